@@ -1,0 +1,56 @@
+# make run   builds and starts Respito
+# make test  builds and runs every test (headless)
+# Both install the Debian packages they need when missing.
+
+BUILD      ?= build
+ASAN_BUILD ?= $(BUILD)/asan
+JOBS       ?= $(shell nproc)
+
+PACKAGES = cmake g++ make pkg-config libgtest-dev libbenchmark-dev locales \
+           qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6 libgl-dev \
+           xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core
+# Locales the tests read their date and time formats from.
+TEST_LOCALES = en_US en_GB de_DE
+
+.PHONY: all deps build run test test-core test-asan locales clean
+
+all: build
+
+deps:
+	@missing=""; for p in $(PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; \
+	  SUDO=""; [ "$$(id -u)" = 0 ] || SUDO=sudo; \
+	  $$SUDO apt-get update && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y --no-install-recommends $$missing; \
+	fi
+
+$(BUILD)/CMakeCache.txt:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS)
+
+# Made into the build folder so that nothing of the system changes.
+locales: deps
+	@mkdir -p $(BUILD)/locales
+	@for l in $(TEST_LOCALES); do \
+	  [ -d $(BUILD)/locales/$$l.UTF-8 ] || localedef -i $$l -f UTF-8 $(BUILD)/locales/$$l.UTF-8 || exit 1; \
+	done
+
+run: build
+	./$(BUILD)/respito
+
+test: build locales
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	$(MAKE) test-asan
+
+test-asan: deps locales
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DRESPITO_CORE_ONLY=ON -DRESPITO_SANITIZE=ON \
+	  -DRESPITO_LOCALE_DIR=$(CURDIR)/$(BUILD)/locales
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+clean:
+	rm -rf $(BUILD)

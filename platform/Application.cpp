@@ -1,0 +1,73 @@
+#include "platform/Application.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
+AnsiString ApplicationTitle = "Respito";
+
+namespace {
+
+AnsiString exeNameOverride;
+MessageBoxHandler messageBoxHandler = nullptr;
+
+AnsiString homeFolder() {
+  const char* home = std::getenv("HOME");
+  return home != nullptr && *home != '\0' ? AnsiString(home) : AnsiString("/");
+}
+
+AnsiString xdgFolder(const char* variable, const char* fallbackUnderHome) {
+  const char* value = std::getenv(variable);
+  // Relative values are invalid by the XDG rules and are ignored.
+  if (value != nullptr && value[0] == '/') return value;
+  AnsiString home = homeFolder();
+  if (home.back() != '/') home += '/';
+  return home + fallbackUnderHome;
+}
+
+}  // namespace
+
+AnsiString ExeName() {
+  if (!exeNameOverride.empty()) return exeNameOverride;
+  char path[PATH_MAX];
+  ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) return AnsiString();
+  return AnsiString(path, static_cast<std::size_t>(length));
+}
+
+void SetExeName(const AnsiString& path) { exeNameOverride = path; }
+
+bool MakeFolders(const AnsiString& folder) {
+  AnsiString partial;
+  std::size_t at = 0;
+  while (at <= folder.size()) {
+    std::size_t slash = folder.find('/', at);
+    if (slash == AnsiString::npos) slash = folder.size();
+    partial = folder.substr(0, slash);
+    if (!partial.empty() && ::mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    at = slash + 1;
+  }
+  struct stat info {};
+  return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+AnsiString ConfigHome() { return xdgFolder("XDG_CONFIG_HOME", ".config"); }
+
+AnsiString DataFolder() {
+  AnsiString exeFolder = ExtractFilePath(ExeName());
+  if (!exeFolder.empty() && ::access(exeFolder.c_str(), W_OK) == 0) return exeFolder;
+  AnsiString folder = xdgFolder("XDG_DATA_HOME", ".local/share") + "/respito/";
+  MakeFolders(folder.substr(0, folder.size() - 1));
+  return folder;
+}
+
+int ApplicationMessageBox(const AnsiString& text, const AnsiString& caption, int flags) {
+  if (messageBoxHandler != nullptr) return messageBoxHandler(text, caption, flags);
+  std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+  return IDOK;
+}
+
+void SetMessageBoxHandler(MessageBoxHandler handler) { messageBoxHandler = handler; }

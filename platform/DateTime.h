@@ -1,0 +1,30 @@
+// Date-time values and their texts under the current format settings.
+#pragma once
+
+#include <functional>
+
+#include "platform/FormatSettings.h"
+
+// Days since 1899-12-30; the fraction is the time of day.
+using TDateTime = double;
+
+TDateTime Now();
+// Today at midnight.
+TDateTime Date();
+// Tests replace the system clock; an empty function restores it.
+void SetClock(std::function<TDateTime()> clock);
+
+bool TryEncodeDate(int year, int month, int day, TDateTime& result);
+bool TryEncodeTime(int hour, int minute, int second, int millisecond, TDateTime& result);
+TDateTime EncodeDate(int year, int month, int day);
+TDateTime EncodeTime(int hour, int minute, int second, int millisecond);
+void DecodeDate(TDateTime value, int& year, int& month, int& day);
+void DecodeTime(TDateTime value, int& hour, int& minute, int& second, int& millisecond);
+
+AnsiString DateToStr(TDateTime value);
+AnsiString TimeToStr(TDateTime value);
+// The date, then the time only when the hour, minute or second is not zero.
+AnsiString DateTimeToStr(TDateTime value);
+// Raises EConvertError "'%s' is not a valid date and time".
+TDateTime StrToDateTime(const AnsiString& text);
+bool TryStrToDateTime(const AnsiString& text, TDateTime& result);

@@ -1,0 +1,27 @@
+// The regional format settings that every date-time text depends on.
+#pragma once
+
+#include "platform/SysUtils.h"
+
+// Patterns use the notation of the run time: "d", "dd", "m", "mm", "yy",
+// "yyyy" for dates, "h", "hh", "mm" (minutes after an hour), "ss" and "AMPM"
+// for times; "/" and ":" stand for DateSeparator and TimeSeparator.
+struct TFormatSettings {
+  AnsiString ShortDateFormat = "m/d/yy";
+  char DateSeparator = '/';
+  AnsiString LongTimeFormat = "h:mm:ss AMPM";
+  char TimeSeparator = ':';
+  AnsiString TimeAMString = "am";
+  AnsiString TimePMString = "pm";
+};
+
+// The settings in force; read from the locale at start, set directly by tests.
+extern TFormatSettings FormatSettings;
+
+// The settings of the named LC_TIME locale ("" for the user's own), with the
+// defaults above wherever the locale gives nothing this program can use.
+TFormatSettings FormatSettingsFromLocale(const char* localeName = "");
+// Translates strftime date and time formats into the patterns above;
+// returns false when a field has no counterpart (an era, a month name).
+bool TranslateDateFormat(const AnsiString& strftimeFormat, AnsiString& pattern, char& separator);
+bool TranslateTimeFormat(const AnsiString& strftimeFormat, AnsiString& pattern, char& separator);

@@ -1,0 +1,372 @@
+#include "platform/Registry.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/Application.h"
+#include "platform/FileStream.h"
+
+namespace {
+
+const char* const RunKeyPath = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+AnsiString rootName(HKEY root) {
+  switch (root) {
+    case HKEY_LOCAL_MACHINE: return "HKEY_LOCAL_MACHINE";
+    case HKEY_CURRENT_USER: return "HKEY_CURRENT_USER";
+    default: return "HKEY_" + IntToStr(root);
+  }
+}
+
+bool sameNoCase(const AnsiString& a, const AnsiString& b) { return LowerCase(a) == LowerCase(b); }
+
+// Joins the components of a key path without empty ones.
+AnsiString normalisedPath(const AnsiString& path) {
+  AnsiString out, part;
+  for (std::size_t i = 0; i <= path.size(); ++i) {
+    if (i == path.size() || path[i] == '\\') {
+      if (!part.empty()) out += (out.empty() ? "" : "\\") + part;
+      part.clear();
+    } else {
+      part += path[i];
+    }
+  }
+  return out;
+}
+
+AnsiString escapeText(const AnsiString& text) {
+  AnsiString out;
+  for (char c : text) {
+    if (c == '\\' || c == '"') out += '\\';
+    if (c == '\n') {
+      out += "\\n";
+      continue;
+    }
+    out += c;
+  }
+  return out;
+}
+
+// Reads a quoted text starting at the opening quote; at is left after the
+// closing one. False when the text is not closed.
+bool unescapeText(const AnsiString& line, std::size_t& at, AnsiString& text) {
+  if (at >= line.size() || line[at] != '"') return false;
+  text.clear();
+  for (++at; at < line.size(); ++at) {
+    char c = line[at];
+    if (c == '"') {
+      ++at;
+      return true;
+    }
+    if (c == '\\' && at + 1 < line.size()) {
+      c = line[++at];
+      if (c == 'n') c = '\n';
+    }
+    text += c;
+  }
+  return false;
+}
+
+}  // namespace
+
+struct TRegistry::Store {
+  enum class Kind { Dword, String, OtherType, Damaged, RawLine };
+  struct Entry {
+    Kind kind;
+    AnsiString name;
+    uint32_t dword = 0;
+    AnsiString text;  // the string, or the whole line where it is kept as read
+  };
+  struct Section {
+    AnsiString key;
+    std::vector<Entry> entries;
+  };
+  std::vector<AnsiString> preamble;
+  std::vector<Section> sections;
+
+  static Entry parseValue(const AnsiString& line) {
+    Entry entry{Kind::RawLine, AnsiString(), 0, line};
+    std::size_t at = 0;
+    AnsiString name;
+    if (!unescapeText(line, at, name) || at >= line.size() || line[at] != '=') return entry;
+    ++at;
+    entry.name = name;
+    const AnsiString data = line.substr(at);
+    if (data.compare(0, 6, "dword:") == 0) {
+      const AnsiString hex = data.substr(6);
+      bool valid = !hex.empty() && hex.size() <= 8;
+      uint32_t value = 0;
+      for (char c : hex) {
+        int digit = c >= '0' && c <= '9' ? c - '0' : (c | 0x20) >= 'a' && (c | 0x20) <= 'f' ? (c | 0x20) - 'a' + 10 : -1;
+        if (digit < 0) valid = false;
+        value = value * 16 + static_cast<uint32_t>(digit < 0 ? 0 : digit);
+      }
+      entry.kind = valid ? Kind::Dword : Kind::Damaged;
+      entry.dword = value;
+    } else if (!data.empty() && data[0] == '"') {
+      std::size_t textAt = 0;
+      AnsiString text;
+      bool closed = unescapeText(data, textAt, text);
+      entry.kind = closed && textAt == data.size() ? Kind::String : Kind::Damaged;
+      entry.text = closed ? text : line;
+    } else {
+      entry.kind = Kind::OtherType;
+    }
+    if (entry.kind == Kind::Damaged || entry.kind == Kind::OtherType) entry.text = line;
+    return entry;
+  }
+
+  void load() {
+    preamble.clear();
+    sections.clear();
+    std::ifstream in(StoreFileName(), std::ios::binary);
+    AnsiString line;
+    bool first = true;
+    while (std::getline(in, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (first && line == "REGEDIT4") {
+        first = false;
+        continue;
+      }
+      first = false;
+      if (line.empty()) continue;
+      if (line.front() == '[' && line.back() == ']') {
+        AnsiString key = normalisedPath(line.substr(1, line.size() - 2));
+        if (find(key) == nullptr) sections.push_back(Section{key, {}});
+        current = find(key);
+        continue;
+      }
+      if (sections.empty()) {
+        preamble.push_back(line);
+        continue;
+      }
+      Entry entry = parseValue(line);
+      Entry* existing = entry.kind == Kind::RawLine ? nullptr : findValue(*current, entry.name);
+      if (existing != nullptr)
+        *existing = entry;
+      else
+        current->entries.push_back(entry);
+    }
+  }
+
+  AnsiString text() const {
+    std::ostringstream out;
+    out << "REGEDIT4\n\n";
+    for (const AnsiString& line : preamble) out << line << "\n";
+    for (const Section& section : sections) {
+      out << "[" << section.key << "]\n";
+      for (const Entry& entry : section.entries) {
+        switch (entry.kind) {
+          case Kind::Dword: {
+            char hex[9];
+            std::snprintf(hex, sizeof hex, "%08x", entry.dword);
+            out << '"' << escapeText(entry.name) << "\"=dword:" << hex << "\n";
+            break;
+          }
+          case Kind::String:
+            out << '"' << escapeText(entry.name) << "\"=\"" << escapeText(entry.text) << "\"\n";
+            break;
+          default: out << entry.text << "\n";
+        }
+      }
+      out << "\n";
+    }
+    return out.str();
+  }
+
+  Section* find(const AnsiString& key) {
+    for (Section& section : sections)
+      if (sameNoCase(section.key, key)) return &section;
+    return nullptr;
+  }
+
+  static Entry* findValue(Section& section, const AnsiString& name) {
+    for (Entry& entry : section.entries)
+      if (entry.kind != Kind::RawLine && sameNoCase(entry.name, name)) return &entry;
+    return nullptr;
+  }
+
+  Section* current = nullptr;
+};
+
+namespace {
+
+bool isRunKey(const AnsiString& fullKey) {
+  std::size_t slash = fullKey.find('\\');
+  return slash != AnsiString::npos && sameNoCase(fullKey.substr(slash + 1), RunKeyPath);
+}
+
+bool storeWritable() {
+  const AnsiString file = TRegistry::StoreFileName();
+  const AnsiString folder = ExtractFilePath(file);
+  if (::access(folder.c_str(), W_OK) != 0) return false;
+  return ::access(file.c_str(), F_OK) != 0 || ::access(file.c_str(), W_OK) == 0;
+}
+
+AnsiString autostartEntryName(const AnsiString& valueName) {
+  AnsiString name = valueName;
+  for (char& c : name)
+    if (c == '/') c = '_';
+  return TRegistry::AutostartFolder() + "/" + name + ".desktop";
+}
+
+}  // namespace
+
+TRegistry::TRegistry() : store_(new Store) {}
+
+TRegistry::~TRegistry() { CloseKey(); }
+
+AnsiString TRegistry::StoreFileName() { return ConfigHome() + "/respito/registry.reg"; }
+
+AnsiString TRegistry::AutostartFolder() { return ConfigHome() + "/autostart"; }
+
+bool TRegistry::OpenKey(const AnsiString& key, bool canCreate) {
+  AnsiString relative = normalisedPath(key);
+  AnsiString full = (!key.empty() && key[0] == '\\') || !open_ ? rootName(RootKey) : currentKey_;
+  if (!relative.empty()) full += "\\" + relative;
+
+  if (isRunKey(full)) {
+    // The autostart folder stands for a key that always exists.
+    const AnsiString folder = AutostartFolder();
+    if (!MakeFolders(folder) || ::access(folder.c_str(), W_OK) != 0) return false;
+    currentKey_ = full;
+    open_ = true;
+    return true;
+  }
+
+  if (canCreate && !MakeFolders(ConfigHome() + "/respito")) return false;
+  if (!storeWritable()) return false;
+  store_->load();
+  if (store_->find(full) == nullptr) {
+    if (!canCreate) return false;
+    store_->sections.push_back(Store::Section{full, {}});
+    try {
+      WriteWholeFile(StoreFileName(), store_->text());
+    } catch (const Exception&) {
+      store_->load();
+      return false;
+    }
+  }
+  currentKey_ = full;
+  open_ = true;
+  return true;
+}
+
+void TRegistry::CloseKey() {
+  open_ = false;
+  currentKey_.clear();
+}
+
+bool TRegistry::ValueExists(const AnsiString& name) {
+  if (!open_) return false;
+  if (isRunKey(currentKey_)) return ::access(autostartEntryName(name).c_str(), F_OK) == 0;
+  Store::Section* section = store_->find(currentKey_);
+  return section != nullptr && Store::findValue(*section, name) != nullptr;
+}
+
+int32_t TRegistry::ReadInteger(const AnsiString& name) {
+  Store::Section* section = open_ && !isRunKey(currentKey_) ? store_->find(currentKey_) : nullptr;
+  Store::Entry* entry = section != nullptr ? Store::findValue(*section, name) : nullptr;
+  if (entry == nullptr || entry->kind == Store::Kind::Damaged)
+    throw ERegistryException(Format("Failed to get data for '%s'", name));
+  if (entry->kind != Store::Kind::Dword) throw ERegistryException(Format("Invalid data type for '%s'", name));
+  return static_cast<int32_t>(entry->dword);
+}
+
+AnsiString TRegistry::ReadString(const AnsiString& name) {
+  Store::Section* section = open_ && !isRunKey(currentKey_) ? store_->find(currentKey_) : nullptr;
+  Store::Entry* entry = section != nullptr ? Store::findValue(*section, name) : nullptr;
+  if (entry == nullptr || entry->kind == Store::Kind::Damaged)
+    throw ERegistryException(Format("Failed to get data for '%s'", name));
+  if (entry->kind != Store::Kind::String) throw ERegistryException(Format("Invalid data type for '%s'", name));
+  return entry->text;
+}
+
+void TRegistry::WriteInteger(const AnsiString& name, int32_t value) {
+  if (!open_ || isRunKey(currentKey_)) throw ERegistryException(Format("Failed to set data for '%s'", name));
+  Store::Entry entry{Store::Kind::Dword, name, static_cast<uint32_t>(value), AnsiString()};
+  Store::Section* section = store_->find(currentKey_);
+  Store::Entry* existing = section != nullptr ? Store::findValue(*section, name) : nullptr;
+  try {
+    if (section == nullptr) throw EWriteError("key is gone");
+    if (existing != nullptr)
+      *existing = entry;
+    else
+      section->entries.push_back(entry);
+    WriteWholeFile(StoreFileName(), store_->text());
+  } catch (const Exception&) {
+    store_->load();
+    throw ERegistryException(Format("Failed to set data for '%s'", name));
+  }
+}
+
+void TRegistry::WriteString(const AnsiString& name, const AnsiString& value) {
+  if (!open_) throw ERegistryException(Format("Failed to set data for '%s'", name));
+  try {
+    if (isRunKey(currentKey_)) {
+      WriteWholeFile(autostartEntryName(name), "[Desktop Entry]\nType=Application\nName=" + ApplicationTitle +
+                                                   "\nExec=" + DesktopExecQuote(value) +
+                                                   "\nX-GNOME-Autostart-enabled=true\n");
+      return;
+    }
+    Store::Entry entry{Store::Kind::String, name, 0, value};
+    Store::Section* section = store_->find(currentKey_);
+    if (section == nullptr) throw EWriteError("key is gone");
+    Store::Entry* existing = Store::findValue(*section, name);
+    if (existing != nullptr)
+      *existing = entry;
+    else
+      section->entries.push_back(entry);
+    WriteWholeFile(StoreFileName(), store_->text());
+  } catch (const Exception&) {
+    if (!isRunKey(currentKey_)) store_->load();
+    throw ERegistryException(Format("Failed to set data for '%s'", name));
+  }
+}
+
+bool TRegistry::DeleteValue(const AnsiString& name) {
+  if (!open_) return false;
+  if (isRunKey(currentKey_)) return ::unlink(autostartEntryName(name).c_str()) == 0;
+  Store::Section* section = store_->find(currentKey_);
+  if (section == nullptr) return false;
+  for (auto it = section->entries.begin(); it != section->entries.end(); ++it) {
+    if (it->kind != Store::Kind::RawLine && sameNoCase(it->name, name)) {
+      section->entries.erase(it);
+      try {
+        WriteWholeFile(StoreFileName(), store_->text());
+        return true;
+      } catch (const Exception&) {
+        store_->load();
+        return false;
+      }
+    }
+  }
+  return false;
+}
+
+AnsiString TRegistry::DesktopExecQuote(const AnsiString& path) {
+  // Quoted as one argument, with the characters the quoting reserves escaped
+  // and "%" doubled so that it is no field code; then escaped once more as a
+  // string value of the entry file.
+  AnsiString argument = "\"";
+  for (char c : path) {
+    if (c == '"' || c == '`' || c == '$' || c == '\\') argument += '\\';
+    if (c == '%') argument += '%';
+    argument += c;
+  }
+  argument += '"';
+  AnsiString value;
+  for (char c : argument) {
+    switch (c) {
+      case '\\': value += "\\\\"; break;
+      case '\n': value += "\\n"; break;
+      case '\t': value += "\\t"; break;
+      case '\r': value += "\\r"; break;
+      default: value += c;
+    }
+  }
+  return value;
+}

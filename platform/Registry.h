@@ -1,0 +1,53 @@
+// The registry of the run time, kept in one text file in the REGEDIT4 format
+// at $XDG_CONFIG_HOME/respito/registry.reg. The Run key is the XDG autostart
+// folder: each of its values is a desktop entry that starts the value's path.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/SysUtils.h"
+
+using HKEY = uint32_t;
+constexpr HKEY HKEY_CURRENT_USER = 0x80000001;
+constexpr HKEY HKEY_LOCAL_MACHINE = 0x80000002;
+constexpr uint32_t KEY_ALL_ACCESS = 0x000F003F;
+
+class TRegistry {
+ public:
+  TRegistry();
+  ~TRegistry();
+  TRegistry(const TRegistry&) = delete;
+  TRegistry& operator=(const TRegistry&) = delete;
+
+  HKEY RootKey = HKEY_CURRENT_USER;
+  uint32_t Access = KEY_ALL_ACCESS;
+  bool LazyWrite = true;
+
+  // A path that begins with "\" is taken from the root, any other from the
+  // current key. Opening asks for full access, which a store the user may not
+  // write cannot give: the result is then false and nothing is raised.
+  bool OpenKey(const AnsiString& key, bool canCreate);
+  void CloseKey();
+  bool ValueExists(const AnsiString& name);
+  // Raise ERegistryException "Failed to get data for '%s'" or
+  // "Invalid data type for '%s'".
+  int32_t ReadInteger(const AnsiString& name);
+  AnsiString ReadString(const AnsiString& name);
+  // Raise ERegistryException "Failed to set data for '%s'" when no key is
+  // current or the store cannot be written; the store is then as it was.
+  void WriteInteger(const AnsiString& name, int32_t value);
+  void WriteString(const AnsiString& name, const AnsiString& value);
+  bool DeleteValue(const AnsiString& name);
+
+  static AnsiString StoreFileName();
+  static AnsiString AutostartFolder();
+  // The Exec value of a desktop entry that runs exactly this program.
+  static AnsiString DesktopExecQuote(const AnsiString& path);
+
+ private:
+  struct Store;
+  std::unique_ptr<Store> store_;
+  AnsiString currentKey_;
+  bool open_ = false;
+};

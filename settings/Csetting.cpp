@@ -1,0 +1,61 @@
+#include "settings/Csetting.h"
+
+
+#include "platform/Application.h"
+
+namespace {
+const char* const SettingsKey = "\\Software\\Varnholt\\Daybook";
+const char* const RunKey = "\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\";
+}  // namespace
+
+CSetting::CSetting() : Registry(new TRegistry) {
+  try {
+    Load();
+  } catch (...) {
+    delete Registry;
+    throw;
+  }
+}
+
+CSetting::~CSetting() { delete Registry; }
+
+void CSetting::Load() {
+  Registry->RootKey = HKEY_LOCAL_MACHINE;
+  if (Registry->OpenKey(SettingsKey, false)) {
+    Delay = Registry->ReadInteger("Delay");
+    AutoRun = Registry->ReadInteger("AutoRun");
+    Registry->CloseKey();
+  } else {
+    Delay = 30;
+    AutoRun = 1;
+    if (Registry->OpenKey(SettingsKey, true)) {
+      Registry->WriteInteger("Delay", 30);
+      Registry->WriteInteger("AutoRun", 1);
+      Registry->CloseKey();
+    }
+  }
+  CurDIR = DataFolder();
+  DaybookFile = CurDIR + "record.txt";
+  LogFile = CurDIR + "log.txt";
+}
+
+void CSetting::Save() {
+  Registry->RootKey = HKEY_LOCAL_MACHINE;
+  if (Registry->OpenKey(SettingsKey, true)) {
+    Registry->WriteString("CurDIR", CurDIR);
+    Registry->WriteString("DaybookFile", DaybookFile);
+    Registry->WriteString("LogFile", LogFile);
+    Registry->WriteInteger("Delay", Delay);
+    Registry->WriteInteger("AutoRun", AutoRun);
+    Registry->CloseKey();
+  }
+  if (AutoRun == 1) {
+    Registry->OpenKey(RunKey, false);
+    Registry->WriteString("Daybook", ExeName());
+    Registry->CloseKey();
+  } else if (AutoRun == 0) {
+    Registry->OpenKey(RunKey, false);
+    Registry->DeleteValue("Daybook");
+    Registry->CloseKey();
+  }
+}

@@ -1,0 +1,26 @@
+// The settings record: the break interval, the autorun switch and the paths
+// derived from where the program lives.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/Registry.h"
+
+class CSetting {
+ public:
+  // Loads itself; a damaged value raises ERegistryException and no record is made.
+  CSetting();
+  ~CSetting();
+  CSetting(const CSetting&) = delete;
+  CSetting& operator=(const CSetting&) = delete;
+
+  void Load();
+  void Save();
+
+  AnsiString DaybookFile;
+  AnsiString LogFile;
+  AnsiString CurDIR;
+  int32_t Delay = 0;
+  int32_t AutoRun = 0;
+  TRegistry* Registry;
+};

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "store/Cdaybook.h"
+#include "support/TempHome.h"
+
+namespace {
+
+TDateTime at(int year, int month, int day, int hour, int minute = 0, int second = 0, int millisecond = 0) {
+  return EncodeDate(year, month, day) + EncodeTime(hour, minute, second, millisecond);
+}
+
+std::vector<AnsiString> keysOf(const CDaybook& book) {
+  std::vector<AnsiString> keys;
+  for (CTimeText* e = book.Head->Next; e != nullptr; e = e->Next) keys.push_back(e->Time);
+  return keys;
+}
+
+int reachable(const CDaybook& book) { return static_cast<int>(keysOf(book).size()); }
+
+class CDaybookTest : public TempHomeTest {};
+
+TEST_F(CDaybookTest, AnEmptyStoreAnswersWithoutEntries) {
+  CDaybook book;
+  const TDateTime t = at(2003, 4, 3, 7);
+  EXPECT_EQ(book.Find(t), nullptr);
+  EXPECT_EQ(book.FindPosition(t), book.Head);
+  EXPECT_EQ(book.DeleteMemo(t), -1);
+  EXPECT_EQ(book.Clear(), 0);
+  EXPECT_EQ(book.SetMemo(t, ""), 0);
+  EXPECT_EQ(book.SetMemo(t, "Call back"), 1);
+  EXPECT_EQ(book.Find(t)->Text, "Call back");
+}
+
+TEST_F(CDaybookTest, KeepsNewestFirstWhateverTheOrderOfCalls) {
+  const TDateTime instants[] = {at(2003, 4, 3, 7), at(2003, 4, 3, 9), at(2003, 4, 2, 18)};
+  std::vector<int> order = {0, 1, 2};
+  do {
+    CDaybook book;
+    for (int i : order) book.SetMemo(instants[i], "memo " + IntToStr(i));
+    EXPECT_EQ(keysOf(book), (std::vector<AnsiString>{"03/04/2003 09:00:00", "03/04/2003 07:00:00", "02/04/2003 18:00:00"}));
+    EXPECT_EQ(book.Count, 3);
+  } while (std::next_permutation(order.begin(), order.end()));
+}
+
+TEST_F(CDaybookTest, SettingAKeyAgainReplacesItsTextInPlace) {
+  CDaybook book;
+  book.SetMemo(at(2003, 4, 3, 9), "nine");
+  book.SetMemo(at(2003, 4, 3, 7), "seven");
+  EXPECT_EQ(book.SetMemo(at(2003, 4, 3, 7, 0, 0, 400), "seven again"), 2) << "same second, same memo";
+  EXPECT_EQ(book.Find(at(2003, 4, 3, 7))->Text, "seven again");
+  EXPECT_EQ(book.SetMemo(at(2003, 4, 3, 9), ""), 2) << "an empty text keeps the entry";
+  EXPECT_EQ(book.Find(at(2003, 4, 3, 9))->Text, "");
+  EXPECT_EQ(book.SetMemo(at(2003, 4, 4, 9), ""), 0);
+  EXPECT_EQ(book.Count, 2);
+  EXPECT_EQ(book.OutputAll(), "03/04/2003 09:00:00\x03\x03" "03/04/2003 07:00:00\x03seven again\x03");
+}
+
+TEST_F(CDaybookTest, DropsTheBytesTheRecordFileCannotCarry) {
+  CDaybook book;
+  book.SetMemo(at(2003, 4, 3, 7), AnsiString("a\x03" "b\0c\r\nd\xC3\xA9", 10));
+  EXPECT_EQ(book.Find(at(2003, 4, 3, 7))->Text, "abc\r\nd\xC3\xA9");
+  EXPECT_EQ(book.SetMemo(at(2003, 4, 3, 8), AnsiString("\x03\0", 2)), 0) << "nothing is left of such a text";
+}
+
+TEST_F(CDaybookTest, AnEqualInstantUnderAnotherKeyTextGoesAfterTheNewEntry) {
+  WriteFileBytes(home.appDir + "record.txt", "3/4/2003 7:00:00\x03old\x03");
+  CDaybook book;
+  EXPECT_EQ(book.SetMemo(at(2003, 4, 3, 7), "new"), 2);
+  EXPECT_EQ(keysOf(book), (std::vector<AnsiString>{"03/04/2003 07:00:00", "3/4/2003 7:00:00"}));
+  EXPECT_EQ(book.DeleteMemo(at(2003, 4, 3, 7)), 1);
+  EXPECT_EQ(keysOf(book), (std::vector<AnsiString>{"3/4/2003 7:00:00"}));
+}
+
+TEST_F(CDaybookTest, DuplicateKeysFromTheFileAreReachedFirstToLast) {
+  WriteFileBytes(home.appDir + "record.txt", "03/04/2003 07:00:00\x03" "first\x03" "03/04/2003 07:00:00\x03second\x03");
+  CDaybook book;
+  EXPECT_EQ(book.Count, 2);
+  EXPECT_EQ(book.Find(at(2003, 4, 3, 7))->Text, "first");
+  book.SetMemo(at(2003, 4, 3, 7), "changed");
+  EXPECT_EQ(book.Head->Next->Text, "changed");
+  EXPECT_EQ(book.DeleteMemo(at(2003, 4, 3, 7)), 1);
+  EXPECT_EQ(book.Find(at(2003, 4, 3, 7))->Text, "second");
+  EXPECT_EQ(book.DeleteMemo(at(2003, 4, 3, 7)), 0);
+  EXPECT_EQ(book.Head->Next, nullptr);
+}
+
+TEST_F(CDaybookTest, AnUnreadableKeyFailsOnlyWhenTheInsertWalkReachesIt) {
+  WriteFileBytes(home.appDir + "record.txt",
+                 "05/04/2003 07:00:00\x03" "a\x03" "abc\x03" "b\x03" "01/04/2003 07:00:00\x03" "c\x03");
+  CDaybook book;
+  EXPECT_EQ(book.Find(at(2003, 4, 1, 7))->Text, "c");
+  EXPECT_EQ(book.SetMemo(at(2003, 4, 6, 7), "before the bad key"), 4);
+  try {
+    book.SetMemo(at(2003, 4, 2, 7), "after it");
+    FAIL();
+  } catch (const EConvertError& error) {
+    EXPECT_EQ(error.Message, "'abc' is not a valid date and time");
+  }
+  EXPECT_EQ(book.Count, 4);
+  EXPECT_EQ(reachable(book), 4);
+  EXPECT_EQ(book.DeleteMemo(at(2003, 4, 1, 7)), 3);
+}
+
+TEST_F(CDaybookTest, CountAlwaysMatchesTheList) {
+  CDaybook book;
+  int expected = 0;
+  for (int i = 0; i < 200; ++i) {
+    const TDateTime t = at(2003, 1 + i % 12, 1 + i * 7 % 28, 7 + i % 12);
+    const bool present = book.Find(t) != nullptr;
+    if (i % 3 == 2) {
+      EXPECT_EQ(book.DeleteMemo(t), present ? --expected : -1);
+    } else {
+      book.SetMemo(t, "m" + IntToStr(i));
+      if (!present) ++expected;
+    }
+    ASSERT_EQ(book.Count, expected);
+    ASSERT_EQ(reachable(book), expected);
+  }
+  std::vector<TDateTime> instants;
+  for (CTimeText* e = book.Head->Next; e != nullptr; e = e->Next) instants.push_back(e->GetTime());
+  EXPECT_TRUE(std::is_sorted(instants.rbegin(), instants.rend()));
+}
+
+class Listing : public TempHomeTest {
+ protected:
+  void SetUp() override {
+    book.reset(new CDaybook);
+    book->SetMemo(at(2003, 4, 2, 18), "evening");
+    book->SetMemo(at(2003, 4, 3, 7), "Call back, please \"soon\"\r\nline two");
+    book->SetMemo(at(2003, 4, 3, 9), "nine");
+    book->SetMemo(at(2003, 4, 4, 7), "next day");
+  }
+  std::unique_ptr<CDaybook> book;
+};
+
+TEST_F(Listing, SeparatesColumnsByType) {
+  const TDateTime upper = at(2003, 4, 3, 9), lower = at(2003, 4, 3, 7);
+  EXPECT_EQ(book->OutputPeriod(1, true, true, upper, lower),
+            "03/04/2003 09:00:00 nine\r\n03/04/2003 07:00:00 Call back, please \"soon\"\r\nline two\r\n");
+  EXPECT_EQ(book->OutputPeriod(2, true, true, upper, lower),
+            "03/04/2003,09:00:00,nine\r\n03/04/2003,07:00:00,Call back, please \"soon\"\r\nline two\r\n");
+  EXPECT_EQ(book->OutputPeriod(7, true, true, upper, upper), "03/04/200309:00:00nine\r\n");
+  EXPECT_EQ(book->OutputPeriod(2, false, false, upper, upper), "nine\r\n");
+  EXPECT_EQ(book->OutputPeriod(1, true, false, upper, upper), "03/04/2003 nine\r\n");
+}
+
+TEST_F(Listing, IncludesBothEndsAndNothingBeyond) {
+  EXPECT_EQ(book->OutputPeriod(0, false, false, at(2003, 4, 4, 7), at(2003, 4, 2, 18)),
+            "next day\r\nnine\r\nCall back, please \"soon\"\r\nline two\r\nevening\r\n");
+  // Midnights, as date pickers give them, leave out the upper day.
+  EXPECT_EQ(book->OutputPeriod(0, false, false, EncodeDate(2003, 4, 3), EncodeDate(2003, 4, 2)), "evening\r\n");
+  EXPECT_EQ(book->OutputPeriod(0, false, false, at(2003, 4, 1, 0), at(2003, 3, 1, 0)), "");
+  EXPECT_EQ(book->OutputPeriod(0, false, false, at(2003, 4, 2, 0), at(2003, 4, 5, 0)), "");
+}
+
+TEST_F(CDaybookTest, AnUnreadableKeyAbandonsTheListing) {
+  WriteFileBytes(home.appDir + "record.txt", "05/04/2003 07:00:00\x03" "a\x03" "bad\x03" "b\x03");
+  CDaybook book;
+  EXPECT_THROW(book.OutputPeriod(1, true, true, at(2003, 4, 6, 0), at(2003, 4, 1, 0)), EConvertError);
+}
+
+}  // namespace

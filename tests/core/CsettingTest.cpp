@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include "platform/Application.h"
+#include "settings/Csetting.h"
+#include "support/TempHome.h"
+
+namespace {
+
+const char* const SettingsSection = "[HKEY_LOCAL_MACHINE\\Software\\Varnholt\\Daybook]\n";
+const AnsiString AutostartEntry() { return TRegistry::AutostartFolder() + "/Daybook.desktop"; }
+
+void writeStore(const AnsiString& values) {
+  MakeFolders(ConfigHome() + "/respito");
+  WriteFileBytes(TRegistry::StoreFileName(), AnsiString("REGEDIT4\n\n") + SettingsSection + values);
+}
+
+class CSettingTest : public TempHomeTest {};
+
+TEST_F(CSettingTest, FirstStartWritesTheDefaultsOnly) {
+  CSetting setting;
+  EXPECT_EQ(setting.Delay, 30);
+  EXPECT_EQ(setting.AutoRun, 1);
+  EXPECT_EQ(setting.CurDIR, home.appDir);
+  EXPECT_EQ(setting.DaybookFile, home.appDir + "record.txt");
+  EXPECT_EQ(setting.LogFile, home.appDir + "log.txt");
+  EXPECT_EQ(ReadFileBytes(TRegistry::StoreFileName()),
+            AnsiString("REGEDIT4\n\n") + SettingsSection + "\"Delay\"=dword:0000001e\n\"AutoRun\"=dword:00000001\n\n");
+  EXPECT_FALSE(FileExists(AutostartEntry()));
+  CSetting second;
+  EXPECT_EQ(second.Delay, 30);
+}
+
+TEST_F(CSettingTest, SaveWritesAllFiveValuesAndTheAutorunEntryByAutoRun) {
+  CSetting setting;
+  setting.Delay = 45;
+  setting.AutoRun = 1;
+  setting.Save();
+  EXPECT_EQ(ReadFileBytes(TRegistry::StoreFileName()),
+            AnsiString("REGEDIT4\n\n") + SettingsSection + "\"Delay\"=dword:0000002d\n\"AutoRun\"=dword:00000001\n" +
+                "\"CurDIR\"=\"" + home.appDir + "\"\n\"DaybookFile\"=\"" + home.appDir + "record.txt\"\n" +
+                "\"LogFile\"=\"" + home.appDir + "log.txt\"\n\n");
+  EXPECT_NE(ReadFileBytes(AutostartEntry()).find("Exec=\"" + home.exeName + "\"\n"), AnsiString::npos);
+
+  setting.AutoRun = 2;
+  setting.Save();
+  EXPECT_TRUE(FileExists(AutostartEntry())) << "AutoRun 2 leaves the entry alone";
+  EXPECT_NE(ReadFileBytes(TRegistry::StoreFileName()).find("\"AutoRun\"=dword:00000002"), AnsiString::npos);
+
+  setting.AutoRun = 0;
+  setting.Save();
+  EXPECT_FALSE(FileExists(AutostartEntry()));
+  EXPECT_NO_THROW(setting.Save());
+
+  setting.AutoRun = 2;
+  setting.Save();
+  EXPECT_FALSE(FileExists(AutostartEntry()));
+  CSetting reloaded;
+  EXPECT_EQ(reloaded.Delay, 45);
+  EXPECT_EQ(reloaded.AutoRun, 2);
+}
+
+struct DamagedCase {
+  const char* values;
+  const char* message;
+};
+
+void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.message; }
+
+class DamagedSettings : public ::testing::TestWithParam<DamagedCase> {
+ protected:
+  TempHome home;
+};
+
+TEST_P(DamagedSettings, StopTheRecordWithTheErrorNamingTheValue) {
+  writeStore(GetParam().values);
+  const AnsiString before = ReadFileBytes(TRegistry::StoreFileName());
+  try {
+    CSetting setting;
+    FAIL() << "a record was made";
+  } catch (const ERegistryException& error) {
+    EXPECT_EQ(error.Message, GetParam().message);
+  }
+  EXPECT_EQ(ReadFileBytes(TRegistry::StoreFileName()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, DamagedSettings,
+                         ::testing::Values(DamagedCase{"\"Delay\"=\"30\"\n\"AutoRun\"=dword:1\n", "Invalid data type for 'Delay'"},
+                                           DamagedCase{"", "Failed to get data for 'Delay'"},
+                                           DamagedCase{"\"Delay\"=dword:1e\n", "Failed to get data for 'AutoRun'"},
+                                           DamagedCase{"\"Delay\"=dword:1e\n\"AutoRun\"=dword:x\n",
+                                                       "Failed to get data for 'AutoRun'"}));
+
+TEST_F(CSettingTest, AnUnwritableStoreGivesTheDefaultsAndTheAutorunSaveFails) {
+  WriteFileBytes(home.root + "/blocker", "x");
+  ::setenv("XDG_CONFIG_HOME", (home.root + "/blocker/config").c_str(), 1);
+  CSetting setting;
+  EXPECT_EQ(setting.Delay, 30);
+  EXPECT_EQ(setting.AutoRun, 1);
+  setting.Delay = 10;
+  try {
+    setting.Save();
+    FAIL();
+  } catch (const ERegistryException& error) {
+    EXPECT_EQ(error.Message, "Failed to set data for 'Daybook'");
+  }
+  setting.AutoRun = 0;
+  EXPECT_NO_THROW(setting.Save());
+}
+
+TEST_F(CSettingTest, AMovedProgramFindsItsRecordFileBesideItself) {
+  { CSetting setting; setting.Save(); }
+  ASSERT_TRUE(MakeFolders(home.root + "/moved"));
+  SetExeName(home.root + "/moved/respito");
+  CSetting moved;
+  EXPECT_EQ(moved.DaybookFile, home.root + "/moved/record.txt");
+  EXPECT_NE(ReadFileBytes(TRegistry::StoreFileName()).find(home.appDir + "record.txt"), AnsiString::npos);
+}
+
+TEST_F(CSettingTest, AProgramInAnUnwritableFolderKeepsItsFilesInTheDataFolder) {
+  WriteFileBytes(home.root + "/blocker", "x");
+  SetExeName(home.root + "/blocker/bin/respito");
+  CSetting setting;
+  EXPECT_EQ(setting.CurDIR, home.root + "/home/.local/share/respito/");
+  EXPECT_TRUE(FileExists(setting.CurDIR));
+}
+
+}  // namespace

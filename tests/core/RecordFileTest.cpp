@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <random>
+#include <set>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/Application.h"
+#include "platform/FileStream.h"
+#include "store/Cdaybook.h"
+#include "support/TempHome.h"
+
+namespace {
+
+class RecordFile : public TempHomeTest {
+ protected:
+  AnsiString recordFile() const { return home.appDir + "record.txt"; }
+};
+
+TEST_F(RecordFile, AMissingFileIsMadeEmpty) {
+  CDaybook book;
+  EXPECT_EQ(book.Count, 0);
+  EXPECT_TRUE(FileExists(recordFile()));
+  EXPECT_EQ(ReadFileBytes(recordFile()), "");
+  EXPECT_EQ(book.ReadFromDisk(), 1);
+  book.SaveToDisk();
+  EXPECT_EQ(ReadFileBytes(recordFile()), "");
+}
+
+TEST_F(RecordFile, TheExampleMemoIsThirtyBytes) {
+  CDaybook book;
+  book.SetMemo(EncodeDate(2003, 4, 3) + StrToDateTime("07:00"), "Call back");
+  EXPECT_EQ(book.SaveToDisk(), 1);
+  const AnsiString bytes = ReadFileBytes(recordFile());
+  EXPECT_EQ(bytes, "03/04/2003 07:00:00\x03" "Call back\x03");
+  EXPECT_EQ(bytes.size(), 30u);
+}
+
+TEST_F(RecordFile, SavingAndReadingBackKeepsEveryEntryInOrder) {
+  AnsiString text;
+  {
+    CDaybook book;
+    book.SetMemo(EncodeDate(2003, 4, 3) + EncodeTime(7, 0, 0, 0), "two\r\nlines, \"quoted\"\ttab \xF0\x9F\x98\x80");
+    book.SetMemo(EncodeDate(2003, 4, 3) + EncodeTime(9, 0, 0, 0), " ");
+    book.SetMemo(EncodeDate(1999, 1, 1) + EncodeTime(18, 0, 0, 0), "\xC3\xA9t\xC3\xA9");
+    book.SaveToDisk();
+    text = book.OutputAll();
+  }
+  CDaybook again;
+  EXPECT_EQ(again.Count, 3);
+  EXPECT_EQ(again.OutputAll(), text);
+  EXPECT_EQ(again.Head->Next->Next->Text, "two\r\nlines, \"quoted\"\ttab \xF0\x9F\x98\x80");
+}
+
+struct ReadCase {
+  const char* name;
+  AnsiString file;
+  std::vector<std::pair<AnsiString, AnsiString>> entries;
+};
+
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
+class ReadingFiles : public ::testing::TestWithParam<ReadCase> {
+ protected:
+  TempHome home;
+};
+
+TEST_P(ReadingFiles, PairsFieldsWithoutChecks) {
+  WriteFileBytes(home.appDir + "record.txt", GetParam().file);
+  CDaybook book;
+  std::vector<std::pair<AnsiString, AnsiString>> entries;
+  for (CTimeText* e = book.Head->Next; e != nullptr; e = e->Next) entries.emplace_back(e->Time, e->Text);
+  EXPECT_EQ(entries, GetParam().entries);
+  EXPECT_EQ(book.Count, static_cast<int32_t>(entries.size()));
+  EXPECT_EQ(ReadFileBytes(home.appDir + "record.txt"), GetParam().file) << "reading never changes the file";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ReadingFiles,
+    ::testing::Values(
+        ReadCase{"Empty", "", {}},
+        ReadCase{"TrailingBytesIgnored", AnsiString("k\x03t\x03tail"), {{"k", "t"}}},
+        ReadCase{"OddFieldIgnored", AnsiString("k\x03t\x03orphan\x03"), {{"k", "t"}}},
+        ReadCase{"TwoSeparatorsOnly", AnsiString("\x03\x03"), {{"", ""}}},
+        ReadCase{"ZeroEndsTheText", AnsiString("key\0junk\x03te\0xt\x03", 15), {{"key", "te"}}},
+        ReadCase{"LineBreaksKept", AnsiString("k\x03" "a\r\nb\x03"), {{"k", "a\r\nb"}}},
+        ReadCase{"FileOrderKept",
+                 AnsiString("01/01/2000\x03" "a\x03" "01/01/2010\x03" "b\x03"),
+                 {{"01/01/2000", "a"}, {"01/01/2010", "b"}}}),
+    [](const ::testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
+
+TEST_F(RecordFile, AnUnorderedFileKeepsItsOrderAndANewMemoGoesWhereTheWalkStops) {
+  WriteFileBytes(recordFile(), AnsiString("01/01/2000\x03" "a\x03" "01/01/2010\x03" "b\x03"));
+  CDaybook book;
+  book.SetMemo(EncodeDate(2005, 1, 1), "new");
+  book.SaveToDisk();
+  EXPECT_EQ(ReadFileBytes(recordFile()), AnsiString("01/01/2005\x03new\x03" "01/01/2000\x03" "a\x03" "01/01/2010\x03" "b\x03"));
+}
+
+TEST_F(RecordFile, AnExistingFileThatCannotBeReadIsLeftAsItIs) {
+  // A folder where the file should be cannot be read, nor replaced.
+  ASSERT_EQ(::mkdir(recordFile().c_str(), 0755), 0);
+  WriteFileBytes(recordFile() + "/inside", "kept");
+  try {
+    CDaybook book;
+    FAIL();
+  } catch (const EFCreateError& error) {
+    EXPECT_EQ(error.Message, "Cannot create file " + recordFile());
+  }
+  EXPECT_EQ(ReadFileBytes(recordFile() + "/inside"), "kept");
+}
+
+TEST_F(RecordFile, AFileLockedByAnotherProgramIsNeitherReadNorEmptied) {
+  WriteFileBytes(recordFile(), AnsiString("k\x03t\x03"));
+  TFileStream holder(recordFile(), fmOpenRead);
+  EXPECT_THROW(CDaybook book, EFCreateError);
+  EXPECT_EQ(ReadFileBytes(recordFile()), AnsiString("k\x03t\x03"));
+}
+
+TEST_F(RecordFile, AFolderThatCannotBeWrittenRaisesTheCreationError) {
+  WriteFileBytes(home.root + "/blocker", "x");
+  SetExeName(home.root + "/blocker/respito");
+  ::setenv("XDG_DATA_HOME", (home.root + "/blocker/data").c_str(), 1);
+  try {
+    CDaybook book;
+    FAIL();
+  } catch (const EFCreateError& error) {
+    EXPECT_EQ(error.Message, "Cannot create file " + home.root + "/blocker/data/respito/record.txt");
+  }
+}
+
+int64_t storesHalf(int64_t requested) { return requested > 1 ? requested / 2 : requested; }
+int64_t diskFull(int64_t) {
+  errno = ENOSPC;
+  return -1;
+}
+
+TEST_F(RecordFile, AShortWriteIsAnErrorAndTheOldFileStays) {
+  CDaybook book;
+  book.SetMemo(EncodeDate(2003, 4, 3) + EncodeTime(7, 0, 0, 0), "first");
+  book.SaveToDisk();
+  const AnsiString before = ReadFileBytes(recordFile());
+  book.SetMemo(EncodeDate(2003, 4, 3) + EncodeTime(8, 0, 0, 0), "second");
+
+  SetWriteFault(diskFull);
+  try {
+    book.SaveToDisk();
+    FAIL();
+  } catch (const EWriteError& error) {
+    EXPECT_EQ(error.Message, "Cannot write file " + recordFile() + ": No space left on device");
+  }
+  EXPECT_EQ(ReadFileBytes(recordFile()), before);
+  EXPECT_EQ(book.Count, 2) << "the memo stays in memory";
+
+  // Writes that store part of what they are given are carried on, not lost.
+  SetWriteFault(storesHalf);
+  EXPECT_EQ(book.SaveToDisk(), 1);
+  SetWriteFault(nullptr);
+  EXPECT_EQ(ReadFileBytes(recordFile()), book.OutputAll());
+  for (const auto& entry : std::filesystem::directory_iterator(home.appDir))
+    EXPECT_EQ(entry.path().filename().string().find("record.txt."), std::string::npos) << "no temporary file left";
+}
+
+// A helper process saves stores of known contents in a loop and is killed at
+// random moments; the record file must always be one of them, whole.
+TEST_F(RecordFile, AKilledSaveNeverLeavesAHalfWrittenFile) {
+  std::set<AnsiString> texts;
+  std::vector<AnsiString> sources;
+  for (int variant = 0; variant < 3; ++variant) {
+    AnsiString text;
+    for (int i = 0; i < 3000 * (variant + 1); ++i)
+      text += "01/01/2003 07:00:00\x03" "memo " + IntToStr(variant) + " " + IntToStr(i) + "\x03";
+    const AnsiString folder = home.root + "/source" + IntToStr(variant);
+    ASSERT_TRUE(MakeFolders(folder));
+    WriteFileBytes(folder + "/record.txt", text);
+    sources.push_back(folder);
+    texts.insert(text);
+  }
+  texts.insert("");
+  WriteFileBytes(recordFile(), "");
+  std::mt19937 random(20261215);
+  for (int round = 0; round < 60; ++round) {
+    pid_t child = fork();
+    if (child == 0) {
+      execl(SAVE_KILL_HELPER, SAVE_KILL_HELPER, recordFile().c_str(), sources[0].c_str(), sources[1].c_str(),
+            sources[2].c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    ::usleep(2000 + random() % 30000);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the helper ended by itself: " << WEXITSTATUS(status);
+    const AnsiString now = ReadFileBytes(recordFile());
+    ASSERT_EQ(texts.count(now), 1u) << "round " << round << ": " << now.size() << " bytes";
+  }
+}
+
+}  // namespace

@@ -1,0 +1,24 @@
+// Reads the record files of the given folders into stores and saves them in
+// turn over the target file, round and round, until it is killed.
+#include <memory>
+#include <vector>
+
+#include "platform/Application.h"
+#include "store/Cdaybook.h"
+
+int main(int argc, char** argv) {
+  if (argc < 3) return 2;
+  std::vector<std::unique_ptr<CDaybook>> books;
+  for (int i = 2; i < argc; ++i) {
+    SetExeName(AnsiString(argv[i]) + "/respito");
+    books.emplace_back(new CDaybook);
+    books.back()->Setting->DaybookFile = argv[1];
+  }
+  for (std::size_t n = 0;; ++n) {
+    try {
+      books[n % books.size()]->SaveToDisk();
+    } catch (const Exception&) {
+      // Locked for a moment by the test reading it; the next round saves.
+    }
+  }
+}

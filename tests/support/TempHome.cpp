@@ -1,0 +1,83 @@
+#include "support/TempHome.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+
+#include "platform/Application.h"
+#include "platform/FileStream.h"
+
+AnsiString ReadFileBytes(const AnsiString& fileName) {
+  std::ifstream in(fileName, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+void WriteFileBytes(const AnsiString& fileName, const AnsiString& bytes) {
+  std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+bool FileExists(const AnsiString& fileName) {
+  struct stat info {};
+  return ::stat(fileName.c_str(), &info) == 0;
+}
+
+TFormatSettings BritishFormat() {
+  TFormatSettings f;
+  f.ShortDateFormat = "dd/mm/yyyy";
+  f.DateSeparator = '/';
+  f.LongTimeFormat = "hh:mm:ss";
+  f.TimeSeparator = ':';
+  f.TimeAMString = "AM";
+  f.TimePMString = "PM";
+  return f;
+}
+
+TFormatSettings DefaultFormat() { return TFormatSettings(); }
+
+TFormatSettings IsoDotFormat() {
+  TFormatSettings f;
+  f.ShortDateFormat = "yyyy/mm/dd";
+  f.DateSeparator = '-';
+  f.LongTimeFormat = "hh:mm:ss";
+  f.TimeSeparator = '.';
+  f.TimeAMString = "";
+  f.TimePMString = "";
+  return f;
+}
+
+TempHome::TempHome() : savedFormat_(FormatSettings) {
+  const char* base = std::getenv("TMPDIR");
+  AnsiString pattern = AnsiString(base != nullptr && *base == '/' ? base : "/tmp") + "/respito-test-XXXXXX";
+  char* made = ::mkdtemp(pattern.data());
+  if (made == nullptr) std::abort();
+  root = made;
+  appDir = root + "/app/";
+  exeName = appDir + "respito";
+  MakeFolders(root + "/app");
+  MakeFolders(root + "/home");
+  ::setenv("HOME", (root + "/home").c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", (root + "/home/.config").c_str(), 1);
+  ::setenv("XDG_DATA_HOME", (root + "/home/.local/share").c_str(), 1);
+  ::setenv("XDG_CACHE_HOME", (root + "/home/.cache").c_str(), 1);
+  SetExeName(exeName);
+  FormatSettings = BritishFormat();
+  SetFixedNow(EncodeDate(2026, 12, 15) + EncodeTime(10, 30, 0, 0));
+}
+
+TempHome::~TempHome() {
+  SetClock(nullptr);
+  SetExeName("");
+  SetWriteFault(nullptr);
+  FormatSettings = savedFormat_;
+  std::error_code ignored;
+  std::filesystem::remove_all(root, ignored);
+}
+
+void TempHome::SetFixedNow(TDateTime now) {
+  SetClock([now] { return now; });
+}

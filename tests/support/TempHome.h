@@ -1,0 +1,42 @@
+// Every test runs in a folder of its own: HOME, the XDG folders and the
+// executable's folder point into it, and the format settings and the clock
+// are set to known values, so no test sees the user's files or locale.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "platform/DateTime.h"
+
+AnsiString ReadFileBytes(const AnsiString& fileName);
+void WriteFileBytes(const AnsiString& fileName, const AnsiString& bytes);
+bool FileExists(const AnsiString& fileName);
+
+// Day-month-year with a 24-hour clock, as in Britain.
+TFormatSettings BritishFormat();
+// The run time's defaults: month-day-two-digit-year, 12-hour clock.
+TFormatSettings DefaultFormat();
+// Year-month-day with "-" and a 24-hour clock with ".".
+TFormatSettings IsoDotFormat();
+
+class TempHome {
+ public:
+  TempHome();
+  ~TempHome();
+  TempHome(const TempHome&) = delete;
+  TempHome& operator=(const TempHome&) = delete;
+
+  AnsiString root;      // the folder itself, with no trailing "/"
+  AnsiString appDir;    // where the executable is taken to live, with "/"
+  AnsiString exeName;   // appDir + "respito"
+
+  // Moves the clock to a fixed instant.
+  static void SetFixedNow(TDateTime now);
+
+ private:
+  TFormatSettings savedFormat_;
+};
+
+class TempHomeTest : public ::testing::Test {
+ protected:
+  TempHome home;
+};
