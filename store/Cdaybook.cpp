@@ -4,6 +4,8 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
+#include <vector>
 #include <sys/stat.h>
 
 #include "platform/Application.h"
@@ -51,9 +53,19 @@ CDaybook::~CDaybook() {
 
 CTimeText* CDaybook::Find(TDateTime time) const {
   const AnsiString key = Head->TimeToText(time);
+  const std::size_t length = key.size();
+  // Keys of other days differ within their first bytes: those are compared
+  // in one step before the whole text, so a walk rarely leaves the loop.
+  uint64_t prefix = 0;
+  const std::size_t prefixLength = length < sizeof prefix ? length : sizeof prefix;
+  std::memcpy(&prefix, key.data(), prefixLength);
   CTimeText* entry = Head->Next;
-  for (int32_t seen = 0; entry != nullptr && seen < Count; ++seen, entry = entry->Next)
-    if (entry->Time == key) return entry;
+  for (int32_t seen = 0; entry != nullptr && seen < Count; ++seen, entry = entry->Next) {
+    if (entry->Time.size() != length) continue;
+    uint64_t candidate = 0;
+    std::memcpy(&candidate, entry->Time.data(), prefixLength);
+    if (candidate == prefix && std::memcmp(entry->Time.data(), key.data(), length) == 0) return entry;
+  }
   return nullptr;
 }
 
@@ -137,33 +149,62 @@ int32_t CDaybook::ReadFromDisk() {
   stream.reset();
 
   Clear();
+  // The entries are made first and their memo texts after them, so that the
+  // nodes and key texts that every walk reads lie close together in memory.
+  std::vector<std::pair<std::size_t, std::size_t>> texts;
   CTimeText* last = Head;
-  AnsiString key;
   bool expectKey = true;
-  std::size_t fieldStart = 0;
-  for (std::size_t i = 0; i < buffer.size(); ++i) {
-    if (buffer[i] != FieldEnd) continue;
+  std::size_t fieldStart = 0, keyStart = 0, keyLength = 0;
+  int32_t result = 1;
+  for (const char* end = buffer.data(); (end = static_cast<const char*>(std::memchr(
+                                             end, FieldEnd, buffer.size() - (end - buffer.data())))) != nullptr;
+       ++end) {
+    const std::size_t i = static_cast<std::size_t>(end - buffer.data());
     // A 0x00 inside a field ends its text there.
     const char* start = buffer.data() + fieldStart;
     const void* zero = std::memchr(start, '\0', i - fieldStart);
-    AnsiString field(start, zero != nullptr ? static_cast<const char*>(zero) - start : i - fieldStart);
-    fieldStart = i + 1;
+    const std::size_t length = zero != nullptr ? static_cast<const char*>(zero) - start : i - fieldStart;
     if (expectKey) {
-      key = std::move(field);
-      expectKey = false;
-      continue;
+      keyStart = fieldStart;
+      keyLength = length;
+    } else {
+      CTimeText* entry = nullptr;
+      try {
+        entry = new CTimeText(AnsiString(buffer, keyStart, keyLength), AnsiString());
+        texts.emplace_back(fieldStart, length);
+      } catch (const std::bad_alloc&) {
+        delete entry;
+        ApplicationMessageBox("Error for new a memo ", "Error", MB_OK);
+        result = 0;
+        break;
+      }
+      last->Next = entry;
+      last = entry;
+      ++Count;
     }
-    CTimeText* entry = new (std::nothrow) CTimeText(key, field);
-    if (entry == nullptr) {
+    expectKey = !expectKey;
+    fieldStart = i + 1;
+  }
+  CTimeText* previous = Head;
+  for (std::size_t n = 0; n < texts.size(); ++n, previous = previous->Next) {
+    try {
+      previous->Next->Text.assign(buffer, texts[n].first, texts[n].second);
+    } catch (const std::bad_alloc&) {
+      // An entry without its text must never reach the file: the entries
+      // from here on are dropped as if never made.
+      CTimeText* drop = previous->Next;
+      previous->Next = nullptr;
+      while (drop != nullptr) {
+        CTimeText* next = drop->Next;
+        delete drop;
+        drop = next;
+        --Count;
+      }
       ApplicationMessageBox("Error for new a memo ", "Error", MB_OK);
       return 0;
     }
-    last->Next = entry;
-    last = entry;
-    ++Count;
-    expectKey = true;
   }
-  return 1;
+  return result;
 }
 
 AnsiString CDaybook::OutputPeriod(int type, bool withDate, bool withTime, TDateTime upper, TDateTime lower) const {

@@ -1,0 +1,113 @@
+// The memo store at 1,000, 10,000 and 100,000 memos: twelve slots a day on
+// consecutive days up to today, with texts of everyday length.
+//   ./build/bench/store_bench
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+
+#include "platform/Application.h"
+#include "store/Cdaybook.h"
+
+namespace {
+
+const TDateTime Today = 46371;  // 2026-12-15
+
+TDateTime slot(TDateTime day, int row) { return day + (7 + row) / 24.0; }
+
+AnsiString memoText(int n) {
+  static const char* const texts[] = {"Call back Mrs Jensen about the invoice", "Team meeting, room 4",
+                                      "Lunch", "Review the draft\r\nand send comments to Paul",
+                                      "Dentist at 16:30 — leave early"};
+  return texts[n % 5];
+}
+
+// One folder a store size, its record file written once and kept.
+struct Fixture {
+  AnsiString folder;
+  std::unique_ptr<CDaybook> book;
+};
+
+Fixture& fixture(int memos) {
+  static std::map<int, Fixture> fixtures;
+  Fixture& f = fixtures[memos];
+  if (f.book) return f;
+  f.folder = std::filesystem::temp_directory_path().string() + "/respito-bench-" + IntToStr(memos) + "/";
+  std::filesystem::remove_all(f.folder);
+  std::filesystem::create_directories(f.folder);
+  SetExeName(f.folder + "respito");
+  AnsiString text;
+  const int days = memos / 12;
+  for (int d = 0; d < days; ++d)
+    for (int row = 11; row >= 0; --row)
+      text += DateTimeToStr(slot(Today - d, row)) + '\x03' + memoText(d * 12 + row) + '\x03';
+  FILE* out = std::fopen((f.folder + "record.txt").c_str(), "wb");
+  std::fwrite(text.data(), 1, text.size(), out);
+  std::fclose(out);
+  f.book.reset(new CDaybook);
+  return f;
+}
+
+void ReadRecordFile(benchmark::State& state) {
+  CDaybook& book = *fixture(static_cast<int>(state.range(0))).book;
+  for (auto _ : state) benchmark::DoNotOptimize(book.ReadFromDisk());
+  state.counters["memos"] = book.Count;
+}
+
+void SaveToDisk(benchmark::State& state) {
+  CDaybook& book = *fixture(static_cast<int>(state.range(0))).book;
+  for (auto _ : state) benchmark::DoNotOptimize(book.SaveToDisk());
+}
+
+// The oldest day lies at the end of the list: the longest walks.
+void FindTwelveSlotsOfTheOldestDay(benchmark::State& state) {
+  CDaybook& book = *fixture(static_cast<int>(state.range(0))).book;
+  const TDateTime day = Today - (state.range(0) / 12 - 1);
+  for (auto _ : state)
+    for (int row = 0; row < 12; ++row) benchmark::DoNotOptimize(book.Find(slot(day, row)));
+}
+
+void SetMemoOfTodaysSlot(benchmark::State& state) {
+  CDaybook& book = *fixture(static_cast<int>(state.range(0))).book;
+  for (auto _ : state) benchmark::DoNotOptimize(book.SetMemo(slot(Today, 3), "Changed"));
+}
+
+// A new memo 20 years back: the walk reads back every later key text.
+void InsertAndDeleteTwentyYearsBack(benchmark::State& state) {
+  CDaybook& book = *fixture(static_cast<int>(state.range(0))).book;
+  const TDateTime instant = Today - 20 * 365 + 19 / 24.0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(book.SetMemo(instant, "Old memo"));
+    benchmark::DoNotOptimize(book.DeleteMemo(instant));
+  }
+}
+
+void OutputPeriodOfOneYear(benchmark::State& state) {
+  CDaybook& book = *fixture(static_cast<int>(state.range(0))).book;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(book.OutputPeriod(2, true, true, Today + 0.99999, Today - 365));
+}
+
+}  // namespace
+
+#define STORE_SIZES ->Arg(1000)->Arg(10000)->Arg(100008)->Unit(benchmark::kMicrosecond)
+BENCHMARK(ReadRecordFile) STORE_SIZES;
+BENCHMARK(SaveToDisk) STORE_SIZES;
+BENCHMARK(FindTwelveSlotsOfTheOldestDay) STORE_SIZES;
+BENCHMARK(SetMemoOfTodaysSlot) STORE_SIZES;
+BENCHMARK(InsertAndDeleteTwentyYearsBack) STORE_SIZES;
+BENCHMARK(OutputPeriodOfOneYear) STORE_SIZES;
+
+int main(int argc, char** argv) {
+  // Never the user's own settings or memos.
+  const AnsiString home = std::filesystem::temp_directory_path().string() + "/respito-bench-home";
+  setenv("HOME", home.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+  setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
+  FormatSettings = FormatSettingsFromLocale("C");
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+}
