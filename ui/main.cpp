@@ -1,10 +1,3 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "ui/Startup.h"
 
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QMainWindow window;
-  window.setWindowTitle("Respito");
-  window.show();
-  return app.exec();
-}
+int main(int argc, char** argv) { return RunProgram(argc, argv); }

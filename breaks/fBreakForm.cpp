@@ -1,0 +1,99 @@
+#include "breaks/fBreakForm.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QScreen>
+
+#include "ui/Forms.h"
+#include "ui_fBreakForm.h"
+
+TBreakForm* BreakForm = nullptr;
+
+int ScreenWidth() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen != nullptr ? screen->geometry().width() : 0;
+}
+
+int WorkAreaHeight() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen != nullptr ? screen->availableGeometry().height() : 0;
+}
+
+TBreakForm::TBreakForm(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
+      ui(new Ui::TBreakForm) {
+  ui->setupUi(this);
+  StaticText1 = ui->StaticText1;
+  // The notice must not take the focus from the user's work.
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  setMouseTracking(true);
+  StaticText1->setMouseTracking(true);
+  StaticText1->installEventFilter(this);
+
+  // A wider font than the design's would clip the text: the window grows
+  // around it, keeping the design's margins.
+  StaticText1->adjustSize();
+  const int textWidth = qMax(StaticText1->width(), 121);
+  StaticText1->setGeometry(16, 48, textWidth, qMax(StaticText1->height(), 20));
+  setFixedSize(qMax(150, textWidth + 2 * 16 + 6), 119);
+
+  BreakTimer = new TTimer(10, false, this);
+  BreakTimer->setObjectName("BreakTimer");
+  BreakTimer->setTimerType(Qt::PreciseTimer);
+  connect(BreakTimer, &QTimer::timeout, this, &TBreakForm::BreakTimerTimer);
+
+  move(ScreenWidth() - width() - 20, WorkAreaHeight());
+}
+
+TBreakForm::~TBreakForm() { delete ui; }
+
+void TBreakForm::Show() {
+  show();
+  raise();
+}
+
+void TBreakForm::StartSlide() {
+  Step = 10;
+  BreakTimer->SetEnabled(true);
+}
+
+void TBreakForm::BreakTimerTimer() {
+  move(x(), WorkAreaHeight() - height() * Step / 1000);
+  Step += 10;
+  if (Step == 1010) BreakTimer->SetEnabled(false);
+}
+
+void TBreakForm::StaticText1Click() { hide(); }
+
+void TBreakForm::FormClick() { hide(); }
+
+void TBreakForm::StaticText1MouseMove() {
+  QPalette palette = StaticText1->palette();
+  palette.setColor(QPalette::WindowText, Qt::blue);
+  StaticText1->setPalette(palette);
+}
+
+void TBreakForm::FormMouseMove() {
+  QPalette palette = StaticText1->palette();
+  palette.setColor(QPalette::WindowText, palette.color(QPalette::Text));
+  StaticText1->setPalette(palette);
+}
+
+bool TBreakForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == StaticText1) {
+    if (event->type() == QEvent::MouseMove) StaticText1MouseMove();
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+      StaticText1Click();
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TBreakForm::mouseMoveEvent(QMouseEvent* event) {
+  FormMouseMove();
+  QWidget::mouseMoveEvent(event);
+}
+
+void TBreakForm::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) FormClick();
+  QWidget::mouseReleaseEvent(event);
+}

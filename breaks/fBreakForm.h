@@ -1,0 +1,47 @@
+// The break notice: a small yellow window that slides up out of the bottom
+// of the work area near the screen's right edge and stays until clicked.
+#pragma once
+
+#include <QWidget>
+#include <cstdint>
+
+namespace Ui {
+class TBreakForm;
+}
+class QLabel;
+class TTimer;
+
+class TBreakForm : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TBreakForm(QWidget* parent = nullptr);
+  ~TBreakForm() override;
+
+  void Show();
+  void StartSlide();
+
+  QLabel* StaticText1;
+  TTimer* BreakTimer;
+  int32_t Step = 0;
+
+ public slots:
+  void BreakTimerTimer();
+  void StaticText1Click();
+  void FormClick();
+  void StaticText1MouseMove();
+  void FormMouseMove();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  Ui::TBreakForm* ui;
+};
+
+extern TBreakForm* BreakForm;
+
+// The screen as the run time reports it.
+int ScreenWidth();
+int WorkAreaHeight();

@@ -1,0 +1,62 @@
+#include "platform/VersionInfo.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+// The block of the file, with its markers, or nothing.
+AnsiString readBlock(const char* fileName) {
+  std::ifstream in(fileName, std::ios::binary);
+  if (!in) return AnsiString();
+  const AnsiString bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const AnsiString start = VersionBlockStart(), end = VersionBlockEnd();
+  const std::size_t from = bytes.find(start);
+  if (from == AnsiString::npos) return AnsiString();
+  const std::size_t to = bytes.find(end, from + start.size());
+  if (to == AnsiString::npos) return AnsiString();
+  return bytes.substr(from, to + end.size() - from);
+}
+
+}  // namespace
+
+// The markers are put together at run time so that this reader, linked into
+// a program, never carries a block of its own.
+AnsiString VersionBlockStart() { return AnsiString("RESPITO") + "-VERSION-BLOCK-START\n"; }
+AnsiString VersionBlockEnd() { return AnsiString("RESPITO") + "-VERSION-BLOCK-END"; }
+
+uint32_t GetFileVersionInfoSizeA(const char* fileName, uint32_t* handle) {
+  if (handle != nullptr) *handle = 0;
+  const AnsiString block = readBlock(fileName);
+  // One byte more for the zero that ends the copy.
+  return block.empty() ? 0 : static_cast<uint32_t>(block.size() + 1);
+}
+
+bool GetFileVersionInfoA(const char* fileName, uint32_t, uint32_t size, void* data) {
+  const AnsiString block = readBlock(fileName);
+  if (block.empty() || block.size() >= size) return false;
+  std::memcpy(data, block.data(), block.size());
+  std::memset(static_cast<char*>(data) + block.size(), 0, size - block.size());
+  return true;
+}
+
+bool VerQueryValueA(const void* data, const char* subBlock, const char** value, uint32_t* length) {
+  const char* text = static_cast<const char*>(data);
+  const AnsiString start = VersionBlockStart(), end = VersionBlockEnd();
+  if (std::strncmp(text, start.c_str(), start.size()) != 0) return false;
+  const char* stop = std::strstr(text, end.c_str());
+  if (stop == nullptr) return false;
+  const AnsiString wanted = AnsiString(subBlock) + "\t";
+  for (const char* line = text + start.size(); line < stop;) {
+    const char* lineEnd = static_cast<const char*>(std::memchr(line, '\n', static_cast<std::size_t>(stop - line)));
+    if (lineEnd == nullptr) lineEnd = stop;
+    if (static_cast<std::size_t>(lineEnd - line) >= wanted.size() && std::strncmp(line, wanted.c_str(), wanted.size()) == 0) {
+      *value = line + wanted.size();
+      *length = static_cast<uint32_t>(lineEnd - *value);
+      return true;
+    }
+    line = lineEnd + 1;
+  }
+  return false;
+}

@@ -1,0 +1,52 @@
+// The Setup dialog: the break interval and the autorun switch; it also
+// carries the countdown to the next break.
+#pragma once
+
+#include <QDialog>
+
+#include "platform/DateTime.h"
+
+namespace Ui {
+class TSettingForm;
+}
+class CSetting;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+class TTimer;
+
+class TSettingForm : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TSettingForm(QWidget* parent = nullptr);
+  ~TSettingForm() override;
+
+  void ResetTimeLeft();
+
+  TDateTime StartTime = 0;
+  CSetting* Setting;
+
+  QGroupBox* AutoRun1;
+  QGroupBox* BreakIntervel;
+  QCheckBox* AutoRun;
+  // The interval field with its spin buttons, which alone change it.
+  QSpinBox* Delay;
+  QLabel* StaticText2;
+  QLabel* stTimeLeft;
+  QPushButton* Button1;
+  QPushButton* Button2;
+  TTimer* TimerTimeLeft;
+
+ public slots:
+  void Button1Click();
+  void Button2Click();
+  void DelayChange();
+  void TimerTimeLeftTimer();
+
+ private:
+  Ui::TSettingForm* ui;
+};
+
+extern TSettingForm* SettingForm;

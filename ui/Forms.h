@@ -1,0 +1,80 @@
+// The Qt side of the run time: the application object that shows what an
+// event handler throws, message boxes captioned with the program's title,
+// timers with the run time's interval rules, and text conversions at the
+// widget edge.
+#pragma once
+
+#include <QApplication>
+#include <QDate>
+#include <QString>
+#include <QTimer>
+#include <functional>
+
+#include "platform/Application.h"
+#include "platform/DateTime.h"
+
+class TApplication : public QApplication {
+  Q_OBJECT
+ public:
+  TApplication(int& argc, char** argv);
+  ~TApplication() override;
+  bool notify(QObject* receiver, QEvent* event) override;
+  // Shows the exception's message alone, as the exception display does.
+  static void ShowException(const std::exception& error);
+
+  // Creates a form into its global pointer; the application owns it and
+  // destroys its forms, the last made first.
+  template <typename Form>
+  void CreateForm(Form*& reference, QWidget* parent = nullptr) {
+    reference = new Form(parent);
+    forms_.push_back(reference);
+  }
+  const QList<QWidget*>& Forms() const { return forms_; }
+  void DestroyForms();
+
+ private:
+  QList<QWidget*> forms_;
+};
+
+// A modal message box with one OK button, captioned with the title.
+void ShowMessage(const AnsiString& text);
+// The error box of the last-resort handler: error icon, OK.
+void ShowErrorBox(const AnsiString& text);
+// A message box with the caption and the MB_ flags; returns the ID of the
+// button pressed.
+int MessageBox(const AnsiString& text, const AnsiString& caption, int flags);
+
+// Tests answer message boxes instead of a user. The answerer gets the text,
+// the caption and the flags, and returns the button.
+using MessageBoxAnswerer = std::function<int(const QString& text, const QString& caption, int flags)>;
+void SetMessageBoxAnswerer(MessageBoxAnswerer answerer);
+
+// A timer as the run time has it: setting the interval it already has changes
+// nothing, another one starts a new period, and 0 stops it.
+class TTimer : public QTimer {
+  Q_OBJECT
+ public:
+  // Starts at once when enabled, as a timer of a form description does.
+  TTimer(int interval, bool enabled, QObject* parent);
+  int Interval() const { return interval_; }
+  void SetInterval(int milliseconds);
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+
+ private:
+  void apply();
+  int interval_ = 1000;
+  bool enabled_ = true;
+};
+
+// The maker's web page, opened in the user's default browser; tests set
+// an opener of their own.
+QString WebSiteAddress();
+void OpenWebPage();
+void SetWebPageOpener(std::function<void(const QString& address)> opener);
+
+// Memo texts keep CR LF line breaks; widgets use "\n".
+QString ToQString(const AnsiString& text);
+AnsiString FromQString(const QString& text);
+TDateTime DateOf(const QDate& date);
+QDate QDateOf(TDateTime value);

@@ -1,0 +1,332 @@
+#include "ui/MainForm.h"
+
+#include <QCalendarWidget>
+#include <QCloseEvent>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTimeEdit>
+#include <cstring>
+#include <memory>
+
+#include "breaks/fBreakForm.h"
+#include "settings/Csetting.h"
+#include "settings/fSettingForm.h"
+#include "store/Cdaybook.h"
+#include "ui/Forms.h"
+#include "ui/TImage.h"
+#include "ui/TStringGrid.h"
+#include "ui/fAboutForm.h"
+#include "ui/fMemoForm.h"
+#include "ui/fOutputForm.h"
+#include "ui_MainForm.h"
+
+TForm1* Form1 = nullptr;
+int LastRow = -1;
+
+namespace {
+
+const char* const DayLabels[12] = {"07:00", "08:00", "09:00", "10:00", "11:00", "12:00",
+                                   "13:00", "14:00", "15:00", "16:00", "17:00", "18:00"};
+const char* const NightLabels[12] = {"19:00", "20:00", "21:00", "22:00", "23:00", "00:00",
+                                     "01:00", "02:00", "03:00", "04:00", "05:00", "06:00"};
+
+// The night sheet: a dark grid, so that a glance tells which view is up.
+const QColor NightCells(0x1f, 0x2a, 0x44);
+const QColor NightLabelsColour(0x2c, 0x3b, 0x5e);
+const QColor NightText(0xf2, 0xf2, 0xf2);
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm1) {
+  ui->setupUi(this);
+  Image2 = ui->Image2;
+  Image3 = ui->Image3;
+  Image4 = ui->Image4;
+  Image5 = ui->Image5;
+  DateTimePicker1 = ui->DateTimePicker1;
+  MonthCalendar1 = ui->MonthCalendar1;
+  StringGrid1 = ui->StringGrid1;
+  StatusBar1 = ui->StatusBar1;
+  PauseBreak1 = ui->PauseBreak1;
+  PauseBreak2 = ui->PauseBreak2;
+  Output1 = ui->Output1;
+  Setup1 = ui->Setup1;
+  Exit1 = ui->Exit1;
+  Contents1 = ui->Contents1;
+  SearchforHelpOn1 = ui->SearchforHelpOn1;
+  WebSiteOfRespito1 = ui->WebSiteOfRespito1;
+  About1 = ui->About1;
+  Restore1 = ui->Restore1;
+  OutputMemos1 = ui->OutputMemos1;
+  Setup2 = ui->Setup2;
+  Exit2 = ui->Exit2;
+
+  StatusPanel0 = new QLabel(this);
+  StatusPanel0->setObjectName("StatusPanel0");
+  StatusPanel0->setFixedWidth(100);
+  StatusPanel1 = new QLabel(this);
+  StatusPanel1->setObjectName("StatusPanel1");
+  StatusBar1->addWidget(StatusPanel0);
+  StatusBar1->addWidget(StatusPanel1, 1);
+
+  PopupMenu1 = new QMenu(this);
+  PopupMenu1->setObjectName("PopupMenu1");
+  PopupMenu1->addAction(Restore1);
+  PopupMenu1->addSeparator();
+  PopupMenu1->addAction(PauseBreak1);
+  PopupMenu1->addAction(OutputMemos1);
+  PopupMenu1->addAction(Setup2);
+  PopupMenu1->addSeparator();
+  PopupMenu1->addAction(Exit2);
+
+  TrayIcon1 = new QSystemTrayIcon(windowIcon(), this);
+  TrayIcon1->setObjectName("TrayIcon1");
+  TrayIcon1->setToolTip("Respito");
+  TrayIcon1->setContextMenu(PopupMenu1);
+  connect(TrayIcon1, &QSystemTrayIcon::activated, this, &TForm1::trayActivated);
+  TrayIcon1->show();
+  trayClick_.setSingleShot(true);
+  connect(&trayClick_, &QTimer::timeout, this, [this] { PopupMenu1->popup(QCursor::pos()); });
+
+  Timer1 = new TTimer(60000, true, this);
+  Timer1->setObjectName("Timer1");
+  connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+
+  connect(MonthCalendar1, &QCalendarWidget::selectionChanged, this, &TForm1::MonthCalendar1Click);
+  // A click on the day already picked changes no selection but commits all the same.
+  connect(MonthCalendar1, &QCalendarWidget::clicked, this, [this](QDate date) {
+    if (date == DateTimePicker1->date()) MonthCalendar1Click();
+  });
+  connect(StringGrid1, &TStringGrid::Click, this, &TForm1::StringGrid1Click);
+  connect(StringGrid1, &TStringGrid::DblClick, this, &TForm1::StringGrid1DblClick);
+  connect(StringGrid1, &TStringGrid::KeyDown, this, [this](int key) { StringGrid1KeyDown(key); });
+  connect(Image4, &TImage::Click, this, &TForm1::Image4Click);
+  connect(Image5, &TImage::Click, this, &TForm1::Image5Click);
+  // A checkable action checks itself before it reports the trigger; the
+  // handlers set the marks themselves.
+  connect(PauseBreak1, &QAction::triggered, this, [this] {
+    PauseBreak1->setChecked(!PauseBreak1->isChecked());
+    PauseBreak1Click();
+  });
+  connect(PauseBreak2, &QAction::triggered, this, [this] {
+    PauseBreak2->setChecked(!PauseBreak2->isChecked());
+    PauseBreak2Click();
+  });
+  connect(Output1, &QAction::triggered, this, &TForm1::Output1Click);
+  connect(OutputMemos1, &QAction::triggered, this, &TForm1::OutputMemos1Click);
+  connect(Setup1, &QAction::triggered, this, &TForm1::Setup1Click);
+  connect(Setup2, &QAction::triggered, this, &TForm1::Setup2Click);
+  connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
+  connect(Exit2, &QAction::triggered, this, &TForm1::Exit2Click);
+  connect(Restore1, &QAction::triggered, this, &TForm1::Restore1Click);
+  connect(WebSiteOfRespito1, &QAction::triggered, this, &TForm1::WebSiteOfRespito1Click);
+  connect(About1, &QAction::triggered, this, &TForm1::About1Click);
+
+  loadLabels(DayLabels);
+  {
+    std::unique_ptr<CSetting> setting(new CSetting);
+    Timer1->SetInterval(setting->Delay * 60000);
+  }
+  FormCreate();
+  setFixedSize(sizeHint());
+}
+
+TForm1::~TForm1() { delete ui; }
+
+void TForm1::loadLabels(const char* const labels[12]) {
+  for (int row = 0; row < 12; ++row) std::memcpy(TimeLabels[row], labels[row], 6);
+}
+
+void TForm1::showLabels() {
+  for (int row = 0; row < 12; ++row) StringGrid1->SetCell(0, row, TimeLabels[row]);
+}
+
+int TForm1::dayOffsetOf(int row) const { return nightView_ && TimeLabels[row][0] == '0' ? 1 : 0; }
+
+void TForm1::ShowDay(const TDateTime& date) {
+  for (int row = 0; row < 12; ++row) {
+    const TDateTime slot = StrToDateTime(DateToStr(date + dayOffsetOf(row))) + StrToDateTime(TimeLabels[row]);
+    CTimeText* memo = MemoForm->Memos->Find(slot);
+    StringGrid1->SetCell(1, row, memo != nullptr ? ToQString(memo->Text) : QString());
+  }
+}
+
+void TForm1::FormCreate() {
+  showLabels();
+  StringGrid1->setColumnWidth(0, 50);
+  StringGrid1->setColumnWidth(1, StringGrid1->width() - 2 * StringGrid1->frameWidth() - 50);
+  for (int row = 0; row < 12; ++row) StringGrid1->setRowHeight(row, 23);
+  StringGrid1->setFixedHeight(12 * 23 + 2 * StringGrid1->frameWidth());
+}
+
+void TForm1::FormShow() {
+  MonthCalendar1->blockSignals(true);
+  MonthCalendar1->setSelectedDate(QDateOf(Date()));
+  MonthCalendar1->blockSignals(false);
+  DateTimePicker1->setDate(MonthCalendar1->selectedDate());
+  ShowDay(DateOf(MonthCalendar1->selectedDate()));
+}
+
+void TForm1::MonthCalendar1Click() {
+  StringGrid1Click();
+  DateTimePicker1->setDate(MonthCalendar1->selectedDate());
+  ShowDay(DateOf(MonthCalendar1->selectedDate()));
+}
+
+void TForm1::StringGrid1Click() {
+  if (LastRow != -1) {
+    MemoForm->DateTimePicker1->setDate(DateTimePicker1->date().addDays(dayOffsetOf(LastRow)));
+    MemoForm->SetTime(StrToDateTime(TimeLabels[LastRow]));
+    MemoForm->Memo1->setPlainText(StringGrid1->Cell(1, LastRow));
+    MemoForm->Button3Click();
+  }
+  LastRow = StringGrid1->Row();
+}
+
+void TForm1::StringGrid1KeyDown(int key) {
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) StringGrid1Click();
+}
+
+void TForm1::StringGrid1DblClick() {
+  const int row = StringGrid1->Row();
+  MemoForm->DateTimePicker1->setDate(DateTimePicker1->date().addDays(dayOffsetOf(row)));
+  MemoForm->SetTime(StrToDateTime(TimeLabels[row]));
+  MemoForm->Memo1->setPlainText(StringGrid1->Cell(1, row));
+  MemoForm->exec();
+  ShowDay(DateOf(MonthCalendar1->selectedDate()));
+}
+
+void TForm1::Image5Click() {
+  StringGrid1->setPalette(QPalette());
+  for (int row = 0; row < 12; ++row) StringGrid1->item(row, 0)->setData(Qt::BackgroundRole, QVariant());
+  Image5->hide();
+  Image3->hide();
+  Image2->show();
+  Image4->show();
+  Image5->move(Image5->x(), Image2->y());
+  Image3->move(Image3->x(), Image4->y());
+  StringGrid1Click();
+  nightView_ = false;
+  loadLabels(DayLabels);
+  showLabels();
+  ShowDay(DateOf(MonthCalendar1->selectedDate()));
+}
+
+void TForm1::Image4Click() {
+  // The pending edit belongs to a day slot: it is saved before the labels change.
+  StringGrid1Click();
+  QPalette night = StringGrid1->palette();
+  night.setColor(QPalette::Base, NightCells);
+  night.setColor(QPalette::Text, NightText);
+  StringGrid1->setPalette(night);
+  for (int row = 0; row < 12; ++row) StringGrid1->item(row, 0)->setBackground(NightLabelsColour);
+  Image2->hide();
+  Image4->hide();
+  Image3->show();
+  Image5->show();
+  // The night pictures stand at the foot of the sheet, beside the morning hours.
+  const int foot = StringGrid1->geometry().bottom() - 2 * Image3->height() - 8;
+  Image5->move(Image5->x(), foot);
+  Image3->move(Image3->x(), foot + Image5->height() + 4);
+  nightView_ = true;
+  loadLabels(NightLabels);
+  showLabels();
+  ShowDay(DateOf(MonthCalendar1->selectedDate()));
+}
+
+void TForm1::Timer1Timer() {
+  SettingForm->ResetTimeLeft();
+  if (BreakForm->isVisible()) return;
+  if (PauseBreak1->isChecked()) return;
+  BreakForm->Show();
+  BreakForm->StartSlide();
+}
+
+void TForm1::PauseBreak1Click() {
+  PauseBreak1->setChecked(!PauseBreak1->isChecked());
+  PauseBreak2->setChecked(!PauseBreak2->isChecked());
+}
+
+void TForm1::PauseBreak2Click() { PauseBreak1Click(); }
+
+void TForm1::Setup1Click() {
+  if (!SettingForm->isVisible()) SettingForm->exec();
+  const AnsiString text = Trim(FromQString(SettingForm->Delay->text()));
+  if (!text.empty()) Timer1->SetInterval(StrToInt(text) * 60000);
+}
+
+void TForm1::Setup2Click() { Setup1Click(); }
+
+void TForm1::Output1Click() { OutputForm->exec(); }
+
+void TForm1::OutputMemos1Click() { Output1Click(); }
+
+void TForm1::Exit1Click() {
+  closeConfirmed_ = true;
+  close();
+  closeConfirmed_ = false;
+}
+
+void TForm1::Exit2Click() { Exit1Click(); }
+
+void TForm1::Restore1Click() {
+  showNormal();
+  raise();
+  activateWindow();
+}
+
+void TForm1::WebSiteOfRespito1Click() { OpenWebPage(); }
+
+void TForm1::About1Click() { AboutBox->exec(); }
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  // Exit and the end of the session close at once; any other close comes
+  // from the window manager and asks.
+  if (closeConfirmed_ || qApp->isSavingSession()) {
+    QMainWindow::closeEvent(event);
+    qApp->quit();
+    return;
+  }
+  if (MessageBox("Do you really want to close the application", "Close Application", MB_ICONQUESTION | MB_YESNO) ==
+      IDYES) {
+    QMainWindow::closeEvent(event);
+    qApp->quit();
+    return;
+  }
+  event->ignore();
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  // Restoring from the tray shows the window again; the sheet stays as it was.
+  if (shown_) return;
+  shown_ = true;
+  FormShow();
+}
+
+void TForm1::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange && isMinimized() && QSystemTrayIcon::isSystemTrayAvailable() &&
+      TrayIcon1->isVisible()) {
+    // Only the tray icon is left; nothing is hidden where nothing can bring it back.
+    QTimer::singleShot(0, this, [this] {
+      if (isMinimized()) hide();
+    });
+  } else if (event->type() == QEvent::LocaleChange) {
+    FormatSettings = FormatSettingsFromLocale();
+  }
+}
+
+void TForm1::trayActivated(QSystemTrayIcon::ActivationReason reason) {
+  if (reason == QSystemTrayIcon::DoubleClick) {
+    trayClick_.stop();
+    Restore1Click();
+  } else if (reason == QSystemTrayIcon::Trigger) {
+    // The first click of a double-click must not open the menu over it.
+    trayClick_.start(QApplication::doubleClickInterval());
+  }
+}

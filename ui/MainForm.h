@@ -1,0 +1,106 @@
+// The main window: the day sheet, the status bar with the time left to the
+// next break, the period timer, both menus and the tray icon.
+#pragma once
+
+#include <QMainWindow>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+#include "platform/DateTime.h"
+
+namespace Ui {
+class TForm1;
+}
+class QAction;
+class QCalendarWidget;
+class QDateEdit;
+class QLabel;
+class QMenu;
+class QStatusBar;
+class TImage;
+class TStringGrid;
+class TTimer;
+
+// The grid row that the next commit saves; -1 until the first commit.
+extern int LastRow;
+
+class TForm1 : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit TForm1(QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  void ShowDay(const TDateTime& date);
+  bool NightView() const { return nightView_; }
+
+  char TimeLabels[12][6];
+
+  TImage* Image2;
+  TImage* Image3;
+  TImage* Image4;
+  TImage* Image5;
+  QDateEdit* DateTimePicker1;
+  QCalendarWidget* MonthCalendar1;
+  TStringGrid* StringGrid1;
+  QStatusBar* StatusBar1;
+  QLabel* StatusPanel0;
+  QLabel* StatusPanel1;
+  QSystemTrayIcon* TrayIcon1;
+  QMenu* PopupMenu1;
+  TTimer* Timer1;
+  QAction* PauseBreak1;
+  QAction* PauseBreak2;
+  QAction* Output1;
+  QAction* Setup1;
+  QAction* Exit1;
+  QAction* Contents1;
+  QAction* SearchforHelpOn1;
+  QAction* WebSiteOfRespito1;
+  QAction* About1;
+  QAction* Restore1;
+  QAction* OutputMemos1;
+  QAction* Setup2;
+  QAction* Exit2;
+
+ public slots:
+  void FormCreate();
+  void FormShow();
+  void MonthCalendar1Click();
+  void StringGrid1Click();
+  void StringGrid1KeyDown(int key);
+  void StringGrid1DblClick();
+  void Image4Click();
+  void Image5Click();
+  void Timer1Timer();
+  void PauseBreak1Click();
+  void PauseBreak2Click();
+  void Setup1Click();
+  void Setup2Click();
+  void Output1Click();
+  void OutputMemos1Click();
+  void Exit1Click();
+  void Exit2Click();
+  void Restore1Click();
+  void WebSiteOfRespito1Click();
+  void About1Click();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void loadLabels(const char* const labels[12]);
+  void showLabels();
+  // Night slots after midnight belong to the morning after the picked day.
+  int dayOffsetOf(int row) const;
+  void trayActivated(QSystemTrayIcon::ActivationReason reason);
+
+  Ui::TForm1* ui;
+  QTimer trayClick_;
+  bool nightView_ = false;
+  bool shown_ = false;
+  bool closeConfirmed_ = false;
+};
+
+extern TForm1* Form1;

@@ -1,0 +1,45 @@
+#include "ui/Startup.h"
+
+#include "breaks/fBreakForm.h"
+#include "settings/fSettingForm.h"
+#include "ui/Forms.h"
+#include "ui/MainForm.h"
+#include "ui/fAboutForm.h"
+#include "ui/fMemoForm.h"
+#include "ui/fOutputForm.h"
+
+void CreateForms(TApplication& application) {
+  application.CreateForm(Form1);
+  application.CreateForm(BreakForm);
+  application.CreateForm(SettingForm, Form1);
+  application.CreateForm(MemoForm, Form1);
+  application.CreateForm(OutputForm, Form1);
+  application.CreateForm(AboutBox, Form1);
+}
+
+void PreferX11OnWayland() {
+  if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return;
+  if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qEnvironmentVariableIsEmpty("DISPLAY")) return;
+  // Wayland stays the fallback where the X11 platform cannot start.
+  qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+}
+
+int RunProgram(int& argc, char** argv) {
+  PreferX11OnWayland();
+  TApplication application(argc, argv);
+  application.setQuitOnLastWindowClosed(false);
+  application.setDesktopFileName("respito");
+  FormatSettings = FormatSettingsFromLocale();
+  ApplicationTitle = "Respito";
+  try {
+    CreateForms(application);
+    Form1->show();
+    application.exec();
+  } catch (const std::exception& error) {
+    ShowErrorBox(error.what());
+  } catch (...) {
+    ShowErrorBox("");
+  }
+  application.DestroyForms();
+  return 0;
+}

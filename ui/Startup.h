@@ -1,0 +1,14 @@
+// The program's start: the forms in their fixed order, then the message loop.
+#pragma once
+
+class TApplication;
+
+// Creates the six forms, each into its global pointer, in the order in which
+// each may rely on those before it.
+void CreateForms(TApplication& application);
+// Runs the whole program; an exception that escapes the start is shown in an
+// error box and ends it. Returns the exit code, always 0.
+int RunProgram(int& argc, char** argv);
+// On a Wayland desktop with XWayland the X11 platform is chosen, unless the
+// user chose one, so that the break notice can place itself and stay on top.
+void PreferX11OnWayland();

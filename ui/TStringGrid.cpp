@@ -1,0 +1,112 @@
+#include "ui/TStringGrid.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QStyledItemDelegate>
+
+class InPlaceEditor : public QStyledItemDelegate {
+ public:
+  InPlaceEditor(TStringGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+      connect(line, &QLineEdit::textEdited, this, [this, line] {
+        emit const_cast<InPlaceEditor*>(this)->commitData(line);
+      });
+    }
+    return editor;
+  }
+
+  // The editor keeps Enter to itself; the grid's key handler must see it too,
+  // before the editor closes.
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) {
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) emit grid_->KeyDown(key->key(), key->modifiers());
+    }
+    return QStyledItemDelegate::eventFilter(watched, event);
+  }
+
+  // The cell changes with every keystroke; putting the same text back into
+  // the editor would move its cursor to the end.
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (line != nullptr && line->text() == index.data(Qt::EditRole).toString()) return;
+    QStyledItemDelegate::setEditorData(editor, index);
+  }
+
+ private:
+  TStringGrid* grid_;
+};
+
+TStringGrid::TStringGrid(QWidget* parent) : QTableWidget(12, 2, parent) {
+  horizontalHeader()->hide();
+  verticalHeader()->hide();
+  setItemDelegate(new InPlaceEditor(this));
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::AnyKeyPressed |
+                  QAbstractItemView::EditKeyPressed);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setWordWrap(false);
+  for (int row = 0; row < rowCount(); ++row) {
+    auto* label = new QTableWidgetItem;
+    label->setFlags(Qt::ItemIsEnabled);
+    setItem(row, 0, label);
+    setItem(row, 1, new QTableWidgetItem);
+  }
+  connect(this, &QTableWidget::currentCellChanged, this, [this] { currentMoved(); });
+  SetRow(0);
+}
+
+QString TStringGrid::Cell(int column, int row) const {
+  const QTableWidgetItem* cell = item(row, column);
+  return cell != nullptr ? cell->text() : QString();
+}
+
+void TStringGrid::SetCell(int column, int row, const QString& text) {
+  QTableWidgetItem* cell = item(row, column);
+  if (cell != nullptr && cell->text() != text) cell->setText(text);
+}
+
+void TStringGrid::SetRow(int row) {
+  quiet_ = true;
+  setCurrentCell(row, 1);
+  quiet_ = false;
+}
+
+void TStringGrid::currentMoved() {
+  if (!quiet_) emit Click();
+}
+
+void TStringGrid::mousePressEvent(QMouseEvent* event) {
+  const QModelIndex index = indexAt(event->position().toPoint());
+  // Only a left press on a memo cell selects it; the labels take no part.
+  if (event->button() != Qt::LeftButton || !index.isValid() || index.column() != 1) {
+    event->accept();
+    return;
+  }
+  quiet_ = true;
+  QTableWidget::mousePressEvent(event);
+  quiet_ = false;
+  emit Click();
+}
+
+void TStringGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+  event->accept();
+  if (event->button() == Qt::LeftButton) emit DblClick();
+}
+
+void TStringGrid::keyPressEvent(QKeyEvent* event) {
+  emit KeyDown(event->key(), event->modifiers());
+  QTableWidget::keyPressEvent(event);
+}
+
+QModelIndex TStringGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+  QModelIndex index = QTableWidget::moveCursor(action, modifiers);
+  if (index.isValid() && index.column() != 1) index = model()->index(index.row(), 1);
+  return index;
+}

@@ -1,0 +1,35 @@
+// The text grid of the day sheet: column 0 holds labels that can be neither
+// selected nor edited; column 1 is edited in place, every keystroke copied
+// into the cell at once so that the cell always holds what is on screen.
+#pragma once
+
+#include <QTableWidget>
+
+class TStringGrid : public QTableWidget {
+  Q_OBJECT
+ public:
+  explicit TStringGrid(QWidget* parent = nullptr);
+
+  QString Cell(int column, int row) const;
+  void SetCell(int column, int row, const QString& text);
+  int Row() const { return currentRow(); }
+  // Moves the current cell without raising Click.
+  void SetRow(int row);
+
+ signals:
+  // A left press on a cell of column 1, or the current cell moved by the keyboard.
+  void Click();
+  void DblClick();
+  // Every key pressed on the grid or in its in-place editor, before the grid acts on it.
+  void KeyDown(int key, Qt::KeyboardModifiers modifiers);
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+ private:
+  friend class InPlaceEditor;
+  void currentMoved();
+  bool quiet_ = false;
+};

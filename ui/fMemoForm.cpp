@@ -1,0 +1,61 @@
+#include "ui/fMemoForm.h"
+
+#include <QDateEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimeEdit>
+
+#include "store/Cdaybook.h"
+#include "ui/Forms.h"
+#include "ui_fMemoForm.h"
+
+TMemoForm* MemoForm = nullptr;
+
+TMemoForm::TMemoForm(QWidget* parent) : QDialog(parent), ui(new Ui::TMemoForm) {
+  ui->setupUi(this);
+  DateTimePicker1 = ui->DateTimePicker1;
+  Memo1 = ui->Memo1;
+  DateTimePicker2 = ui->DateTimePicker2;
+  Button1 = ui->Button1;
+  Button2 = ui->Button2;
+  Button3 = ui->Button3;
+  connect(Button1, &QPushButton::clicked, this, &TMemoForm::Button1Click);
+  connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+  connect(Button3, &QPushButton::clicked, this, &TMemoForm::Button3Click);
+  try {
+    Memos = new CDaybook;
+  } catch (...) {
+    delete ui;
+    throw;
+  }
+}
+
+TMemoForm::~TMemoForm() {
+  delete Memos;
+  delete ui;
+}
+
+void TMemoForm::SetTime(TDateTime time) {
+  int hour, minute, second, millisecond;
+  DecodeTime(time, hour, minute, second, millisecond);
+  DateTimePicker2->setTime(QTime(hour, minute, second, millisecond));
+}
+
+void TMemoForm::Button3Click() {
+  const TDateTime day = StrToDateTime(DateToStr(DateOf(DateTimePicker1->date())));
+  const QTime time = DateTimePicker2->time();
+  const TDateTime timeOfDay =
+      StrToDateTime(TimeToStr(EncodeTime(time.hour(), time.minute(), time.second(), time.msec())));
+  const TDateTime key = day + timeOfDay;
+  const AnsiString text = FromQString(Memo1->toPlainText());
+  if (!text.empty())
+    Memos->SetMemo(StrToDateTime(DateTimeToStr(key)), text);
+  else
+    Memos->DeleteMemo(key);
+  Memos->SaveToDisk();
+}
+
+void TMemoForm::Button1Click() {
+  Button3Click();
+  reject();
+}

@@ -1,0 +1,44 @@
+// The memo editor: edits the memo of one day and slot, and owns the
+// program's one memo store, whose every change goes through its save.
+#pragma once
+
+#include <QDialog>
+
+#include "platform/DateTime.h"
+
+namespace Ui {
+class TMemoForm;
+}
+class CDaybook;
+class QDateEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTimeEdit;
+
+class TMemoForm : public QDialog {
+  Q_OBJECT
+ public:
+  // Reads the record file; its errors leave the constructor.
+  explicit TMemoForm(QWidget* parent = nullptr);
+  ~TMemoForm() override;
+
+  // The slot's time of day for DateTimePicker2.
+  void SetTime(TDateTime time);
+
+  QDateEdit* DateTimePicker1;
+  QPlainTextEdit* Memo1;
+  QTimeEdit* DateTimePicker2;
+  QPushButton* Button1;
+  QPushButton* Button2;
+  QPushButton* Button3;
+  CDaybook* Memos;
+
+ public slots:
+  void Button1Click();
+  void Button3Click();
+
+ private:
+  Ui::TMemoForm* ui;
+};
+
+extern TMemoForm* MemoForm;

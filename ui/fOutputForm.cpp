@@ -1,0 +1,161 @@
+#include "ui/fOutputForm.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <sys/stat.h>
+#include <vector>
+
+#include "platform/FileStream.h"
+#include "settings/Csetting.h"
+#include "settings/fSettingForm.h"
+#include "store/Cdaybook.h"
+#include "ui/Forms.h"
+#include "ui/fMemoForm.h"
+#include "ui_fOutputForm.h"
+
+TOutputForm* OutputForm = nullptr;
+
+std::function<QString(QFileDialog&)> TOutputForm::ChooseFile = [](QFileDialog& dialog) {
+  return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
+                                                                                 : QString();
+};
+
+namespace {
+
+// A spreadsheet reads a field whole only when a comma, a quote or a line
+// break inside it is quoted.
+AnsiString csvField(const AnsiString& text) {
+  if (text.find_first_of(",\"\r\n") == AnsiString::npos) return text;
+  AnsiString quoted = "\"";
+  for (char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + '"';
+}
+
+// The memos of the period, newest first, walked as the listing walks them.
+std::vector<const CTimeText*> memosOfPeriod(const CDaybook& memos, TDateTime upper, TDateTime lower) {
+  std::vector<const CTimeText*> found;
+  for (const CTimeText* entry = memos.FindPosition(upper)->Next; entry != nullptr && entry->GetTime() >= lower;
+       entry = entry->Next)
+    found.push_back(entry);
+  return found;
+}
+
+bool fileExists(const AnsiString& fileName) {
+  struct stat info {};
+  return ::stat(fileName.c_str(), &info) == 0;
+}
+
+}  // namespace
+
+TOutputForm::TOutputForm(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      ui(new Ui::TOutputForm) {
+  ui->setupUi(this);
+  SpeedButton1 = ui->SpeedButton1;
+  RadioGroup1 = ui->RadioGroup1;
+  GroupBox1 = ui->GroupBox1;
+  DateTimePicker1 = ui->DateTimePicker1;
+  DateTimePicker2 = ui->DateTimePicker2;
+  StaticText1 = ui->StaticText1;
+  StaticText2 = ui->StaticText2;
+  chbOutputTime = ui->chbOutputTime;
+  btnOK = ui->btnOK;
+  btnCancel = ui->btnCancel;
+  Edit1 = ui->Edit1;
+  StaticText3 = ui->StaticText3;
+  rbText = ui->rbText;
+  rbExcel = ui->rbExcel;
+  setFixedSize(size());
+  OpenDialog1 = new QFileDialog(this);
+  OpenDialog1->setObjectName("OpenDialog1");
+  OpenDialog1->setFileMode(QFileDialog::AnyFile);
+  OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+  OpenDialog1->setNameFilter("Text File (*.txt);;Excel File (*.csv)");
+  connect(SpeedButton1, &QToolButton::clicked, this, &TOutputForm::SpeedButton1Click);
+  connect(btnOK, &QPushButton::clicked, this, &TOutputForm::btnOKClick);
+  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+  FormCreate();
+}
+
+TOutputForm::~TOutputForm() { delete ui; }
+
+void TOutputForm::FormCreate() {
+  DateTimePicker1->setDate(QDateOf(Date()));
+  DateTimePicker2->setDate(QDateOf(Date()));
+  Edit1->setText(ToQString(SettingForm->Setting->CurDIR + "output.txt"));
+}
+
+void TOutputForm::SpeedButton1Click() {
+  OpenDialog1->setWindowTitle("Please browse a file");
+  if (rbText->isChecked())
+    OpenDialog1->setNameFilter("Text File (*.txt)");
+  else if (rbExcel->isChecked())
+    OpenDialog1->setNameFilter("Excel File (*.csv)");
+  const QString chosen = ChooseFile(*OpenDialog1);
+  if (chosen.isEmpty()) return;
+  const AnsiString name = chosen.toStdString();
+  const AnsiString wanted = rbText->isChecked() ? ".txt" : rbExcel->isChecked() ? ".csv" : "";
+  if (wanted.empty()) return;
+  Edit1->setText(ToQString(LowerCase(ExtractFileExt(name)) != wanted ? name + wanted : name));
+}
+
+void TOutputForm::btnOKClick() {
+  const TDateTime from = DateOf(DateTimePicker1->date());
+  const TDateTime to = DateOf(DateTimePicker2->date());
+  const AnsiString fileName = Edit1->text().trimmed().toStdString();
+  if (from > to) {
+    ShowMessage("The From date " + DateToStr(from) + " lies after the To date " + DateToStr(to) + ".");
+    return;
+  }
+  if (fileName.empty()) {
+    ShowMessage("Please give the name of the file to write the memos to.");
+    return;
+  }
+  // Both days are whole: from the start of the From day to the last second
+  // of the To day, as memos are kept to the second.
+  const TDateTime lower = from;
+  const TDateTime upper = to + EncodeTime(23, 59, 59, 0);
+  const bool withTime = chbOutputTime->isChecked();
+  try {
+    const CDaybook& memos = *MemoForm->Memos;
+    const std::vector<const CTimeText*> found = memosOfPeriod(memos, upper, lower);
+    if (found.empty()) {
+      ShowMessage("There are no memos from " + DateToStr(from) + " to " + DateToStr(to) + ".");
+      return;
+    }
+    AnsiString text;
+    if (rbExcel->isChecked()) {
+      // UTF-8 with its byte order mark, so that a spreadsheet keeps accents.
+      text = "\xEF\xBB\xBF";
+      for (const CTimeText* memo : found) {
+        const TDateTime time = memo->GetTime();
+        text += csvField(DateToStr(time)) + ",";
+        if (withTime) text += csvField(TimeToStr(time)) + ",";
+        text += csvField(memo->Text) + "\r\n";
+      }
+    } else {
+      text = memos.OutputPeriod(1, true, withTime, upper, lower);
+    }
+    if (fileExists(fileName) &&
+        MessageBox("The file " + fileName + " exists already.\nDo you want to replace it?", "Output Options",
+                   MB_ICONQUESTION | MB_YESNO) != IDYES)
+      return;
+    WriteWholeFile(fileName, text);
+    const AnsiString count = found.size() == 1 ? AnsiString("1 memo was") : IntToStr(found.size()) + " memos were";
+    ShowMessage(count + " written to " + fileName + ".");
+  } catch (const Exception& error) {
+    ShowMessage(error.Message);
+    return;
+  }
+  accept();
+}

@@ -1,0 +1,56 @@
+// The Output Options dialog: exports the memos of a period to a text file
+// or a spreadsheet file.
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+namespace Ui {
+class TOutputForm;
+}
+class QCheckBox;
+class QDateEdit;
+class QFileDialog;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QToolButton;
+
+class TOutputForm : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TOutputForm(QWidget* parent = nullptr);
+  ~TOutputForm() override;
+
+  QToolButton* SpeedButton1;
+  QGroupBox* RadioGroup1;
+  QGroupBox* GroupBox1;
+  QDateEdit* DateTimePicker1;
+  QDateEdit* DateTimePicker2;
+  QLabel* StaticText1;
+  QLabel* StaticText2;
+  QCheckBox* chbOutputTime;
+  QPushButton* btnOK;
+  QPushButton* btnCancel;
+  QLineEdit* Edit1;
+  QLabel* StaticText3;
+  QRadioButton* rbText;
+  QRadioButton* rbExcel;
+  QFileDialog* OpenDialog1;
+
+  // Tests choose the file instead of a user: given the dialog, the chosen
+  // name, or an empty text for a cancelled dialog.
+  static std::function<QString(QFileDialog&)> ChooseFile;
+
+ public slots:
+  void FormCreate();
+  void SpeedButton1Click();
+  void btnOKClick();
+
+ private:
+  Ui::TOutputForm* ui;
+};
+
+extern TOutputForm* OutputForm;
