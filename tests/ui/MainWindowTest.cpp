@@ -1,0 +1,199 @@
+#include <QAction>
+#include <QCalendarWidget>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStatusBar>
+#include <QSystemTrayIcon>
+
+#include "FormsFixture.h"
+#include "breaks/fBreakForm.h"
+#include "settings/fSettingForm.h"
+#include "store/Cdaybook.h"
+#include "ui/MainForm.h"
+#include "ui/TStringGrid.h"
+#include "ui/fAboutForm.h"
+#include "ui/fMemoForm.h"
+#include "ui/fOutputForm.h"
+
+class MainWindowTest : public FormsFixture {
+  Q_OBJECT
+ private slots:
+  void init() { setUpHome(); }
+  void cleanup() { tearDown(); }
+
+  void formsAreMadeInOrderIntoTheirPointers() {
+    startForms();
+    QStringList made;
+    for (QWidget* form : testApplication().Forms()) made << form->metaObject()->className();
+    QCOMPARE(made, QStringList({"TForm1", "TBreakForm", "TSettingForm", "TMemoForm", "TOutputForm", "TAboutBox"}));
+    QCOMPARE(testApplication().Forms().value(0), Form1);
+    QCOMPARE(testApplication().Forms().value(5), AboutBox);
+    QVERIFY(BreakForm && SettingForm && MemoForm && OutputForm);
+    QCOMPARE(Form1->windowTitle(), QString("Respito"));
+    QVERIFY(!Form1->isVisible());
+    // The Output Options dialog read the Setup dialog's settings, made before it.
+    QCOMPARE(OutputForm->findChild<QLineEdit*>("Edit1")->text(), QString::fromStdString(home->appDir + "output.txt"));
+  }
+
+  void periodTimerTakesTheDelayFromTheSettings_data() {
+    QTest::addColumn<int>("delay");
+    QTest::addColumn<int>("interval");
+    QTest::addColumn<bool>("running");
+    QTest::newRow("30 minutes") << 30 << 1800000 << true;
+    QTest::newRow("1 minute, the designed interval") << 1 << 60000 << true;
+    QTest::newRow("0 stops it") << 0 << 0 << false;
+  }
+  void periodTimerTakesTheDelayFromTheSettings() {
+    QFETCH(int, delay);
+    QFETCH(int, interval);
+    QFETCH(bool, running);
+    writeSettings("\"Delay\"=dword:" + QString::number(delay, 16).rightJustified(8, '0').toStdString() +
+                  "\n\"AutoRun\"=dword:00000001\n");
+    startForms();
+    QCOMPARE(Form1->Timer1->Interval(), interval);
+    QCOMPARE(Form1->Timer1->isActive(), running);
+  }
+
+  void aDamagedSettingStopsTheStartNamingTheValue() {
+    writeSettings("\"Delay\"=\"30\"\n\"AutoRun\"=dword:00000001\n");
+    try {
+      startForms();
+      QFAIL("the forms were made");
+    } catch (const ERegistryException& error) {
+      QCOMPARE(QString::fromStdString(error.Message), QString("Invalid data type for 'Delay'"));
+    }
+  }
+
+  void aRecordFileThatCannotBeReadStopsTheStartAndStaysAsItIs() {
+    QVERIFY(MakeFolders(recordFile()));
+    WriteFileBytes(recordFile() + "/kept", "memo");
+    try {
+      startForms();
+      QFAIL("the forms were made");
+    } catch (const EFCreateError& error) {
+      QCOMPARE(QString::fromStdString(error.Message), QString::fromStdString("Cannot create file " + recordFile()));
+    }
+    QCOMPARE(ReadFileBytes(recordFile() + "/kept"), AnsiString("memo"));
+  }
+
+  void closingAsksAndNoKeepsTheProgram() {
+    startForms();
+    Form1->show();
+    answers << IDNO;
+    Form1->close();
+    QVERIFY(Form1->isVisible());
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].text, QString("Do you really want to close the application"));
+    QCOMPARE(shown[0].caption, QString("Close Application"));
+    QCOMPARE(shown[0].flags, MB_ICONQUESTION | MB_YESNO);
+    answers << IDYES;
+    Form1->close();
+    QVERIFY(!Form1->isVisible());
+  }
+
+  void exitClosesWithoutAQuestion_data() {
+    QTest::addColumn<QString>("item");
+    QTest::newRow("main menu") << "Exit1";
+    QTest::newRow("tray menu") << "Exit2";
+  }
+  void exitClosesWithoutAQuestion() {
+    QFETCH(QString, item);
+    startForms();
+    Form1->show();
+    Form1->findChild<QAction*>(item)->trigger();
+    QVERIFY(!Form1->isVisible());
+    QVERIFY(shown.isEmpty());
+  }
+
+  void pauseBreakMarksStayInStep() {
+    startForms();
+    QVERIFY(!Form1->PauseBreak1->isChecked() && !Form1->PauseBreak2->isChecked());
+    Form1->PauseBreak1->trigger();
+    QVERIFY(Form1->PauseBreak1->isChecked());
+    QVERIFY(Form1->PauseBreak2->isChecked());
+    Form1->PauseBreak2->trigger();
+    QVERIFY(!Form1->PauseBreak1->isChecked());
+    QVERIFY(!Form1->PauseBreak2->isChecked());
+    Form1->PauseBreak2->trigger();
+    QVERIFY(Form1->PauseBreak1->isChecked() && Form1->PauseBreak2->isChecked());
+  }
+
+  void menusHoldEveryCommand() {
+    startForms();
+    QStringList file, help, popup;
+    for (QAction* a : Form1->findChild<QMenu*>("File1")->actions()) file << (a->isSeparator() ? "-" : a->text());
+    for (QAction* a : Form1->findChild<QMenu*>("Help1")->actions()) help << a->text();
+    for (QAction* a : Form1->PopupMenu1->actions()) popup << (a->isSeparator() ? "-" : a->text());
+    QCOMPARE(file, QStringList({"&Pause Break", "&Output Memos", "&Setup", "-", "E&xit"}));
+    QCOMPARE(help, QStringList({"&Contents", "&Search for Help On...", "&Website of Respito", "&About Respito"}));
+    QCOMPARE(popup, QStringList({"&Restore", "-", "&Pause Break", "&Output Memos", "&Setup", "-", "&Exit"}));
+    QCOMPARE(Form1->TrayIcon1->toolTip(), QString("Respito"));
+    QVERIFY(!Form1->Output1->icon().isNull());
+    QVERIFY(Form1->PauseBreak2->icon().isNull());
+  }
+
+  void helpEntries() {
+    startForms();
+    Form1->Contents1->trigger();
+    Form1->SearchforHelpOn1->trigger();
+    QVERIFY(shown.isEmpty());
+    Form1->WebSiteOfRespito1->trigger();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].caption, QString("browser"));
+    QCOMPARE(shown[0].text, WebSiteAddress());
+  }
+
+  // Offscreen there is no notification area: minimising must leave the window
+  // where the taskbar can bring it back.
+  void withoutATrayMinimisingHidesNothing() {
+    startForms();
+    Form1->show();
+    QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
+    Form1->showMinimized();
+    QTest::qWait(50);
+    QVERIFY(Form1->isVisible());
+    Form1->Restore1->trigger();
+    QVERIFY(!Form1->isMinimized());
+  }
+
+  void anExceptionInAHandlerIsShownAndTheProgramGoesOn() {
+    startForms();
+    Form1->show();
+    // Labels read with another time separator fail in the refill the calendar starts.
+    FormatSettings.TimeSeparator = '.';
+    QCalendarWidget* calendar = Form1->MonthCalendar1;
+    QWidget* days = calendar->findChild<QWidget*>("qt_calendar_calendarview");
+    QVERIFY(days);
+    days->setFocus();
+    QTest::keyClick(days, Qt::Key_Right);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].text, QString("'07:00' is not a valid date and time"));
+    QCOMPARE(shown[0].caption, QString("Respito"));
+    QCOMPARE(shown[0].flags, MB_OK);
+    FormatSettings.TimeSeparator = ':';
+    MemoForm->Memos->SetMemo(EncodeDate(2026, 12, 17) + EncodeTime(7, 0, 0, 0), "still here");
+    QTest::keyClick(days, Qt::Key_Right);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(Form1->StringGrid1->Cell(1, 0), QString("still here"));
+  }
+
+  void aTimerThatSetsItsOwnIntervalRunsOn() {
+    TTimer timer(60000, true, nullptr);
+    const int running = timer.timerId();
+    timer.SetInterval(60000);
+    QCOMPARE(timer.timerId(), running);
+    timer.SetInterval(120000);
+    QVERIFY(timer.isActive());
+    QCOMPARE(timer.interval(), 120000);
+    timer.SetInterval(0);
+    QVERIFY(!timer.isActive());
+    timer.SetEnabled(false);
+    timer.SetInterval(5000);
+    QVERIFY(!timer.isActive());
+    timer.SetEnabled(true);
+    QVERIFY(timer.isActive());
+  }
+};
+
+RESPITO_FORMS_TEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"
