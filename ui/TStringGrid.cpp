@@ -1,5 +1,6 @@
 #include "ui/TStringGrid.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -47,8 +48,12 @@ TStringGrid::TStringGrid(QWidget* parent) : QTableWidget(12, 2, parent) {
   verticalHeader()->hide();
   setItemDelegate(new InPlaceEditor(this));
   setSelectionMode(QAbstractItemView::SingleSelection);
-  setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::AnyKeyPressed |
-                  QAbstractItemView::EditKeyPressed);
+  // Qt's own delayed edit on a click refuses the keys typed while it waits.
+  setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
+  editLater_.setSingleShot(true);
+  connect(&editLater_, &QTimer::timeout, this, [this] {
+    if (state() != EditingState) edit(currentIndex());
+  });
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setWordWrap(false);
@@ -89,18 +94,29 @@ void TStringGrid::mousePressEvent(QMouseEvent* event) {
     event->accept();
     return;
   }
+  pressedCurrent_ = index == currentIndex();
   quiet_ = true;
   QTableWidget::mousePressEvent(event);
   quiet_ = false;
   emit Click();
 }
 
+void TStringGrid::mouseReleaseEvent(QMouseEvent* event) {
+  QTableWidget::mouseReleaseEvent(event);
+  if (pressedCurrent_ && event->button() == Qt::LeftButton && indexAt(event->position().toPoint()) == currentIndex())
+    editLater_.start(QApplication::doubleClickInterval());
+  pressedCurrent_ = false;
+}
+
 void TStringGrid::mouseDoubleClickEvent(QMouseEvent* event) {
   event->accept();
+  editLater_.stop();
+  pressedCurrent_ = false;
   if (event->button() == Qt::LeftButton) emit DblClick();
 }
 
 void TStringGrid::keyPressEvent(QKeyEvent* event) {
+  editLater_.stop();
   emit KeyDown(event->key(), event->modifiers());
   QTableWidget::keyPressEvent(event);
 }

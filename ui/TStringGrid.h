@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QTableWidget>
+#include <QTimer>
 
 class TStringGrid : public QTableWidget {
   Q_OBJECT
@@ -26,10 +27,15 @@ class TStringGrid : public QTableWidget {
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
  private:
   friend class InPlaceEditor;
   void currentMoved();
   bool quiet_ = false;
+  // A press on the current cell opens its editor once no double-click can
+  // follow; a key typed before then opens it at once, keeping the key.
+  QTimer editLater_;
+  bool pressedCurrent_ = false;
 };

@@ -1,0 +1,296 @@
+#include <QAbstractItemView>
+#include <QCalendarWidget>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimeEdit>
+#include <QTimer>
+
+#include "FormsFixture.h"
+#include "store/Cdaybook.h"
+#include "ui/MainForm.h"
+#include "ui/TImage.h"
+#include "ui/TStringGrid.h"
+#include "ui/fMemoForm.h"
+
+class DaySheetTest : public FormsFixture {
+  Q_OBJECT
+
+  TStringGrid* grid() const { return Form1->StringGrid1; }
+
+  QPoint cellCentre(int row, int column = 1) const {
+    return grid()->visualItemRect(grid()->item(row, column)).center();
+  }
+
+  void press(int row, int column = 1) { QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, cellCentre(row, column)); }
+
+  // What a double-click sends: a press and release, then the second press as
+  // a double-click, then its release.
+  void doubleClick(int row, int column = 1) {
+    const QPoint at = cellCentre(row, column);
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, at);
+    QMouseEvent second(QEvent::MouseButtonDblClick, at, grid()->viewport()->mapToGlobal(at), Qt::LeftButton,
+                       Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid()->viewport(), &second);
+    QTest::mouseRelease(grid()->viewport(), Qt::LeftButton, {}, at);
+  }
+
+  // The open in-place editor; closed ones linger until deleted later.
+  QLineEdit* editor() const {
+    for (QLineEdit* line : grid()->findChildren<QLineEdit*>())
+      if (line->isVisible()) return line;
+    return nullptr;
+  }
+
+  // Types as a user does: the first key opens the in-place editor, the rest go to it.
+  void type(const QString& text) {
+    for (QChar c : text) QTest::keyClicks(editor() != nullptr ? static_cast<QWidget*>(editor()) : grid(), QString(c));
+  }
+
+  void clearCell() {
+    QTest::keyClick(grid(), Qt::Key_F2);
+    QVERIFY(editor() != nullptr);
+    QTest::keyClick(editor(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(editor(), Qt::Key_Delete);
+  }
+
+  QAbstractItemView* calendarDays() const {
+    return Form1->MonthCalendar1->findChild<QAbstractItemView*>("qt_calendar_calendarview");
+  }
+
+  // A mouse click on the calendar day beside the one picked.
+  void clickNextDay() {
+    QAbstractItemView* days = calendarDays();
+    const QModelIndex picked = days->currentIndex();
+    const QModelIndex next = days->model()->index(picked.row(), picked.column() + 1);
+    QTest::mouseClick(days->viewport(), Qt::LeftButton, {}, days->visualRect(next).center());
+  }
+
+  // The stored memo of a slot, or "(none)".
+  static AnsiString memoAt(int day, int hour) {
+    CTimeText* memo = MemoForm->Memos->Find(EncodeDate(2026, 12, day) + EncodeTime(hour, 0, 0, 0));
+    return memo != nullptr ? memo->Text : AnsiString("(none)");
+  }
+
+  void storeMemo(int day, int hour, const AnsiString& text) {
+    MemoForm->Memos->SetMemo(EncodeDate(2026, 12, day) + EncodeTime(hour, 0, 0, 0), text);
+    MemoForm->Memos->SaveToDisk();
+  }
+
+ private slots:
+  void init() {
+    setUpHome();
+    startForms();
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+  }
+  void cleanup() { tearDown(); }
+
+  void startShowsTodayAndItsMemos() {
+    tearDown();
+    setUpHome();
+    WriteFileBytes(recordFile(), keyOf(2026, 12, 15, 18) + "\x03" "Evening\x03" + keyOf(2026, 12, 15, 7) +
+                                     "\x03" "Morning\x03" + keyOf(2026, 12, 14, 7) + "\x03Yesterday\x03");
+    startForms();
+    Form1->show();
+    QCOMPARE(Form1->MonthCalendar1->selectedDate(), QDate(2026, 12, 15));
+    QCOMPARE(Form1->DateTimePicker1->date(), QDate(2026, 12, 15));
+    QCOMPARE(grid()->Cell(0, 0), QString("07:00"));
+    QCOMPARE(grid()->Cell(0, 11), QString("18:00"));
+    QCOMPARE(grid()->Cell(1, 0), QString("Morning"));
+    QCOMPARE(grid()->Cell(1, 11), QString("Evening"));
+    for (int row = 1; row < 11; ++row) QCOMPARE(grid()->Cell(1, row), QString());
+    QCOMPARE(grid()->rowHeight(0), 23);
+    QCOMPARE(grid()->columnWidth(0), 50);
+  }
+
+  void theFirstCommitOnlyRemembersTheRow() {
+    WriteFileBytes(recordFile(), "untouched");
+    press(2);
+    QCOMPARE(LastRow, 2);
+    QCOMPARE(recordBytes(), AnsiString("untouched"));
+  }
+
+  void labelsTakeNoPart() {
+    press(3);
+    press(5, 0);
+    QCOMPARE(grid()->Row(), 3);
+    QCOMPARE(LastRow, 3);
+  }
+
+  void textTypedThenLeftIsSavedUnderItsSlot() {
+    press(0);
+    type("Call back");
+    QCOMPARE(grid()->Cell(1, 0), QString("Call back"));
+    press(3);
+    QCOMPARE(recordBytes(), keyOf(2026, 12, 15, 7) + "\x03" "Call back\x03");
+    QCOMPARE(LastRow, 3);
+    type("Meeting");
+    QTest::keyClick(editor(), Qt::Key_Down);
+    QCOMPARE(grid()->Row(), 4);
+    QCOMPARE(recordBytes(), keyOf(2026, 12, 15, 10) + "\x03Meeting\x03" + keyOf(2026, 12, 15, 7) + "\x03" "Call back\x03");
+  }
+
+  void pressingTheSameCellAgainSavesItAgain() {
+    press(1);
+    type("Same");
+    press(1);
+    QCOMPARE(recordBytes(), keyOf(2026, 12, 15, 8) + "\x03Same\x03");
+    WriteFileBytes(recordFile(), "rewritten?");
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    press(1);
+    QCOMPARE(recordBytes(), keyOf(2026, 12, 15, 8) + "\x03Same\x03");
+  }
+
+  void anEmptiedCellDeletesItsMemo() {
+    storeMemo(15, 8, "To be removed");
+    Form1->ShowDay(EncodeDate(2026, 12, 15));
+    press(1);
+    clearCell();
+    QCOMPARE(grid()->Cell(1, 1), QString());
+    press(5);
+    QCOMPARE(recordBytes(), AnsiString());
+    QCOMPARE(MemoForm->Memos->Count, 0);
+  }
+
+  void editingAMemoOfSeveralLinesInPlaceKeepsItsLineBreaks() {
+    storeMemo(15, 8, "first line\r\nsecond line");
+    Form1->ShowDay(EncodeDate(2026, 12, 15));
+    press(1);
+    QTest::keyClick(grid(), Qt::Key_F2);
+    QVERIFY(editor() != nullptr);
+    QTest::keyClick(editor(), Qt::Key_End);
+    QTest::keyClicks(editor(), "!");
+    press(2);
+    QCOMPARE(memoAt(15, 8), AnsiString("first line\r\nsecond line!"));
+  }
+
+  void enterSavesAndKeepsTheRow() {
+    press(4);
+    type("Lunch");
+    QTest::keyClick(editor(), Qt::Key_Return);
+    QCOMPARE(recordBytes(), keyOf(2026, 12, 15, 11) + "\x03Lunch\x03");
+    QCOMPARE(grid()->Row(), 4);
+    QCOMPARE(LastRow, 4);
+  }
+
+  void aCalendarClickStoresThePendingEditUnderTheOldDay() {
+    storeMemo(16, 7, "Tomorrow");
+    press(0);
+    type("Today");
+    clickNextDay();
+    QCOMPARE(Form1->MonthCalendar1->selectedDate(), QDate(2026, 12, 16));
+    QCOMPARE(Form1->DateTimePicker1->date(), QDate(2026, 12, 16));
+    QCOMPARE(memoAt(15, 7), AnsiString("Today"));
+    QCOMPARE(grid()->Cell(1, 0), QString("Tomorrow"));
+  }
+
+  void aDayPickedWithTheKeyboardBehavesLikeAClick() {
+    press(2);
+    type("Before moving");
+    calendarDays()->setFocus();
+    QTest::keyClick(calendarDays(), Qt::Key_Down);
+    QCOMPARE(Form1->DateTimePicker1->date(), QDate(2026, 12, 22));
+    QCOMPARE(memoAt(15, 9),
+             AnsiString("Before moving"));
+    QCOMPARE(grid()->Cell(1, 2), QString());
+  }
+
+  void aDoubleClickEditsTheSlotInTheMemoEditor() {
+    storeMemo(15, 9, "Nine");
+    Form1->ShowDay(EncodeDate(2026, 12, 15));
+    QDate date;
+    QTime time;
+    QString text;
+    QTimer::singleShot(0, MemoForm, [&] {
+      date = MemoForm->DateTimePicker1->date();
+      time = MemoForm->DateTimePicker2->time();
+      text = MemoForm->Memo1->toPlainText();
+      MemoForm->Memo1->setPlainText("Nine, edited\nwith a second line");
+      QTest::mouseClick(MemoForm->Button1, Qt::LeftButton);
+    });
+    doubleClick(2);
+    QCOMPARE(date, QDate(2026, 12, 15));
+    QCOMPARE(time, QTime(9, 0));
+    QCOMPARE(text, QString("Nine"));
+    QCOMPARE(grid()->Cell(1, 2), QString("Nine, edited\nwith a second line"));
+    QCOMPARE(memoAt(15, 9),
+             AnsiString("Nine, edited\r\nwith a second line"));
+
+    // Cancel: the grid shows the store's text again, also over text typed before.
+    press(2);
+    type(" and typed");
+    QTimer::singleShot(0, MemoForm, [] {
+      MemoForm->Memo1->setPlainText("thrown away");
+      QTest::mouseClick(MemoForm->Button2, Qt::LeftButton);
+    });
+    doubleClick(2, 0);
+    QCOMPARE(grid()->Cell(1, 2), QString("Nine, edited\nwith a second line"));
+    QCOMPARE(LastRow, 2);
+  }
+
+  void theNightViewAndBack() {
+    press(0);
+    type("Day memo");
+    QTest::mouseClick(Form1->Image4, Qt::LeftButton);
+    QCOMPARE(memoAt(15, 7), AnsiString("Day memo"));
+    QVERIFY(Form1->NightView());
+    QCOMPARE(grid()->Cell(0, 0), QString("19:00"));
+    QCOMPARE(grid()->Cell(0, 6), QString("01:00"));
+    QCOMPARE(QString(Form1->TimeLabels[11]), QString("06:00"));
+    QVERIFY(Form1->Image3->isVisible() && Form1->Image5->isVisible());
+    QVERIFY(!Form1->Image2->isVisible() && !Form1->Image4->isVisible());
+    QVERIFY(grid()->palette().color(QPalette::Base) != QPalette().color(QPalette::Base));
+
+    storeMemo(15, 20, "Evening shift");
+    storeMemo(16, 2, "Small hours");
+    Form1->ShowDay(EncodeDate(2026, 12, 15));
+    QCOMPARE(grid()->Cell(1, 1), QString("Evening shift"));
+    QCOMPARE(grid()->Cell(1, 7), QString("Small hours"));
+
+    press(6);
+    type("After midnight");
+    QTest::mouseClick(Form1->Image5, Qt::LeftButton);
+    QCOMPARE(memoAt(16, 1),
+             AnsiString("After midnight"));
+    QVERIFY(!Form1->NightView());
+    QCOMPARE(grid()->Cell(0, 0), QString("07:00"));
+    QCOMPARE(grid()->Cell(1, 0), QString("Day memo"));
+    QVERIFY(Form1->Image2->isVisible() && Form1->Image4->isVisible());
+    QVERIFY(!Form1->Image3->isVisible() && !Form1->Image5->isVisible());
+    QCOMPARE(Form1->Image5->y(), Form1->Image2->y());
+    QCOMPARE(Form1->Image3->y(), Form1->Image4->y());
+  }
+
+  void aCommitThatFailsShowsItsErrorAndKeepsTheRow() {
+    press(0);
+    type("Kept on screen");
+    WriteFileBytes(home->root + "/blocker", "x");
+    MemoForm->Memos->Setting->DaybookFile = home->root + "/blocker/record.txt";
+    press(2);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].text, QString::fromStdString("Cannot create file " + home->root + "/blocker/record.txt"));
+    QCOMPARE(LastRow, 0);
+    QCOMPARE(grid()->Cell(1, 0), QString("Kept on screen"));
+    MemoForm->Memos->Setting->DaybookFile = recordFile();
+    press(2);
+    QCOMPARE(recordBytes(), keyOf(2026, 12, 15, 7) + "\x03Kept on screen\x03");
+    QCOMPARE(LastRow, 2);
+  }
+
+  void aTextThatDoesNotReadBackSavesNothing() {
+    press(0);
+    type("Not saved");
+    FormatSettings.TimeSeparator = '.';
+    press(1);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].text, QString("'07:00' is not a valid date and time"));
+    QCOMPARE(LastRow, 0);
+    QCOMPARE(MemoForm->Memos->Count, 0);
+  }
+};
+
+RESPITO_FORMS_TEST_MAIN(DaySheetTest)
+#include "DaySheetTest.moc"
