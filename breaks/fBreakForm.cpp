@@ -80,10 +80,15 @@ void TBreakForm::FormMouseMove() {
 }
 
 bool TBreakForm::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == StaticText1) {
-    if (event->type() == QEvent::MouseMove) StaticText1MouseMove();
-    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-      StaticText1Click();
+  // The text's own moves and clicks are not the window's.
+  if (watched == StaticText1 && event->type() == QEvent::MouseMove) {
+    StaticText1MouseMove();
+    return true;
+  }
+  if (watched == StaticText1 && event->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    StaticText1Click();
+    return true;
   }
   return QWidget::eventFilter(watched, event);
 }
