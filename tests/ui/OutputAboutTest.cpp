@@ -1,0 +1,267 @@
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "FormsFixture.h"
+#include "platform/VersionInfo.h"
+#include "store/Cdaybook.h"
+#include "ui/fAboutForm.h"
+#include "ui/fMemoForm.h"
+#include "ui/fOutputForm.h"
+
+class OutputAboutTest : public FormsFixture {
+  Q_OBJECT
+
+  void storeMemo(int day, int hour, const AnsiString& text) {
+    MemoForm->Memos->SetMemo(EncodeDate(2026, 12, day) + EncodeTime(hour, 0, 0, 0), text);
+  }
+
+  // Memos on four days; the period asked for is 14 to 15 December.
+  void storeTwoDays() {
+    storeMemo(13, 18, "Before the period");
+    storeMemo(14, 7, "Start, with \"quotes\"");
+    storeMemo(14, 18, "Evening");
+    storeMemo(15, 7, "Call back, please\r\nline two");
+    storeMemo(15, 18, "Caf\xC3\xA9 at six");
+    storeMemo(16, 7, "After the period");
+    OutputForm->DateTimePicker1->setDate(QDate(2026, 12, 14));
+    OutputForm->DateTimePicker2->setDate(QDate(2026, 12, 15));
+  }
+
+  AnsiString exportTo(const AnsiString& name) {
+    OutputForm->Edit1->setText(QString::fromStdString(name));
+    OutputForm->show();
+    OutputForm->btnOKClick();
+    return ReadFileBytes(name);
+  }
+
+  AnsiString outputFile(const char* name) const { return home->root + "/" + name; }
+
+ private slots:
+  void init() {
+    setUpHome();
+    startForms();
+  }
+  void cleanup() {
+    TOutputForm::ChooseFile = [](QFileDialog& dialog) {
+      return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    };
+    tearDown();
+  }
+
+  void aFreshStartShowsTodayTextTimeAndTheDefaultFile() {
+    QCOMPARE(OutputForm->windowTitle(), QString("Output Options"));
+    QCOMPARE(OutputForm->DateTimePicker1->date(), QDate(2026, 12, 15));
+    QCOMPARE(OutputForm->DateTimePicker2->date(), QDate(2026, 12, 15));
+    QVERIFY(OutputForm->rbText->isChecked());
+    QVERIFY(!OutputForm->rbExcel->isChecked());
+    QVERIFY(OutputForm->chbOutputTime->isChecked());
+    QCOMPARE(OutputForm->Edit1->text(), QString::fromStdString(home->appDir + "output.txt"));
+  }
+
+  void browseAppliesTheExtensionOfTheType_data() {
+    QTest::addColumn<bool>("excel");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("text, no extension") << false << "/home/u/out" << "/home/u/out.txt";
+    QTest::newRow("text, upper case") << false << "/home/u/Out.TXT" << "/home/u/Out.TXT";
+    QTest::newRow("text, mixed case") << false << "/home/u/out.tXt" << "/home/u/out.tXt";
+    QTest::newRow("text, another extension") << false << "/home/u/out.csv" << "/home/u/out.csv.txt";
+    QTest::newRow("text, dot in a folder") << false << "/home/u.v/out" << "/home/u.v/out.txt";
+    QTest::newRow("text, trailing dot") << false << "/home/u/out." << "/home/u/out..txt";
+    QTest::newRow("excel, no extension") << true << "/home/u/out" << "/home/u/out.csv";
+    QTest::newRow("excel, upper case") << true << "/home/u/OUT.CSV" << "/home/u/OUT.CSV";
+    QTest::newRow("excel, another extension") << true << "/home/u/out.txt" << "/home/u/out.txt.csv";
+    QTest::newRow("excel, trailing dot") << true << "/home/u/out." << "/home/u/out..csv";
+    QTest::newRow("cancelled") << false << "" << "unchanged";
+  }
+  void browseAppliesTheExtensionOfTheType() {
+    QFETCH(bool, excel);
+    QFETCH(QString, chosen);
+    QFETCH(QString, fileName);
+    OutputForm->Edit1->setText("unchanged");
+    (excel ? OutputForm->rbExcel : OutputForm->rbText)->setChecked(true);
+    QString title, filters;
+    TOutputForm::ChooseFile = [&](QFileDialog& dialog) {
+      title = dialog.windowTitle();
+      filters = dialog.nameFilters().join(";;");
+      return chosen;
+    };
+    OutputForm->SpeedButton1Click();
+    QCOMPARE(OutputForm->Edit1->text(), fileName);
+    QCOMPARE(title, QString("Please browse a file"));
+    QCOMPARE(filters, excel ? QString("Excel File (*.csv)") : QString("Text File (*.txt)"));
+    QCOMPARE(OutputForm->OpenDialog1->fileMode(), QFileDialog::AnyFile);
+  }
+
+  void switchingTheTypeLeavesTheNameAlone() {
+    OutputForm->Edit1->setText("/home/u/typed by hand");
+    OutputForm->rbExcel->setChecked(true);
+    QVERIFY(!OutputForm->rbText->isChecked());
+    QCOMPARE(OutputForm->Edit1->text(), QString("/home/u/typed by hand"));
+  }
+
+  void exportsThePeriodInBothTypes_data() {
+    QTest::addColumn<bool>("excel");
+    QTest::addColumn<bool>("withTime");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("text with time")
+        << false << true
+        << QByteArray("15/12/2026 18:00:00 Caf\xC3\xA9 at six\r\n15/12/2026 07:00:00 Call back, please\r\nline two\r\n"
+                      "14/12/2026 18:00:00 Evening\r\n14/12/2026 07:00:00 Start, with \"quotes\"\r\n");
+    QTest::newRow("text without time")
+        << false << false
+        << QByteArray("15/12/2026 Caf\xC3\xA9 at six\r\n15/12/2026 Call back, please\r\nline two\r\n"
+                      "14/12/2026 Evening\r\n14/12/2026 Start, with \"quotes\"\r\n");
+    QTest::newRow("csv with time")
+        << true << true
+        << QByteArray("\xEF\xBB\xBF" "15/12/2026,18:00:00,Caf\xC3\xA9 at six\r\n15/12/2026,07:00:00,\"Call back, please\r\nline two\"\r\n"
+                      "14/12/2026,18:00:00,Evening\r\n14/12/2026,07:00:00,\"Start, with \"\"quotes\"\"\"\r\n");
+    QTest::newRow("csv without time")
+        << true << false
+        << QByteArray("\xEF\xBB\xBF" "15/12/2026,Caf\xC3\xA9 at six\r\n15/12/2026,\"Call back, please\r\nline two\"\r\n"
+                      "14/12/2026,Evening\r\n14/12/2026,\"Start, with \"\"quotes\"\"\"\r\n");
+  }
+  void exportsThePeriodInBothTypes() {
+    QFETCH(bool, excel);
+    QFETCH(bool, withTime);
+    QFETCH(QByteArray, written);
+    storeTwoDays();
+    (excel ? OutputForm->rbExcel : OutputForm->rbText)->setChecked(true);
+    OutputForm->chbOutputTime->setChecked(withTime);
+    const AnsiString name = outputFile(excel ? "memos.csv" : "memos.txt");
+    QCOMPARE(QByteArray::fromStdString(exportTo(name)), written);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].text, QString::fromStdString("4 memos were written to " + name + "."));
+    QCOMPARE(OutputForm->result(), int(QDialog::Accepted));
+    QVERIFY(!OutputForm->isVisible());
+  }
+
+  void refusesAndWritesNothing_data() {
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("from after to") << 16 << 14 << "The From date 16/12/2026 lies after the To date 14/12/2026.";
+    QTest::newRow("empty period") << 17 << 20 << "There are no memos from 17/12/2026 to 20/12/2026.";
+  }
+  void refusesAndWritesNothing() {
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, message);
+    storeTwoDays();
+    OutputForm->DateTimePicker1->setDate(QDate(2026, 12, from));
+    OutputForm->DateTimePicker2->setDate(QDate(2026, 12, to));
+    exportTo(outputFile("memos.txt"));
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].text, message);
+    QVERIFY(!FileExists(outputFile("memos.txt")));
+    QVERIFY(OutputForm->isVisible());
+  }
+
+  void aFileThatCannotBeWrittenIsReportedByName() {
+    storeTwoDays();
+    WriteFileBytes(home->root + "/blocker", "x");
+    exportTo(home->root + "/blocker/memos.txt");
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].text, QString::fromStdString("Cannot create file " + home->root + "/blocker/memos.txt"));
+    QVERIFY(OutputForm->isVisible());
+  }
+
+  void anExistingFileIsReplacedOnlyWhenTheUserAgrees() {
+    storeTwoDays();
+    const AnsiString name = outputFile("kept.txt");
+    WriteFileBytes(name, "the user's own file");
+    answers << IDNO;
+    QCOMPARE(exportTo(name), AnsiString("the user's own file"));
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].flags, MB_ICONQUESTION | MB_YESNO);
+    QVERIFY(shown[0].text.contains(QString::fromStdString(name)));
+    QVERIFY(OutputForm->isVisible());
+    answers << IDYES;
+    QVERIFY(exportTo(name).rfind("15/12/2026 18:00:00", 0) == 0);
+    QVERIFY(!OutputForm->isVisible());
+  }
+
+  // A spreadsheet reads the file back with every memo in one cell.
+  void libreOfficeReadsEachMemoIntoOneCell() {
+    const QString office = QStandardPaths::findExecutable("soffice");
+    if (office.isEmpty()) QSKIP("LibreOffice is not installed");
+    storeTwoDays();
+    OutputForm->rbExcel->setChecked(true);
+    const AnsiString name = outputFile("memos.csv");
+    exportTo(name);
+    QTemporaryDir out;
+    QProcess convert;
+    convert.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    convert.start(office, {"--headless", "-env:UserInstallation=file://" + out.path() + "/profile",
+                           "--infilter=CSV:44,34,76,1", "--convert-to", "html", "--outdir", out.path(),
+                           QString::fromStdString(name)});
+    QVERIFY(convert.waitForFinished(180000));
+    QFile html(out.path() + "/memos.html");
+    QVERIFY2(html.open(QIODevice::ReadOnly), convert.readAllStandardError().constData());
+    const QString page = QString::fromUtf8(html.readAll());
+    QCOMPARE(page.count("<tr"), 4);
+    QVERIFY(page.contains(QString::fromUtf8("Café at six")));
+    QVERIFY(page.contains("Start, with &quot;quotes&quot;") || page.contains("Start, with \"quotes\""));
+    QVERIFY(page.contains("Call back, please<br/>line two") || page.contains("Call back, please<br>line two") ||
+            page.contains("Call back, please\nline two"));
+  }
+
+  void theVersionLabelComesFromTheExecutable_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("label");
+    const QByteArray start = QByteArray::fromStdString(VersionBlockStart());
+    const QByteArray end = QByteArray::fromStdString(VersionBlockEnd());
+    QTest::newRow("no version block") << QByteArray("\x7f" "ELF and nothing else") << "Version 1.2";
+    QTest::newRow("the US English table")
+        << "junk" + start + "StringFileInfo\\040904E4\\ProductName\tRespito\nStringFileInfo\\040904E4\\FileVersion\t1.2.0.1\n" + end + "junk"
+        << "FileVersion = 1.2.0.1";
+    QTest::newRow("another language only")
+        << start + "StringFileInfo\\040704B0\\FileVersion\t9.9.9.9\n" + end << "Version 1.2";
+    QTest::newRow("a block without its end") << start + "StringFileInfo\\040904E4\\FileVersion\t1.2.0.1\n" << "Version 1.2";
+  }
+  void theVersionLabelComesFromTheExecutable() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, label);
+    tearDown();
+    setUpHome();
+    WriteFileBytes(home->exeName, file.toStdString());
+    startForms();
+    QCOMPARE(AboutBox->Version->text(), label);
+    QCOMPARE(AboutBox->windowTitle(), QString("About"));
+    QCOMPARE(AboutBox->ProductName->text(), QString("Respito"));
+    // Read once: a new file changes nothing while the program runs.
+    WriteFileBytes(home->exeName, "replaced");
+    QCOMPARE(AboutBox->Version->text(), label);
+  }
+
+  void theProgramCarriesItsVersionAndThisTestDoesNot() {
+    tearDown();
+    setUpHome();
+    SetExeName(RESPITO_PROGRAM);
+    startForms();
+    QCOMPARE(AboutBox->Version->text(), QString("FileVersion = 1.2.0.1"));
+    tearDown();
+    setUpHome();
+    SetExeName(QCoreApplication::applicationFilePath().toStdString());
+    startForms();
+    QCOMPARE(AboutBox->Version->text(), QString("Version 1.2"));
+  }
+
+  void theAddressOpensTheBrowser() {
+    QCOMPARE(AboutBox->StaticText1->text(), WebSiteAddress());
+    QTest::mouseClick(AboutBox->StaticText1, Qt::LeftButton);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].caption, QString("browser"));
+    QCOMPARE(shown[0].text, WebSiteAddress());
+  }
+};
+
+RESPITO_FORMS_TEST_MAIN(OutputAboutTest)
+#include "OutputAboutTest.moc"
