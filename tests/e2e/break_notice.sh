@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# With a break interval of one minute, the notice appears at the bottom right
+# of the screen about a minute after the start, above another window, and
+# a click hides it.
+source "$(dirname "$0")/common.sh"
+start_x
+start_window_manager
+
+mkdir -p "$XDG_CONFIG_HOME/respito"
+printf 'REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Varnholt\\Daybook]\n"Delay"=dword:00000001\n"AutoRun"=dword:00000000\n' \
+  >"$XDG_CONFIG_HOME/respito/registry.reg"
+
+start_program
+started=$(date +%s)
+wait_window Respito >/dev/null
+
+# Another window over the bottom right corner, opened after the program.
+xmessage -geometry 600x400+424+368 "another window" &
+OTHER_PID=$!
+trap 'kill $OTHER_PID 2>/dev/null || true; cleanup' EXIT
+
+notice=""
+for _ in $(seq 900); do
+  notice=$(xdotool search --onlyvisible --name '^Break Time$' 2>/dev/null | head -n 1) || true
+  [ -n "$notice" ] && break
+  sleep 0.1
+done
+[ -n "$notice" ] || fail "no notice within 90 seconds"
+after=$(( $(date +%s) - started ))
+[ "$after" -ge 55 ] && [ "$after" -le 75 ] || fail "the notice came after $after seconds"
+
+sleep 2  # the slide takes a second
+eval "$(xdotool getwindowgeometry --shell "$notice")"
+[ $((X + WIDTH + 20)) -eq 1024 ] || fail "notice at x=$X, width $WIDTH"
+[ $((Y + HEIGHT)) -eq 768 ] || fail "notice at y=$Y, height $HEIGHT"
+
+# The other window is brought to the front; the notice stays above it. The
+# window manager lists its windows from the bottom up.
+other=$(xdotool search --onlyvisible --name '^xmessage$' | head -n 1)
+xdotool windowactivate --sync "$other" 2>/dev/null || xdotool windowraise "$other"
+sleep 0.5
+order=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/, /\n/g')
+position() { printf '%s\n' "$order" | grep -n -i -x "$(printf '0x%x' "$1")" | cut -d: -f1; }
+[ -n "$(position "$notice")" ] && [ -n "$(position "$other")" ] || fail "the windows are not managed: $order"
+[ "$(position "$notice")" -gt "$(position "$other")" ] || fail "the notice is below the other window"
+
+if [ -n "${SCREENSHOT:-}" ]; then import -window root "$SCREENSHOT"; fi
+
+xdotool mousemove $((X + 10)) $((Y + 10)) click 1
+sleep 0.5
+if xdotool search --onlyvisible --name '^Break Time$' >/dev/null 2>&1; then fail "the notice stayed after a click"; fi
+echo "1 passed, 0 failed"

@@ -1,0 +1,74 @@
+# Shared by the end-to-end tests: a fresh folder with its own copy of the
+# program, a private HOME, and an X server of its own.
+set -euo pipefail
+
+PROGRAM=${1:?the program to test}
+LOCALES=$(cd "${2:?the folder of the built locales}" && pwd)
+
+WORK=$(mktemp -d /tmp/respito-e2e-XXXXXX)
+cleanup() {
+  [ -n "${APP_PID:-}" ] && kill "$APP_PID" 2>/dev/null || true
+  [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null || true
+  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+mkdir -p "$WORK/app" "$WORK/home"
+cp "$PROGRAM" "$WORK/app/respito"
+export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" XDG_DATA_HOME="$WORK/home/.local/share"
+export XDG_RUNTIME_DIR="$WORK/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+export LOCPATH="$LOCALES"
+export LANG=en_GB.UTF-8 LC_ALL=en_GB.UTF-8
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# Starts an X server on a free display number.
+start_x() {
+  local n
+  for n in $(seq 91 120); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    XVFB_PID=$!
+    export DISPLAY=":$n"
+    for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
+    fail "no X server on :$n"
+  done
+  fail "no free display"
+}
+
+# A window manager that keeps stay-on-top windows above the others.
+start_window_manager() {
+  openbox >/dev/null 2>&1 &
+  WM_PID=$!
+  for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0; sleep 0.1; done
+  fail "the window manager did not start"
+}
+
+start_program() {
+  (cd "$WORK/app" && exec ./respito) >"$WORK/program.log" 2>&1 &
+  APP_PID=$!
+}
+
+# Waits for a visible window with this exact name and prints its id.
+wait_window() {
+  local id
+  for _ in $(seq 100); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) || true
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  cat "$WORK/program.log" >&2
+  fail "no window named $1"
+}
+
+stop_program() {
+  kill "$APP_PID" 2>/dev/null || true
+  wait "$APP_PID" 2>/dev/null || true
+  APP_PID=
+}
