@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Makes the pictures of the README under Xvfb with a window manager:
+#   bash docs/screenshots.sh build/respito build/locales
+source "$(dirname "$0")/../tests/e2e/common.sh"
+OUT=$(cd "$(dirname "$0")" && pwd)
+start_x
+start_window_manager
+
+today=$(date +%d/%m/%y)
+printf '%s 10:00:00\003Team meeting, room 4\003%s 08:00:00\003Call back Mrs Jensen about the invoice\003' \
+  "$today" "$today" >"$WORK/app/record.txt"
+mkdir -p "$XDG_CONFIG_HOME/respito"
+printf 'REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Varnholt\\Daybook]\n"Delay"=dword:00000001\n"AutoRun"=dword:00000001\n' \
+  >"$XDG_CONFIG_HOME/respito/registry.reg"
+
+start_program
+main=$(wait_window Respito)
+xdotool windowactivate --sync "$main"
+sleep 1
+shot() { import -frame -window "$1" "$OUT/$2"; }
+shot "$main" main-window.png
+
+escape() { xdotool key --delay 100 Escape; sleep 0.5; }
+xdotool key --delay 150 alt+f s
+shot "$(wait_window Setup)" setup-dialog.png
+escape
+xdotool key --delay 150 alt+f o
+shot "$(wait_window 'Output Options')" output-options.png
+escape
+xdotool key --delay 150 alt+h a
+shot "$(wait_window About)" about-box.png
+escape
+
+# A double-click on the 08:00 memo opens the memo editor.
+left=$(xwininfo -id "$main" | awk '/Absolute upper-left X/ {print $4}')
+top=$(xwininfo -id "$main" | awk '/Absolute upper-left Y/ {print $4}')
+xdotool mousemove $((left + 150)) $((top + 217)) click --repeat 2 --delay 80 1
+shot "$(wait_window Memo)" memo-editor.png
+escape
+
+notice=""
+for _ in $(seq 900); do
+  notice=$(xdotool search --onlyvisible --name '^Break Time$' 2>/dev/null | head -n 1) || true
+  [ -n "$notice" ] && break
+  sleep 0.1
+done
+sleep 2
+import -window root -crop 360x240+664+528 "$OUT/break-notice.png"
+echo "pictures in $OUT"
