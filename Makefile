@@ -8,7 +8,8 @@ JOBS       ?= $(shell nproc)
 
 PACKAGES = cmake g++ make pkg-config libgtest-dev libbenchmark-dev locales \
            qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6 libgl-dev \
-           xvfb xauth xdotool xclip x11-utils openbox imagemagick fonts-dejavu-core
+           xvfb xauth xdotool xclip x11-utils openbox trayer libglib2.0-bin \
+           desktop-file-utils appstream imagemagick fonts-dejavu-core
 # Locales the tests read their date and time formats from.
 TEST_LOCALES = en_US en_GB de_DE
 
