@@ -27,6 +27,8 @@ TSettingForm::TSettingForm(QWidget* parent)
   stTimeLeft = ui->stTimeLeft;
   Button1 = ui->Button1;
   Button2 = ui->Button2;
+  // The first of the tab order has the focus when the dialog opens.
+  Button1->setFocus();
   // Typing is not for this field; the spin buttons and arrow keys set it.
   Delay->findChild<QLineEdit*>()->setReadOnly(true);
   connect(Button1, &QPushButton::clicked, this, &TSettingForm::Button1Click);

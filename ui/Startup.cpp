@@ -4,6 +4,7 @@
 #include "settings/fSettingForm.h"
 #include "ui/Forms.h"
 #include "ui/MainForm.h"
+#include "ui/SingleInstance.h"
 #include "ui/fAboutForm.h"
 #include "ui/fMemoForm.h"
 #include "ui/fOutputForm.h"
@@ -31,8 +32,14 @@ int RunProgram(int& argc, char** argv) {
   application.setDesktopFileName("respito");
   FormatSettings = FormatSettingsFromLocale();
   ApplicationTitle = "Respito";
+  SingleInstance instance(DataFolder());
+  if (!instance.IsFirst()) {
+    instance.ActivateFirst();
+    return 0;
+  }
   try {
     CreateForms(application);
+    QObject::connect(&instance, &SingleInstance::Activate, Form1, &TForm1::Restore1Click);
     Form1->show();
     application.exec();
   } catch (const std::exception& error) {

@@ -19,6 +19,8 @@ TMemoForm::TMemoForm(QWidget* parent) : QDialog(parent), ui(new Ui::TMemoForm) {
   Button1 = ui->Button1;
   Button2 = ui->Button2;
   Button3 = ui->Button3;
+  // The first of the tab order has the focus when the dialog opens.
+  Memo1->setFocus();
   connect(Button1, &QPushButton::clicked, this, &TMemoForm::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
   connect(Button3, &QPushButton::clicked, this, &TMemoForm::Button3Click);

@@ -75,6 +75,8 @@ TOutputForm::TOutputForm(QWidget* parent)
   StaticText3 = ui->StaticText3;
   rbText = ui->rbText;
   rbExcel = ui->rbExcel;
+  // The first of the tab order has the focus when the dialog opens.
+  btnOK->setFocus();
   setFixedSize(size());
   OpenDialog1 = new QFileDialog(this);
   OpenDialog1->setObjectName("OpenDialog1");

@@ -10,6 +10,7 @@
 #include "settings/fSettingForm.h"
 #include "store/Cdaybook.h"
 #include "ui/MainForm.h"
+#include "ui/Startup.h"
 #include "ui/TStringGrid.h"
 #include "ui/fAboutForm.h"
 #include "ui/fMemoForm.h"
@@ -175,6 +176,39 @@ class MainWindowTest : public FormsFixture {
     QTest::keyClick(days, Qt::Key_Right);
     QCOMPARE(shown.size(), 1);
     QCOMPARE(Form1->StringGrid1->Cell(1, 0), QString("still here"));
+  }
+
+  void onWaylandTheX11PlatformIsPreferred_data() {
+    QTest::addColumn<QByteArray>("wayland");
+    QTest::addColumn<QByteArray>("display");
+    QTest::addColumn<QByteArray>("chosen");
+    QTest::addColumn<QByteArray>("platform");
+    QTest::newRow("Wayland with XWayland") << QByteArray("wayland-0") << QByteArray(":0") << QByteArray() << QByteArray("xcb;wayland");
+    QTest::newRow("Wayland without XWayland") << QByteArray("wayland-0") << QByteArray() << QByteArray() << QByteArray();
+    QTest::newRow("the user's choice") << QByteArray("wayland-0") << QByteArray(":0") << QByteArray("wayland") << QByteArray("wayland");
+    QTest::newRow("X11") << QByteArray() << QByteArray(":0") << QByteArray() << QByteArray();
+  }
+  void onWaylandTheX11PlatformIsPreferred() {
+    QFETCH(QByteArray, wayland);
+    QFETCH(QByteArray, display);
+    QFETCH(QByteArray, chosen);
+    QFETCH(QByteArray, platform);
+    const QByteArray saved[3] = {qgetenv("WAYLAND_DISPLAY"), qgetenv("DISPLAY"), qgetenv("QT_QPA_PLATFORM")};
+    auto set = [](const char* name, const QByteArray& value) {
+      if (value.isEmpty())
+        qunsetenv(name);
+      else
+        qputenv(name, value);
+    };
+    set("WAYLAND_DISPLAY", wayland);
+    set("DISPLAY", display);
+    set("QT_QPA_PLATFORM", chosen);
+    PreferX11OnWayland();
+    const QByteArray result = qgetenv("QT_QPA_PLATFORM");
+    set("WAYLAND_DISPLAY", saved[0]);
+    set("DISPLAY", saved[1]);
+    set("QT_QPA_PLATFORM", saved[2]);
+    QCOMPARE(result, platform);
   }
 
   void aTimerThatSetsItsOwnIntervalRunsOn() {
