@@ -6,14 +6,18 @@ BUILD      ?= build
 ASAN_BUILD ?= $(BUILD)/asan
 JOBS       ?= $(shell nproc)
 
-PACKAGES = cmake g++ make pkg-config libgtest-dev libbenchmark-dev locales \
+PACKAGES = cmake g++ clang libclang-rt-14-dev make pkg-config libgtest-dev libbenchmark-dev locales \
            qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6 libgl-dev \
            xvfb xauth xdotool xclip x11-utils openbox trayer libglib2.0-bin \
            desktop-file-utils appstream imagemagick fonts-dejavu-core
 # Locales the tests read their date and time formats from.
 TEST_LOCALES = en_US en_GB de_DE
 
-.PHONY: all deps build run test test-core test-asan locales clean
+FUZZ_BUILD   ?= $(BUILD)/fuzz
+FUZZ_SECONDS ?= 60
+FUZZERS       = datetime record registry
+
+.PHONY: all deps build run test test-core test-asan locales fuzz clean
 
 all: build
 
@@ -52,6 +56,18 @@ test-asan: deps locales
 	  -DRESPITO_LOCALE_DIR=$(CURDIR)/$(BUILD)/locales
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+# Runs each libFuzzer harness for FUZZ_SECONDS, starting from the committed
+# corpus; what it finds new is left in $(FUZZ_BUILD)/corpus-*.
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRESPITO_CORE_ONLY=ON \
+	  -DRESPITO_FUZZ=ON -DRESPITO_SANITIZE=ON
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(addprefix fuzz_,$(FUZZERS))
+	@for f in $(FUZZERS); do \
+	  mkdir -p $(FUZZ_BUILD)/corpus-$$f && cp tests/fuzz/corpus/$$f/* $(FUZZ_BUILD)/corpus-$$f/ && \
+	  ( cd $(FUZZ_BUILD) && ./tests/fuzz/fuzz_$$f -max_total_time=$(FUZZ_SECONDS) -timeout=5 -rss_limit_mb=2048 \
+	      -max_len=4096 corpus-$$f ) || exit 1; \
+	done
 
 clean:
 	rm -rf $(BUILD)

@@ -64,7 +64,7 @@ struct DamagedCase {
   const char* message;
 };
 
-void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.message; }
+void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.message << " from " << ::testing::PrintToString(std::string(c.values)); }
 
 class DamagedSettings : public ::testing::TestWithParam<DamagedCase> {
  protected:
