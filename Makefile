@@ -51,11 +51,15 @@ test: build locales
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 	$(MAKE) test-asan
 
+# The core and the forms again, under AddressSanitizer and UBSan; the
+# end-to-end tests run the normal build only.
 test-asan: deps locales
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DRESPITO_CORE_ONLY=ON -DRESPITO_SANITIZE=ON \
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DRESPITO_SANITIZE=ON -DRESPITO_CORE_ONLY=OFF \
 	  -DRESPITO_LOCALE_DIR=$(CURDIR)/$(BUILD)/locales
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+	cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --output-on-failure -j $(JOBS) -E '^(e2e_|install)'
 
 # Runs each libFuzzer harness for FUZZ_SECONDS, starting from the committed
 # corpus; what it finds new is left in $(FUZZ_BUILD)/corpus-*.

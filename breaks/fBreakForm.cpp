@@ -40,12 +40,12 @@ TBreakForm::TBreakForm(QWidget* parent)
   BreakTimer = new TTimer(10, false, this);
   BreakTimer->setObjectName("BreakTimer");
   BreakTimer->setTimerType(Qt::PreciseTimer);
-  connect(BreakTimer, &QTimer::timeout, this, &TBreakForm::BreakTimerTimer);
+  connect(BreakTimer, &QTimer::timeout, this, Handled(this, &TBreakForm::BreakTimerTimer));
 
   move(ScreenWidth() - width() - 20, WorkAreaHeight());
 }
 
-TBreakForm::~TBreakForm() { delete ui; }
+TBreakForm::~TBreakForm() = default;
 
 void TBreakForm::Show() {
   show();

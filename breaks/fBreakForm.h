@@ -2,6 +2,8 @@
 // of the work area near the screen's right edge and stays until clicked.
 #pragma once
 
+#include <memory>
+
 #include <QWidget>
 #include <cstdint>
 
@@ -37,7 +39,7 @@ class TBreakForm : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
-  Ui::TBreakForm* ui;
+  std::unique_ptr<Ui::TBreakForm> ui;
 };
 
 extern TBreakForm* BreakForm;

@@ -126,7 +126,9 @@ struct TRegistry::Store {
     AnsiString line;
     bool first = true;
     while (std::getline(in, line)) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
+      // Lines may end CR LF; any run of CRs before the end goes, so that a
+      // line reads the same after it has been written back.
+      while (!line.empty() && line.back() == '\r') line.pop_back();
       if (first && line == "REGEDIT4") {
         first = false;
         continue;

@@ -31,23 +31,18 @@ TSettingForm::TSettingForm(QWidget* parent)
   Button1->setFocus();
   // Typing is not for this field; the spin buttons and arrow keys set it.
   Delay->findChild<QLineEdit*>()->setReadOnly(true);
-  connect(Button1, &QPushButton::clicked, this, &TSettingForm::Button1Click);
-  connect(Button2, &QPushButton::clicked, this, [this] {
-    Button2Click();
-    reject();
-  });
-  connect(Delay, &QSpinBox::textChanged, this, &TSettingForm::DelayChange);
+  connect(Button1, &QPushButton::clicked, this, Handled(this, &TSettingForm::Button1Click));
+  connect(Button2, &QPushButton::clicked, this, Handled([this] {
+            Button2Click();
+            reject();
+          }));
+  connect(Delay, &QSpinBox::textChanged, this, Handled(this, &TSettingForm::DelayChange));
   TimerTimeLeft = new TTimer(1000, true, this);
   TimerTimeLeft->setObjectName("TimerTimeLeft");
-  connect(TimerTimeLeft, &QTimer::timeout, this, &TSettingForm::TimerTimeLeftTimer);
+  connect(TimerTimeLeft, &QTimer::timeout, this, Handled(this, &TSettingForm::TimerTimeLeftTimer));
 
   setWindowTitle("Setup");
-  try {
-    Setting = new CSetting;
-  } catch (...) {
-    delete ui;
-    throw;
-  }
+  Setting = new CSetting;
   StartTime = Now();
   AutoRun->setChecked(Setting->AutoRun != 0);
   Delay->setValue(static_cast<int16_t>(Setting->Delay));
@@ -55,7 +50,6 @@ TSettingForm::TSettingForm(QWidget* parent)
 
 TSettingForm::~TSettingForm() {
   delete Setting;
-  delete ui;
 }
 
 void TSettingForm::ResetTimeLeft() { StartTime = Now(); }

@@ -2,6 +2,8 @@
 // carries the countdown to the next break.
 #pragma once
 
+#include <memory>
+
 #include <QDialog>
 
 #include "platform/DateTime.h"
@@ -46,7 +48,7 @@ class TSettingForm : public QDialog {
   void TimerTimeLeftTimer();
 
  private:
-  Ui::TSettingForm* ui;
+  std::unique_ptr<Ui::TSettingForm> ui;
 };
 
 extern TSettingForm* SettingForm;

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QTimer>
 #include <functional>
+#include <type_traits>
+#include <utility>
 
 #include "platform/Application.h"
 #include "platform/DateTime.h"
@@ -35,6 +37,30 @@ class TApplication : public QApplication {
  private:
   QList<QWidget*> forms_;
 };
+
+// An event handler as connected to a signal: what it throws is shown by the
+// exception display and the program goes on. Nothing is thrown through Qt's
+// own code, which does not clean up after an exception.
+template <typename Callable>
+auto Handled(Callable callable) {
+  return [callable](auto&&... arguments) {
+    try {
+      if constexpr (std::is_invocable_v<Callable, decltype(arguments)...>)
+        callable(std::forward<decltype(arguments)>(arguments)...);
+      else
+        callable();
+    } catch (const std::exception& error) {
+      TApplication::ShowException(error);
+    } catch (...) {
+      TApplication::ShowException(Exception(""));
+    }
+  };
+}
+
+template <typename Form>
+auto Handled(Form* form, void (Form::*handler)()) {
+  return Handled([form, handler] { (form->*handler)(); });
+}
 
 // A modal message box with one OK button, captioned with the title.
 void ShowMessage(const AnsiString& text);

@@ -94,37 +94,37 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm1) {
 
   Timer1 = new TTimer(60000, true, this);
   Timer1->setObjectName("Timer1");
-  connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+  connect(Timer1, &QTimer::timeout, this, Handled(this, &TForm1::Timer1Timer));
 
-  connect(MonthCalendar1, &QCalendarWidget::selectionChanged, this, &TForm1::MonthCalendar1Click);
+  connect(MonthCalendar1, &QCalendarWidget::selectionChanged, this, Handled(this, &TForm1::MonthCalendar1Click));
   // A click on the day already picked changes no selection but commits all the same.
-  connect(MonthCalendar1, &QCalendarWidget::clicked, this, [this](QDate date) {
-    if (date == DateTimePicker1->date()) MonthCalendar1Click();
-  });
-  connect(StringGrid1, &TStringGrid::Click, this, &TForm1::StringGrid1Click);
-  connect(StringGrid1, &TStringGrid::DblClick, this, &TForm1::StringGrid1DblClick);
-  connect(StringGrid1, &TStringGrid::KeyDown, this, [this](int key) { StringGrid1KeyDown(key); });
-  connect(Image4, &TImage::Click, this, &TForm1::Image4Click);
-  connect(Image5, &TImage::Click, this, &TForm1::Image5Click);
+  connect(MonthCalendar1, &QCalendarWidget::clicked, this, Handled([this](QDate date) {
+            if (date == DateTimePicker1->date()) MonthCalendar1Click();
+          }));
+  connect(StringGrid1, &TStringGrid::Click, this, Handled(this, &TForm1::StringGrid1Click));
+  connect(StringGrid1, &TStringGrid::DblClick, this, Handled(this, &TForm1::StringGrid1DblClick));
+  connect(StringGrid1, &TStringGrid::KeyDown, this, Handled([this](int key, Qt::KeyboardModifiers) { StringGrid1KeyDown(key); }));
+  connect(Image4, &TImage::Click, this, Handled(this, &TForm1::Image4Click));
+  connect(Image5, &TImage::Click, this, Handled(this, &TForm1::Image5Click));
   // A checkable action checks itself before it reports the trigger; the
   // handlers set the marks themselves.
-  connect(PauseBreak1, &QAction::triggered, this, [this] {
-    PauseBreak1->setChecked(!PauseBreak1->isChecked());
-    PauseBreak1Click();
-  });
-  connect(PauseBreak2, &QAction::triggered, this, [this] {
-    PauseBreak2->setChecked(!PauseBreak2->isChecked());
-    PauseBreak2Click();
-  });
-  connect(Output1, &QAction::triggered, this, &TForm1::Output1Click);
-  connect(OutputMemos1, &QAction::triggered, this, &TForm1::OutputMemos1Click);
-  connect(Setup1, &QAction::triggered, this, &TForm1::Setup1Click);
-  connect(Setup2, &QAction::triggered, this, &TForm1::Setup2Click);
-  connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
-  connect(Exit2, &QAction::triggered, this, &TForm1::Exit2Click);
-  connect(Restore1, &QAction::triggered, this, &TForm1::Restore1Click);
-  connect(WebSiteOfRespito1, &QAction::triggered, this, &TForm1::WebSiteOfRespito1Click);
-  connect(About1, &QAction::triggered, this, &TForm1::About1Click);
+  connect(PauseBreak1, &QAction::triggered, this, Handled([this] {
+            PauseBreak1->setChecked(!PauseBreak1->isChecked());
+            PauseBreak1Click();
+          }));
+  connect(PauseBreak2, &QAction::triggered, this, Handled([this] {
+            PauseBreak2->setChecked(!PauseBreak2->isChecked());
+            PauseBreak2Click();
+          }));
+  connect(Output1, &QAction::triggered, this, Handled(this, &TForm1::Output1Click));
+  connect(OutputMemos1, &QAction::triggered, this, Handled(this, &TForm1::OutputMemos1Click));
+  connect(Setup1, &QAction::triggered, this, Handled(this, &TForm1::Setup1Click));
+  connect(Setup2, &QAction::triggered, this, Handled(this, &TForm1::Setup2Click));
+  connect(Exit1, &QAction::triggered, this, Handled(this, &TForm1::Exit1Click));
+  connect(Exit2, &QAction::triggered, this, Handled(this, &TForm1::Exit2Click));
+  connect(Restore1, &QAction::triggered, this, Handled(this, &TForm1::Restore1Click));
+  connect(WebSiteOfRespito1, &QAction::triggered, this, Handled(this, &TForm1::WebSiteOfRespito1Click));
+  connect(About1, &QAction::triggered, this, Handled(this, &TForm1::About1Click));
 
   loadLabels(DayLabels);
   {
@@ -135,7 +135,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm1) {
   setFixedSize(sizeHint());
 }
 
-TForm1::~TForm1() { delete ui; }
+TForm1::~TForm1() = default;
 
 void TForm1::loadLabels(const char* const labels[12]) {
   for (int row = 0; row < 12; ++row) std::memcpy(TimeLabels[row], labels[row], 6);
@@ -305,7 +305,7 @@ void TForm1::showEvent(QShowEvent* event) {
   // Restoring from the tray shows the window again; the sheet stays as it was.
   if (shown_) return;
   shown_ = true;
-  FormShow();
+  Handled(this, &TForm1::FormShow)();
 }
 
 void TForm1::changeEvent(QEvent* event) {

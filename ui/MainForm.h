@@ -2,6 +2,8 @@
 // next break, the period timer, both menus and the tray icon.
 #pragma once
 
+#include <memory>
+
 #include <QMainWindow>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -96,7 +98,7 @@ class TForm1 : public QMainWindow {
   int dayOffsetOf(int row) const;
   void trayActivated(QSystemTrayIcon::ActivationReason reason);
 
-  Ui::TForm1* ui;
+  std::unique_ptr<Ui::TForm1> ui;
   QTimer trayClick_;
   bool nightView_ = false;
   bool shown_ = false;

@@ -32,7 +32,7 @@ TAboutBox::TAboutBox(QWidget* parent)
   FormCreate();
 }
 
-TAboutBox::~TAboutBox() { delete ui; }
+TAboutBox::~TAboutBox() = default;
 
 void TAboutBox::FormCreate() {
   const AnsiString path = ExeName();

@@ -2,6 +2,8 @@
 // the executable and the maker's web address.
 #pragma once
 
+#include <memory>
+
 #include <QDialog>
 
 namespace Ui {
@@ -32,7 +34,7 @@ class TAboutBox : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  Ui::TAboutBox* ui;
+  std::unique_ptr<Ui::TAboutBox> ui;
 };
 
 extern TAboutBox* AboutBox;

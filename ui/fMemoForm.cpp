@@ -21,20 +21,14 @@ TMemoForm::TMemoForm(QWidget* parent) : QDialog(parent), ui(new Ui::TMemoForm) {
   Button3 = ui->Button3;
   // The first of the tab order has the focus when the dialog opens.
   Memo1->setFocus();
-  connect(Button1, &QPushButton::clicked, this, &TMemoForm::Button1Click);
+  connect(Button1, &QPushButton::clicked, this, Handled(this, &TMemoForm::Button1Click));
   connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-  connect(Button3, &QPushButton::clicked, this, &TMemoForm::Button3Click);
-  try {
-    Memos = new CDaybook;
-  } catch (...) {
-    delete ui;
-    throw;
-  }
+  connect(Button3, &QPushButton::clicked, this, Handled(this, &TMemoForm::Button3Click));
+  Memos = new CDaybook;
 }
 
 TMemoForm::~TMemoForm() {
   delete Memos;
-  delete ui;
 }
 
 void TMemoForm::SetTime(TDateTime time) {

@@ -2,6 +2,8 @@
 // program's one memo store, whose every change goes through its save.
 #pragma once
 
+#include <memory>
+
 #include <QDialog>
 
 #include "platform/DateTime.h"
@@ -38,7 +40,7 @@ class TMemoForm : public QDialog {
   void Button3Click();
 
  private:
-  Ui::TMemoForm* ui;
+  std::unique_ptr<Ui::TMemoForm> ui;
 };
 
 extern TMemoForm* MemoForm;

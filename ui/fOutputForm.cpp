@@ -83,13 +83,13 @@ TOutputForm::TOutputForm(QWidget* parent)
   OpenDialog1->setFileMode(QFileDialog::AnyFile);
   OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
   OpenDialog1->setNameFilter("Text File (*.txt);;Excel File (*.csv)");
-  connect(SpeedButton1, &QToolButton::clicked, this, &TOutputForm::SpeedButton1Click);
-  connect(btnOK, &QPushButton::clicked, this, &TOutputForm::btnOKClick);
+  connect(SpeedButton1, &QToolButton::clicked, this, Handled(this, &TOutputForm::SpeedButton1Click));
+  connect(btnOK, &QPushButton::clicked, this, Handled(this, &TOutputForm::btnOKClick));
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
   FormCreate();
 }
 
-TOutputForm::~TOutputForm() { delete ui; }
+TOutputForm::~TOutputForm() = default;
 
 void TOutputForm::FormCreate() {
   DateTimePicker1->setDate(QDateOf(Date()));

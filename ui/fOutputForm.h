@@ -2,6 +2,8 @@
 // or a spreadsheet file.
 #pragma once
 
+#include <memory>
+
 #include <QDialog>
 #include <functional>
 
@@ -50,7 +52,7 @@ class TOutputForm : public QDialog {
   void btnOKClick();
 
  private:
-  Ui::TOutputForm* ui;
+  std::unique_ptr<Ui::TOutputForm> ui;
 };
 
 extern TOutputForm* OutputForm;

@@ -164,6 +164,30 @@ TEST_F(RecordFile, AShortWriteIsAnErrorAndTheOldFileStays) {
     EXPECT_EQ(entry.path().filename().string().find("record.txt."), std::string::npos) << "no temporary file left";
 }
 
+TEST_F(RecordFile, AFullDiskIsAnErrorNamingTheFileAndTheOldFileStays) {
+  SmallDisk disk(home.root + "/small", 64);
+  if (!disk.mounted) GTEST_SKIP() << "no small file system can be mounted here";
+  SetExeName(disk.folder + "/respito");
+  CDaybook book;
+  for (int day = 1; day <= 28; ++day)
+    book.SetMemo(EncodeDate(2003, 4, day) + EncodeTime(7, 0, 0, 0), AnsiString(1000, 'a' + day % 26));
+  book.SaveToDisk();
+  const AnsiString before = ReadFileBytes(disk.folder + "/record.txt");
+  ASSERT_GT(before.size(), 28000u);
+  book.SetMemo(EncodeDate(2003, 5, 1) + EncodeTime(7, 0, 0, 0), AnsiString(20000, 'z'));
+  try {
+    book.SaveToDisk();
+    FAIL() << "the save succeeded";
+  } catch (const EWriteError& error) {
+    EXPECT_EQ(error.Message, "Cannot write file " + disk.folder + "/record.txt: No space left on device");
+  }
+  EXPECT_EQ(ReadFileBytes(disk.folder + "/record.txt"), before);
+  EXPECT_EQ(book.Count, 29);
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(disk.folder)) files += entry.is_regular_file();
+  EXPECT_EQ(files, 1) << "a temporary file was left behind";
+}
+
 // A helper process saves stores of known contents in a loop and is killed at
 // random moments; the record file must always be one of them, whole.
 TEST_F(RecordFile, AKilledSaveNeverLeavesAHalfWrittenFile) {

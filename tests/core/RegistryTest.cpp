@@ -91,6 +91,25 @@ TEST_F(RegistryTest, AStoreThatCannotBeWrittenCannotBeOpenedWithFullAccess) {
   EXPECT_FALSE(registry.DeleteValue("Daybook"));
 }
 
+TEST_F(RegistryTest, AFullDiskLeavesTheStoreAsItWas) {
+  SmallDisk disk(home.root + "/small", 16);
+  if (!disk.mounted) GTEST_SKIP() << "no small file system can be mounted here";
+  ::setenv("XDG_CONFIG_HOME", disk.folder.c_str(), 1);
+  TRegistry registry;
+  registry.RootKey = HKEY_LOCAL_MACHINE;
+  ASSERT_TRUE(registry.OpenKey("\\Software\\Varnholt\\Daybook", true));
+  registry.WriteString("Big", AnsiString(6000, 'x'));
+  const AnsiString before = ReadFileBytes(TRegistry::StoreFileName());
+  try {
+    registry.WriteString("Bigger", AnsiString(6000, 'y'));
+    FAIL() << "the write succeeded";
+  } catch (const ERegistryException& error) {
+    EXPECT_EQ(error.Message, "Failed to set data for 'Bigger'");
+  }
+  EXPECT_EQ(ReadFileBytes(TRegistry::StoreFileName()), before);
+  EXPECT_FALSE(registry.ValueExists("Bigger")) << "memory and file agree";
+}
+
 // Splits an Exec value the way a desktop launcher does: first the string
 // escapes of the entry file, then the quoting of the arguments.
 std::vector<AnsiString> launcherArguments(const AnsiString& value) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include "platform/Application.h"
@@ -76,6 +77,16 @@ TempHome::~TempHome() {
   FormatSettings = savedFormat_;
   std::error_code ignored;
   std::filesystem::remove_all(root, ignored);
+}
+
+SmallDisk::SmallDisk(const AnsiString& where, int kilobytes) : folder(where) {
+  MakeFolders(folder);
+  const AnsiString options = "size=" + std::to_string(kilobytes) + "k";
+  mounted = ::mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) == 0;
+}
+
+SmallDisk::~SmallDisk() {
+  if (mounted) ::umount2(folder.c_str(), MNT_DETACH);
 }
 
 void TempHome::SetFixedNow(TDateTime now) {

@@ -36,6 +36,18 @@ class TempHome {
   TFormatSettings savedFormat_;
 };
 
+// A file system of a few kilobytes that fills up for real; mounting needs
+// root, and where it is refused the caller skips.
+class SmallDisk {
+ public:
+  SmallDisk(const AnsiString& folder, int kilobytes);
+  ~SmallDisk();
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+  bool mounted = false;
+  AnsiString folder;
+};
+
 class TempHomeTest : public ::testing::Test {
  protected:
   TempHome home;

@@ -1,4 +1,5 @@
 #include <QCheckBox>
+#include <cerrno>
 #include <QDateEdit>
 #include <QFileDialog>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "FormsFixture.h"
+#include "platform/FileStream.h"
 #include "platform/VersionInfo.h"
 #include "store/Cdaybook.h"
 #include "ui/fAboutForm.h"
@@ -170,6 +172,25 @@ class OutputAboutTest : public FormsFixture {
     exportTo(home->root + "/blocker/memos.txt");
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].text, QString::fromStdString("Cannot create file " + home->root + "/blocker/memos.txt"));
+    QVERIFY(OutputForm->isVisible());
+  }
+
+  void aFullDiskWritesNothingAndKeepsTheOldFile() {
+    storeTwoDays();
+    SetWriteFault([](int64_t) -> int64_t {
+      errno = ENOSPC;
+      return -1;
+    });
+    const AnsiString name = outputFile("memos.txt");
+    exportTo(name);
+    QVERIFY(!FileExists(name));
+    WriteFileBytes(name, "the previous export");
+    answers << IDYES;
+    QCOMPARE(exportTo(name), AnsiString("the previous export"));
+    SetWriteFault(nullptr);
+    QCOMPARE(shown.size(), 3);
+    QCOMPARE(shown[0].text, QString::fromStdString("Cannot write file " + name + ": No space left on device"));
+    QCOMPARE(shown[2].text, shown[0].text);
     QVERIFY(OutputForm->isVisible());
   }
 
