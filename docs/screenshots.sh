@@ -38,12 +38,7 @@ xdotool mousemove $((left + 150)) $((top + 217)) click --repeat 2 --delay 80 1
 shot "$(wait_window Memo)" memo-editor.png
 escape
 
-notice=""
-for _ in $(seq 900); do
-  notice=$(xdotool search --onlyvisible --name '^Break Time$' 2>/dev/null | head -n 1) || true
-  [ -n "$notice" ] && break
-  sleep 0.1
-done
+notice=$(wait_notice)
 sleep 2
 import -window root -crop 360x240+664+528 "$OUT/break-notice.png"
 echo "pictures in $OUT"

@@ -72,14 +72,17 @@ bool unescapeText(const AnsiString& line, std::size_t& at, AnsiString& text) {
 
 }  // namespace
 
-struct TRegistry::Store {
+struct TRegistry::StoreEntry {
   enum class Kind { Dword, String, OtherType, Damaged, RawLine };
-  struct Entry {
-    Kind kind;
-    AnsiString name;
-    uint32_t dword = 0;
-    AnsiString text;  // the string, or the whole line where it is kept as read
-  };
+  Kind kind;
+  AnsiString name;
+  uint32_t dword = 0;
+  AnsiString text;  // the string, or the whole line where it is kept as read
+};
+
+struct TRegistry::Store {
+  using Kind = StoreEntry::Kind;
+  using Entry = StoreEntry;
   struct Section {
     AnsiString key;
     std::vector<Entry> entries;
@@ -269,63 +272,57 @@ bool TRegistry::ValueExists(const AnsiString& name) {
   return section != nullptr && Store::findValue(*section, name) != nullptr;
 }
 
-int32_t TRegistry::ReadInteger(const AnsiString& name) {
+const TRegistry::StoreEntry& TRegistry::readValue(const AnsiString& name, int kind) const {
   Store::Section* section = open_ && !isRunKey(currentKey_) ? store_->find(currentKey_) : nullptr;
-  Store::Entry* entry = section != nullptr ? Store::findValue(*section, name) : nullptr;
+  const Store::Entry* entry = section != nullptr ? Store::findValue(*section, name) : nullptr;
   if (entry == nullptr || entry->kind == Store::Kind::Damaged)
     throw ERegistryException(Format("Failed to get data for '%s'", name));
-  if (entry->kind != Store::Kind::Dword) throw ERegistryException(Format("Invalid data type for '%s'", name));
-  return static_cast<int32_t>(entry->dword);
+  if (entry->kind != static_cast<Store::Kind>(kind)) throw ERegistryException(Format("Invalid data type for '%s'", name));
+  return *entry;
+}
+
+int32_t TRegistry::ReadInteger(const AnsiString& name) {
+  return static_cast<int32_t>(readValue(name, static_cast<int>(Store::Kind::Dword)).dword);
 }
 
 AnsiString TRegistry::ReadString(const AnsiString& name) {
-  Store::Section* section = open_ && !isRunKey(currentKey_) ? store_->find(currentKey_) : nullptr;
-  Store::Entry* entry = section != nullptr ? Store::findValue(*section, name) : nullptr;
-  if (entry == nullptr || entry->kind == Store::Kind::Damaged)
-    throw ERegistryException(Format("Failed to get data for '%s'", name));
-  if (entry->kind != Store::Kind::String) throw ERegistryException(Format("Invalid data type for '%s'", name));
-  return entry->text;
+  return readValue(name, static_cast<int>(Store::Kind::String)).text;
 }
 
 void TRegistry::WriteInteger(const AnsiString& name, int32_t value) {
   if (!open_ || isRunKey(currentKey_)) throw ERegistryException(Format("Failed to set data for '%s'", name));
-  Store::Entry entry{Store::Kind::Dword, name, static_cast<uint32_t>(value), AnsiString()};
-  Store::Section* section = store_->find(currentKey_);
-  Store::Entry* existing = section != nullptr ? Store::findValue(*section, name) : nullptr;
+  writeValue(Store::Entry{Store::Kind::Dword, name, static_cast<uint32_t>(value), AnsiString()});
+}
+
+void TRegistry::WriteString(const AnsiString& name, const AnsiString& value) {
+  if (!open_) throw ERegistryException(Format("Failed to set data for '%s'", name));
+  if (!isRunKey(currentKey_)) {
+    writeValue(Store::Entry{Store::Kind::String, name, 0, value});
+    return;
+  }
   try {
+    WriteWholeFile(autostartEntryName(name), "[Desktop Entry]\nType=Application\nName=" + ApplicationTitle +
+                                                 "\nExec=" + DesktopExecQuote(value) +
+                                                 "\nX-GNOME-Autostart-enabled=true\n");
+  } catch (const Exception&) {
+    throw ERegistryException(Format("Failed to set data for '%s'", name));
+  }
+}
+
+// Sets the value in the current key and writes the store; on failure the
+// store in memory is read back as it is on disk.
+void TRegistry::writeValue(const StoreEntry& entry) {
+  try {
+    Store::Section* section = store_->find(currentKey_);
     if (section == nullptr) throw EWriteError("key is gone");
-    if (existing != nullptr)
+    if (Store::Entry* existing = Store::findValue(*section, entry.name))
       *existing = entry;
     else
       section->entries.push_back(entry);
     WriteWholeFile(StoreFileName(), store_->text());
   } catch (const Exception&) {
     store_->load();
-    throw ERegistryException(Format("Failed to set data for '%s'", name));
-  }
-}
-
-void TRegistry::WriteString(const AnsiString& name, const AnsiString& value) {
-  if (!open_) throw ERegistryException(Format("Failed to set data for '%s'", name));
-  try {
-    if (isRunKey(currentKey_)) {
-      WriteWholeFile(autostartEntryName(name), "[Desktop Entry]\nType=Application\nName=" + ApplicationTitle +
-                                                   "\nExec=" + DesktopExecQuote(value) +
-                                                   "\nX-GNOME-Autostart-enabled=true\n");
-      return;
-    }
-    Store::Entry entry{Store::Kind::String, name, 0, value};
-    Store::Section* section = store_->find(currentKey_);
-    if (section == nullptr) throw EWriteError("key is gone");
-    Store::Entry* existing = Store::findValue(*section, name);
-    if (existing != nullptr)
-      *existing = entry;
-    else
-      section->entries.push_back(entry);
-    WriteWholeFile(StoreFileName(), store_->text());
-  } catch (const Exception&) {
-    if (!isRunKey(currentKey_)) store_->load();
-    throw ERegistryException(Format("Failed to set data for '%s'", name));
+    throw ERegistryException(Format("Failed to set data for '%s'", entry.name));
   }
 }
 

@@ -47,6 +47,10 @@ class TRegistry {
 
  private:
   struct Store;
+  struct StoreEntry;
+  // A value of the current key that is of the kind asked for, or the error.
+  const StoreEntry& readValue(const AnsiString& name, int kind) const;
+  void writeValue(const StoreEntry& entry);
   std::unique_ptr<Store> store_;
   AnsiString currentKey_;
   bool open_ = false;

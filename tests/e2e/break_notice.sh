@@ -19,12 +19,7 @@ xmessage -geometry 600x400+424+368 "another window" &
 OTHER_PID=$!
 trap 'kill $OTHER_PID 2>/dev/null || true; cleanup' EXIT
 
-notice=""
-for _ in $(seq 900); do
-  notice=$(xdotool search --onlyvisible --name '^Break Time$' 2>/dev/null | head -n 1) || true
-  [ -n "$notice" ] && break
-  sleep 0.1
-done
+notice=$(wait_notice)
 [ -n "$notice" ] || fail "no notice within 90 seconds"
 after=$(( $(date +%s) - started ))
 [ "$after" -ge 55 ] && [ "$after" -le 75 ] || fail "the notice came after $after seconds"

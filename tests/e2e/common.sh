@@ -67,6 +67,17 @@ wait_window() {
   fail "no window named $1"
 }
 
+# Waits up to 90 seconds for the break notice and prints its id, or nothing.
+wait_notice() {
+  local id=""
+  for _ in $(seq 900); do
+    id=$(xdotool search --onlyvisible --name '^Break Time$' 2>/dev/null | head -n 1) || true
+    [ -n "$id" ] && break
+    sleep 0.1
+  done
+  echo "$id"
+}
+
 stop_program() {
   kill "$APP_PID" 2>/dev/null || true
   wait "$APP_PID" 2>/dev/null || true
