@@ -1,0 +1,82 @@
+// Picking another day in the calendar with 100,008 memos in the store: from
+// the change of the calendar's day to the filled grid, with and without a
+// pending slot to save first.
+//   ./build/bench/day_switch_bench
+#include <benchmark/benchmark.h>
+
+#include <QCalendarWidget>
+#include <QDir>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/Application.h"
+#include "store/Cdaybook.h"
+#include "ui/Forms.h"
+#include "ui/MainForm.h"
+#include "ui/Startup.h"
+#include "ui/TStringGrid.h"
+#include "ui/fMemoForm.h"
+
+namespace {
+
+constexpr int Days = 8334;  // twelve memos a day: 100,008 memos
+const TDateTime Today = 46371;
+
+void writeRecordFile(const AnsiString& fileName) {
+  AnsiString text;
+  for (int day = 0; day < Days; ++day)
+    for (int row = 11; row >= 0; --row)
+      text += DateTimeToStr(Today - day + (7 + row) / 24.0) + "\x03" "Call back Mrs Jensen about the invoice\x03";
+  FILE* out = std::fopen(fileName.c_str(), "wb");
+  std::fwrite(text.data(), 1, text.size(), out);
+  std::fclose(out);
+}
+
+// Alternates between two days so that every iteration is a real change.
+void pickDays(benchmark::State& state, QDate first, QDate second, bool pending) {
+  LastRow = pending ? 0 : -1;
+  bool odd = false;
+  for (auto _ : state) {
+    if (!pending) LastRow = -1;
+    Form1->MonthCalendar1->setSelectedDate(odd ? first : second);
+    odd = !odd;
+  }
+  state.counters["memos"] = MemoForm->Memos->Count;
+}
+
+void RecentDayNothingPending(benchmark::State& state) {
+  pickDays(state, QDate(2026, 12, 14), QDate(2026, 12, 15), false);
+}
+void OldestDayNothingPending(benchmark::State& state) {
+  pickDays(state, QDateOf(Today - Days + 1), QDateOf(Today - Days + 2), false);
+}
+void RecentDayWithASlotToSave(benchmark::State& state) {
+  pickDays(state, QDate(2026, 12, 14), QDate(2026, 12, 15), true);
+}
+
+}  // namespace
+
+BENCHMARK(RecentDayNothingPending)->Unit(benchmark::kMillisecond);
+BENCHMARK(OldestDayNothingPending)->Unit(benchmark::kMillisecond);
+BENCHMARK(RecentDayWithASlotToSave)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  QTemporaryDir home;
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("HOME", home.path().toUtf8());
+  qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
+  qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toUtf8());
+  QDir(home.path()).mkdir("app");
+  SetExeName((home.path() + "/app/respito").toStdString());
+  TApplication application(argc, argv);
+  FormatSettings = FormatSettingsFromLocale("C");
+  SetClock([] { return Today + 0.5; });
+  writeRecordFile((home.path() + "/app/record.txt").toStdString());
+  CreateForms(application);
+  Form1->show();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  application.DestroyForms();
+}
