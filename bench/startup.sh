@@ -11,7 +11,7 @@ start_x
 cp "$BUILD/bench/floor_program" "$WORK/app/floor"
 
 # Milliseconds from the start until the first window is mapped, watched on
-# the root window's events.
+# the root window's events, and the resident memory 1.5 s later in kB.
 time_to_window() {
   local program=$1 folder=$2 events=$WORK/events start now
   : >"$events"
@@ -24,19 +24,21 @@ time_to_window() {
   until grep -q MapNotify "$events"; do sleep 0.002; done
   now=$(date +%s%N)
   sleep 1.5
-  RSS=$(awk '/VmRSS/ {print $2}' "/proc/$pid/status")
+  local rss
+  rss=$(awk '/VmRSS/ {print $2}' "/proc/$pid/status")
   kill "$pid" "$watcher" 2>/dev/null || true
   wait "$pid" "$watcher" 2>/dev/null || true
-  echo $(((now - start) / 1000000))
+  echo "$(((now - start) / 1000000)) $rss"
 }
 
 median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
 
 measure() {  # program folder -> "median-ms median-rss-kB"
-  local times=() rss=() i
+  local times=() rss=() i ms kb
   for i in $(seq "$ROUNDS"); do
-    times+=("$(time_to_window "$1" "$2")")
-    rss+=("$RSS")
+    read -r ms kb < <(time_to_window "$1" "$2")
+    times+=("$ms")
+    rss+=("$kb")
   done
   echo "$(printf '%s\n' "${times[@]}" | median) $(printf '%s\n' "${rss[@]}" | median)"
 }

@@ -1,22 +1,45 @@
 #include "platform/VersionInfo.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 
 namespace {
 
-// The block of the file, with its markers, or nothing.
+// The block of the file, with its markers, or nothing. The file is read a
+// piece at a time only as far as the block: the block lies near the start
+// of the program, and reading all of it would cost a good part of the start.
 AnsiString readBlock(const char* fileName) {
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) return AnsiString();
-  const AnsiString bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::FILE* in = std::fopen(fileName, "rb");
+  if (in == nullptr) return AnsiString();
   const AnsiString start = VersionBlockStart(), end = VersionBlockEnd();
-  const std::size_t from = bytes.find(start);
-  if (from == AnsiString::npos) return AnsiString();
-  const std::size_t to = bytes.find(end, from + start.size());
-  if (to == AnsiString::npos) return AnsiString();
-  return bytes.substr(from, to + end.size() - from);
+  const std::size_t keep = start.size() - 1;
+  AnsiString window, block;
+  char chunk[1 << 16];
+  bool inBlock = false;
+  for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, in)) > 0;) {
+    if (!inBlock) {
+      // What is kept of the last piece lets a marker span two pieces.
+      window.append(chunk, got);
+      const void* at = ::memmem(window.data(), window.size(), start.data(), start.size());
+      if (at == nullptr) {
+        window.erase(0, window.size() > keep ? window.size() - keep : 0);
+        continue;
+      }
+      block = window.substr(static_cast<std::size_t>(static_cast<const char*>(at) - window.data()));
+      inBlock = true;
+    } else {
+      block.append(chunk, got);
+    }
+    const std::size_t to = block.find(end, start.size());
+    if (to != AnsiString::npos) {
+      std::fclose(in);
+      return block.substr(0, to + end.size());
+    }
+    // A block is a few lines; a start without an end is no block.
+    if (block.size() > (1 << 20)) break;
+  }
+  std::fclose(in);
+  return AnsiString();
 }
 
 }  // namespace
