@@ -155,6 +155,11 @@ void TForm1::ShowDay(const TDateTime& date) {
   }
 }
 
+// The refills follow the sheet date, not the calendar: after a pick that
+// failed half-way the calendar shows the new day while commits still write
+// to the old one, and the grid must show the day its commits write to.
+void TForm1::refillSheet() { ShowDay(DateOf(DateTimePicker1->date())); }
+
 void TForm1::FormCreate() {
   showLabels();
   StringGrid1->setColumnWidth(0, 50);
@@ -197,7 +202,7 @@ void TForm1::StringGrid1DblClick() {
   MemoForm->SetTime(StrToDateTime(TimeLabels[row]));
   MemoForm->Memo1->setPlainText(StringGrid1->Cell(1, row));
   MemoForm->exec();
-  ShowDay(DateOf(MonthCalendar1->selectedDate()));
+  refillSheet();
 }
 
 void TForm1::Image5Click() {
@@ -213,7 +218,7 @@ void TForm1::Image5Click() {
   nightView_ = false;
   loadLabels(DayLabels);
   showLabels();
-  ShowDay(DateOf(MonthCalendar1->selectedDate()));
+  refillSheet();
 }
 
 void TForm1::Image4Click() {
@@ -235,7 +240,7 @@ void TForm1::Image4Click() {
   nightView_ = true;
   loadLabels(NightLabels);
   showLabels();
-  ShowDay(DateOf(MonthCalendar1->selectedDate()));
+  refillSheet();
 }
 
 void TForm1::Timer1Timer() {

@@ -94,6 +94,7 @@ class TForm1 : public QMainWindow {
  private:
   void loadLabels(const char* const labels[12]);
   void showLabels();
+  void refillSheet();
   // Night slots after midnight belong to the morning after the picked day.
   int dayOffsetOf(int row) const;
   void trayActivated(QSystemTrayIcon::ActivationReason reason);

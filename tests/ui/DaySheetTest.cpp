@@ -280,6 +280,25 @@ class DaySheetTest : public FormsFixture {
     QCOMPARE(LastRow, 2);
   }
 
+  void afterAPickThatFailedTheGridStillShowsTheDayItsCommitsWriteTo() {
+    storeMemo(15, 9, "Nine on the 15th");
+    storeMemo(16, 9, "Nine on the 16th");
+    Form1->ShowDay(EncodeDate(2026, 12, 15));
+    press(2);
+    type("Pending");
+    WriteFileBytes(home->root + "/blocker", "x");
+    MemoForm->Memos->Setting->DaybookFile = home->root + "/blocker/record.txt";
+    clickNextDay();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(Form1->MonthCalendar1->selectedDate(), QDate(2026, 12, 16));
+    QCOMPARE(Form1->DateTimePicker1->date(), QDate(2026, 12, 15));
+    MemoForm->Memos->Setting->DaybookFile = recordFile();
+    QTimer::singleShot(0, MemoForm, [] { QTest::mouseClick(MemoForm->Button2, Qt::LeftButton); });
+    doubleClick(2);
+    QCOMPARE(grid()->Cell(1, 2), QString("Pending"));
+    QCOMPARE(memoAt(15, 9), AnsiString("Pending"));
+  }
+
   void aTextThatDoesNotReadBackSavesNothing() {
     press(0);
     type("Not saved");
