@@ -15,8 +15,7 @@
 TSettingForm* SettingForm = nullptr;
 
 TSettingForm::TSettingForm(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::WindowStaysOnTopHint),
+    : QDialog(parent, DialogBorder | Qt::WindowStaysOnTopHint),
       ui(new Ui::TSettingForm) {
   ui->setupUi(this);
   AutoRun1 = ui->AutoRun1;

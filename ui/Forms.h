@@ -62,6 +62,10 @@ auto Handled(Form* form, void (Form::*handler)()) {
   return Handled([form, handler] { (form->*handler)(); });
 }
 
+// A dialog border with only the close box among its buttons.
+inline const Qt::WindowFlags DialogBorder =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+
 // A modal message box with one OK button, captioned with the title.
 void ShowMessage(const AnsiString& text);
 // The error box of the last-resort handler: error icon, OK.

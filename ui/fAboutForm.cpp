@@ -12,7 +12,7 @@
 TAboutBox* AboutBox = nullptr;
 
 TAboutBox::TAboutBox(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent, DialogBorder),
       ui(new Ui::TAboutBox) {
   ui->setupUi(this);
   Panel1 = ui->Panel1;

@@ -57,8 +57,7 @@ bool fileExists(const AnsiString& fileName) {
 }  // namespace
 
 TOutputForm::TOutputForm(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(parent, DialogBorder | Qt::MSWindowsFixedSizeDialogHint),
       ui(new Ui::TOutputForm) {
   ui->setupUi(this);
   SpeedButton1 = ui->SpeedButton1;
