@@ -42,9 +42,10 @@ int RunProgram(int& argc, char** argv) {
     QObject::connect(&instance, &SingleInstance::Activate, Form1, &TForm1::Restore1Click);
     Form1->show();
     application.exec();
-  } catch (const std::exception& error) {
-    ShowErrorBox(error.what());
+  } catch (const Exception& error) {
+    ShowErrorBox(error.Message);
   } catch (...) {
+    // Anything but the run time's own errors has no message to show.
     ShowErrorBox("");
   }
   application.DestroyForms();
