@@ -77,11 +77,6 @@ TOutputForm::TOutputForm(QWidget* parent)
   // The first of the tab order has the focus when the dialog opens.
   btnOK->setFocus();
   setFixedSize(size());
-  OpenDialog1 = new QFileDialog(this);
-  OpenDialog1->setObjectName("OpenDialog1");
-  OpenDialog1->setFileMode(QFileDialog::AnyFile);
-  OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-  OpenDialog1->setNameFilter("Text File (*.txt);;Excel File (*.csv)");
   connect(SpeedButton1, &QToolButton::clicked, this, Handled(this, &TOutputForm::SpeedButton1Click));
   connect(btnOK, &QPushButton::clicked, this, Handled(this, &TOutputForm::btnOKClick));
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -97,6 +92,14 @@ void TOutputForm::FormCreate() {
 }
 
 void TOutputForm::SpeedButton1Click() {
+  // Made at the first Browse: a file dialog costs a good part of the start,
+  // and kept afterwards so that it starts from the last choice.
+  if (OpenDialog1 == nullptr) {
+    OpenDialog1 = new QFileDialog(this);
+    OpenDialog1->setObjectName("OpenDialog1");
+    OpenDialog1->setFileMode(QFileDialog::AnyFile);
+    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+  }
   OpenDialog1->setWindowTitle("Please browse a file");
   if (rbText->isChecked())
     OpenDialog1->setNameFilter("Text File (*.txt)");

@@ -40,7 +40,7 @@ class TOutputForm : public QDialog {
   QLabel* StaticText3;
   QRadioButton* rbText;
   QRadioButton* rbExcel;
-  QFileDialog* OpenDialog1;
+  QFileDialog* OpenDialog1 = nullptr;
 
   // Tests choose the file instead of a user: given the dialog, the chosen
   // name, or an empty text for a cancelled dialog.
