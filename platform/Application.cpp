@@ -35,7 +35,17 @@ AnsiString ExeName() {
   char path[PATH_MAX];
   ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
   if (length <= 0) return AnsiString();
-  return AnsiString(path, static_cast<std::size_t>(length));
+  return ProgramPathOf(AnsiString(path, static_cast<std::size_t>(length)));
+}
+
+AnsiString ProgramPathOf(const AnsiString& reported) {
+  // An upgrade that replaced the running program leaves its old file unlinked,
+  // and the system marks its name so; the new program stands at the real path.
+  const AnsiString mark = " (deleted)";
+  if (reported.size() > mark.size() && reported.compare(reported.size() - mark.size(), mark.size(), mark) == 0 &&
+      ::access(reported.c_str(), F_OK) != 0)
+    return reported.substr(0, reported.size() - mark.size());
+  return reported;
 }
 
 void SetExeName(const AnsiString& path) { exeNameOverride = path; }
@@ -47,7 +57,7 @@ bool MakeFolders(const AnsiString& folder) {
     std::size_t slash = folder.find('/', at);
     if (slash == AnsiString::npos) slash = folder.size();
     partial = folder.substr(0, slash);
-    if (!partial.empty() && ::mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    if (!partial.empty() && ::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) return false;
     at = slash + 1;
   }
   struct stat info {};
@@ -56,9 +66,17 @@ bool MakeFolders(const AnsiString& folder) {
 
 AnsiString ConfigHome() { return xdgFolder("XDG_CONFIG_HOME", ".config"); }
 
+AnsiString ExeFolderUnusable(const AnsiString& folder) {
+  if (folder.empty() || ::access(folder.c_str(), W_OK) != 0) return "you cannot write to its folder";
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) == 0 && (info.st_mode & S_IWOTH) != 0 && (info.st_mode & S_ISVTX) != 0)
+    return "its folder is a shared temporary folder";
+  return AnsiString();
+}
+
 AnsiString DataFolder() {
   AnsiString exeFolder = ExtractFilePath(ExeName());
-  if (!exeFolder.empty() && ::access(exeFolder.c_str(), W_OK) == 0) return exeFolder;
+  if (ExeFolderUnusable(exeFolder).empty()) return exeFolder;
   AnsiString folder = xdgFolder("XDG_DATA_HOME", ".local/share") + "/respito/";
   MakeFolders(folder.substr(0, folder.size() - 1));
   return folder;

@@ -14,18 +14,29 @@ constexpr int IDNO = 7;
 
 extern AnsiString ApplicationTitle;
 
+// The file beside the record file whose lock tells that a copy of the
+// program works with that record file.
+constexpr const char* InstanceLockName = ".respito.lock";
+
 // The running executable's full path; tests may set another one ("" restores).
 AnsiString ExeName();
 void SetExeName(const AnsiString& path);
+// The program's path from what the system reports of the running program.
+AnsiString ProgramPathOf(const AnsiString& reported);
 
 // The folder the record file lives in, with its trailing "/": the
 // executable's own folder where it may be written (a portable copy),
 // otherwise $XDG_DATA_HOME/respito/, made when missing.
 AnsiString DataFolder();
+// Why the executable's folder may not keep the record file ("" when it may):
+// the user cannot write it, or it is a shared temporary folder such as /tmp,
+// where anyone could put a record file of their own in its place.
+AnsiString ExeFolderUnusable(const AnsiString& folder);
 // $XDG_CONFIG_HOME, or ~/.config, without a trailing "/".
 AnsiString ConfigHome();
 
-// Makes the folder and its parents; false when it cannot exist.
+// Makes the folder and its parents, private to the user; false when it
+// cannot exist.
 bool MakeFolders(const AnsiString& folder);
 
 using MessageBoxHandler = int (*)(const AnsiString& text, const AnsiString& caption, int flags);

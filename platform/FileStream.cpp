@@ -1,7 +1,9 @@
 #include "platform/FileStream.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -10,33 +12,51 @@
 namespace {
 
 WriteFault writeFault = nullptr;
+LockFunction lockFunction = nullptr;
+
+constexpr const char* SaveMark = ".respito-save-";
 
 AnsiString reason(int error) { return std::strerror(error); }
 
-// Holds the lock of a file while a new version is written beside it.
-class LockedFile {
- public:
-  explicit LockedFile(const AnsiString& fileName) {
-    fd_ = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) {
-      // A missing file has nothing to lock; any other failure means that the
-      // file cannot be replaced either.
-      if (errno != ENOENT) throw EFCreateError(Format("Cannot create file %s", fileName));
-      return;
-    }
-    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-      ::close(fd_);
-      fd_ = -1;
-      throw EFCreateError(Format("Cannot create file %s", fileName));
-    }
-  }
-  ~LockedFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
+FileIdentity identityFrom(const struct stat& info) {
+  FileIdentity identity;
+  identity.exists = true;
+  identity.device = static_cast<uint64_t>(info.st_dev);
+  identity.inode = static_cast<uint64_t>(info.st_ino);
+  identity.size = static_cast<int64_t>(info.st_size);
+  identity.modifiedSeconds = static_cast<int64_t>(info.st_mtim.tv_sec);
+  identity.modifiedNanoseconds = static_cast<int64_t>(info.st_mtim.tv_nsec);
+  return identity;
+}
 
- private:
-  int fd_ = -1;
-};
+AnsiString folderOf(const AnsiString& fileName) {
+  const AnsiString folder = ExtractFilePath(fileName);
+  return folder.empty() ? AnsiString("./") : folder;
+}
+
+AnsiString baseNameOf(const AnsiString& fileName) { return fileName.substr(ExtractFilePath(fileName).size()); }
+
+// Opens without waiting on a FIFO or a device, and keeps the descriptor only
+// for a regular file; otherwise -1 with errno set.
+int openRegular(const AnsiString& fileName, int flags, mode_t mode = 0600) {
+  int fd = ::open(fileName.c_str(), flags | O_NONBLOCK | O_CLOEXEC, mode);
+  if (fd < 0) return -1;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    errno = EINVAL;
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+int syncRetrying(int fd) {
+  int result;
+  do result = ::fsync(fd);
+  while (result != 0 && errno == EINTR);
+  return result;
+}
 
 void writeAll(int fd, const AnsiString& fileName, const AnsiString& text) {
   const char* data = text.data();
@@ -64,18 +84,54 @@ void writeAll(int fd, const AnsiString& fileName, const AnsiString& text) {
 
 }  // namespace
 
+bool FileIdentity::operator==(const FileIdentity& other) const {
+  return exists == other.exists && device == other.device && inode == other.inode && size == other.size &&
+         modifiedSeconds == other.modifiedSeconds && modifiedNanoseconds == other.modifiedNanoseconds;
+}
+
+FileIdentity IdentityOf(const AnsiString& fileName) {
+  struct stat info {};
+  if (::stat(fileName.c_str(), &info) != 0) return FileIdentity();
+  return identityFrom(info);
+}
+
+AnsiString ResolvedPath(const AnsiString& fileName) {
+  AnsiString path = fileName;
+  // As many hops as the system itself follows before it gives up.
+  for (int hop = 0; hop < 40; ++hop) {
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(path.c_str(), target, sizeof target - 1);
+    if (length <= 0) break;
+    const AnsiString next(target, static_cast<std::size_t>(length));
+    path = next[0] == '/' ? next : ExtractFilePath(path) + next;
+  }
+  return path;
+}
+
+void SetLockFunction(LockFunction function) { lockFunction = function; }
+
+LockResult LockFile(int fd, int operation) {
+  const int result = lockFunction != nullptr ? lockFunction(fd, operation | LOCK_NB) : ::flock(fd, operation | LOCK_NB);
+  if (result == 0) return LockResult::Taken;
+  if (errno == EWOULDBLOCK) return LockResult::HeldByAnother;
+  if (errno == ENOLCK || errno == EOPNOTSUPP) return LockResult::NotSupported;
+  return LockResult::Failed;
+}
+
 TFileStream::TFileStream(const AnsiString& fileName, uint16_t mode) : fileName_(fileName) {
   if (mode == fmCreate) {
-    fd_ = ::open(fileName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd_ < 0 || ::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    fd_ = openRegular(fileName, O_RDWR | O_CREAT);
+    const LockResult lock = fd_ >= 0 ? LockFile(fd_, LOCK_EX) : LockResult::Failed;
+    if (lock != LockResult::Taken && lock != LockResult::NotSupported) {
       if (fd_ >= 0) ::close(fd_);
+      fd_ = -1;
       throw EFCreateError(Format("Cannot create file %s", fileName));
     }
     return;
   }
-  fd_ = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-  struct stat info {};
-  if (fd_ >= 0 && (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode) || ::flock(fd_, LOCK_EX | LOCK_NB) != 0)) {
+  fd_ = openRegular(fileName, O_RDONLY);
+  // Readers share; only a writer's lock keeps a reader out.
+  if (fd_ >= 0 && LockFile(fd_, LOCK_SH) == LockResult::HeldByAnother) {
     ::close(fd_);
     fd_ = -1;
   }
@@ -92,6 +148,12 @@ int64_t TFileStream::Size() const {
   return static_cast<int64_t>(info.st_size);
 }
 
+FileIdentity TFileStream::Identity() const {
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0) return FileIdentity();
+  return identityFrom(info);
+}
+
 int64_t TFileStream::Read(void* buffer, int64_t count) {
   char* into = static_cast<char*>(buffer);
   int64_t done = 0;
@@ -105,36 +167,114 @@ int64_t TFileStream::Read(void* buffer, int64_t count) {
   return done;
 }
 
-void WriteWholeFile(const AnsiString& fileName, const AnsiString& text) {
-  LockedFile lock(fileName);
-  AnsiString temporary = fileName + ".XXXXXX";
+TFileLock::TFileLock(const AnsiString& fileName) : fileName_(fileName), target_(ResolvedPath(fileName)) {
+  const auto refuse = [this] {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    throw EFCreateError(Format("Cannot create file %s", fileName_));
+  };
+  struct stat info {};
+  if (::stat(target_.c_str(), &info) != 0) {
+    if (errno == ENOENT) return;
+    refuse();
+  }
+  // The owner's write bit is read directly, so that a file the user made
+  // read-only stays so even for root, who may write anything.
+  if (S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) == 0) refuse();
+  // An exclusive lock on a network file system needs a descriptor open for writing.
+  fd_ = openRegular(target_, O_RDWR);
+  if (fd_ < 0) {
+    if (errno == ENOENT) return;
+    refuse();
+  }
+  const LockResult lock = LockFile(fd_, LOCK_EX);
+  if (lock != LockResult::Taken && lock != LockResult::NotSupported) refuse();
+}
+
+TFileLock::~TFileLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+FileIdentity TFileLock::Identity() const {
+  struct stat info {};
+  if (fd_ < 0 || ::fstat(fd_, &info) != 0) return FileIdentity();
+  return identityFrom(info);
+}
+
+AnsiString TFileLock::ReadAll() const {
+  AnsiString text;
+  if (fd_ < 0) return text;
+  char block[65536];
+  for (off_t at = 0;;) {
+    const ssize_t got = ::pread(fd_, block, sizeof block, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) throw EFOpenError("Cannot read file " + fileName_ + ": " + reason(errno));
+    if (got == 0) break;
+    text.append(block, static_cast<std::size_t>(got));
+    at += got;
+  }
+  return text;
+}
+
+FileIdentity ReplaceFile(const TFileLock& lock, const AnsiString& text) {
+  const AnsiString& fileName = lock.FileName();
+  const AnsiString& target = lock.Target();
+  AnsiString temporary = folderOf(target) + "." + baseNameOf(target) + SaveMark + "XXXXXX";
+  // mkstemp makes the file 0600: private until it takes an old file's mode.
   int fd = ::mkstemp(temporary.data());
   if (fd < 0) throw EFCreateError(Format("Cannot create file %s", fileName));
+  FileIdentity written;
   try {
     struct stat old {};
-    // Keep the permissions the user gave the file.
-    ::fchmod(fd, ::stat(fileName.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
+    if (::stat(target.c_str(), &old) == 0) {
+      // Where the user may not give the file away, it becomes theirs.
+      if (::fchown(fd, old.st_uid, old.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+      ::fchmod(fd, old.st_mode & 07777);
+    }
     writeAll(fd, fileName, text);
-    if (::fsync(fd) != 0) throw EWriteError("Cannot write file " + fileName + ": " + reason(errno));
+    if (syncRetrying(fd) != 0) throw EWriteError("Cannot write file " + fileName + ": " + reason(errno));
+    struct stat info {};
+    if (::fstat(fd, &info) == 0) written = identityFrom(info);
     if (::close(fd) != 0) {
       fd = -1;
       throw EWriteError("Cannot write file " + fileName + ": " + reason(errno));
     }
     fd = -1;
-    if (::rename(temporary.c_str(), fileName.c_str()) != 0)
-      throw EFCreateError(Format("Cannot create file %s", fileName));
+    if (::rename(temporary.c_str(), target.c_str()) != 0) throw EFCreateError(Format("Cannot create file %s", fileName));
   } catch (...) {
     if (fd >= 0) ::close(fd);
     ::unlink(temporary.c_str());
     throw;
   }
-  // The rename itself is durable only once the folder is flushed.
-  AnsiString folder = ExtractFilePath(fileName);
-  int dirFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
+  // The rename itself is durable only once the folder is flushed. Some file
+  // systems cannot flush a folder at all (EINVAL); that is no failure.
+  const int folder = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) throw EWriteError("Cannot write file " + fileName + ": " + reason(errno));
+  const int synced = syncRetrying(folder);
+  const int error = errno;
+  ::close(folder);
+  if (synced != 0 && error != EINVAL) throw EWriteError("Cannot write file " + fileName + ": " + reason(error));
+  return written;
+}
+
+FileIdentity WriteWholeFile(const AnsiString& fileName, const AnsiString& text) {
+  TFileLock lock(fileName);
+  return ReplaceFile(lock, text);
+}
+
+void RemoveSaveLeftovers(const AnsiString& fileName) {
+  const AnsiString target = ResolvedPath(fileName);
+  const AnsiString folder = folderOf(target);
+  const AnsiString prefix = "." + baseNameOf(target) + SaveMark;
+  DIR* listing = ::opendir(folder.c_str());
+  if (listing == nullptr) return;
+  while (const dirent* entry = ::readdir(listing)) {
+    const AnsiString name = entry->d_name;
+    // Exactly the names mkstemp gives: the prefix and six characters.
+    if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0)
+      ::unlink((folder + name).c_str());
   }
+  ::closedir(listing);
 }
 
 void SetWriteFault(WriteFault fault) { writeFault = fault; }

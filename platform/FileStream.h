@@ -1,5 +1,7 @@
-// Files of the program, opened unshared: an exclusive advisory lock is held
-// while a file is open, so two programs never read and write one file at once.
+// Files of the program. A reader holds a shared advisory lock and a writer an
+// exclusive one, so a file is never read while another program replaces it.
+// Where the file system has no locking (some network mounts) the program goes
+// on without it.
 #pragma once
 
 #include <cstdint>
@@ -9,18 +11,40 @@
 constexpr uint16_t fmOpenRead = 0x0000;
 constexpr uint16_t fmCreate = 0xFFFF;
 
+// What tells one version of a file from another: a rename brings a new
+// inode, a write a new size or modification time.
+struct FileIdentity {
+  bool exists = false;
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t size = 0;
+  int64_t modifiedSeconds = 0;
+  int64_t modifiedNanoseconds = 0;
+  bool operator==(const FileIdentity& other) const;
+  bool operator!=(const FileIdentity& other) const { return !(*this == other); }
+};
+
+// The identity of the file a path names, links followed.
+FileIdentity IdentityOf(const AnsiString& fileName);
+
+// The path with its symbolic links followed to the file they end at; that
+// file need not exist yet.
+AnsiString ResolvedPath(const AnsiString& fileName);
+
 class TFileStream {
  public:
-  // fmOpenRead opens an existing file for reading and raises EFOpenError
-  // "Cannot open file %s" otherwise. fmCreate makes a missing file, empty,
-  // and raises EFCreateError "Cannot create file %s" when it cannot; it never
-  // empties an existing file: whole contents are replaced by WriteWholeFile.
+  // fmOpenRead opens an existing regular file for reading and raises
+  // EFOpenError "Cannot open file %s" otherwise. fmCreate makes a missing
+  // file, empty, and raises EFCreateError "Cannot create file %s" when it
+  // cannot; it never empties an existing file: whole contents are replaced by
+  // WriteWholeFile. Neither ever waits on a FIFO or a device.
   TFileStream(const AnsiString& fileName, uint16_t mode);
   ~TFileStream();
   TFileStream(const TFileStream&) = delete;
   TFileStream& operator=(const TFileStream&) = delete;
 
   int64_t Size() const;
+  FileIdentity Identity() const;
   // Reads up to count bytes; raises EFOpenError on a read error.
   int64_t Read(void* buffer, int64_t count);
 
@@ -29,14 +53,55 @@ class TFileStream {
   int fd_ = -1;
 };
 
-// Replaces the file with the text so that at every instant the file is the
-// whole old or the whole new text: a temporary file in the same folder is
-// written, flushed and renamed over it. Raises EFCreateError when the file
-// is locked by another program or cannot be made, EWriteError when the text
-// cannot be stored whole; the old file is then untouched.
-void WriteWholeFile(const AnsiString& fileName, const AnsiString& text);
+// The exclusive lock of a file that is about to be replaced, held from before
+// it is looked at until the new version is in place. Raises EFCreateError
+// "Cannot create file %s" when the file may not be replaced: another program
+// holds it, it is not a regular file, or its mode grants its owner no write
+// permission. A missing file is no error: there is nothing to lock.
+class TFileLock {
+ public:
+  explicit TFileLock(const AnsiString& fileName);
+  ~TFileLock();
+  TFileLock(const TFileLock&) = delete;
+  TFileLock& operator=(const TFileLock&) = delete;
+
+  const AnsiString& FileName() const { return fileName_; }
+  // The file the links end at, where the new version is written.
+  const AnsiString& Target() const { return target_; }
+  FileIdentity Identity() const;
+  // The whole file as it is now; empty for a missing file.
+  AnsiString ReadAll() const;
+
+ private:
+  AnsiString fileName_;
+  AnsiString target_;
+  int fd_ = -1;
+};
+
+// Replaces the locked file with the text so that at every instant the file is
+// the whole old or the whole new text: a temporary file beside the link's
+// target is written, flushed and renamed over it. A new file is private to
+// the user; an existing one keeps its mode, owner and group. Raises
+// EFCreateError when the file cannot be made, EWriteError when the text
+// cannot be stored whole; the old file is then untouched. Returns the
+// identity of the new file.
+FileIdentity ReplaceFile(const TFileLock& lock, const AnsiString& text);
+// The same with a lock of its own.
+FileIdentity WriteWholeFile(const AnsiString& fileName, const AnsiString& text);
+
+// Removes what a save of this file left behind when it was killed half-way.
+void RemoveSaveLeftovers(const AnsiString& fileName);
 
 // A seam for tests: when set, each write stores at most the bytes it returns
 // for the requested count, or fails with the errno it sets when it returns -1.
 using WriteFault = int64_t (*)(int64_t requested);
 void SetWriteFault(WriteFault fault);
+
+// flock as the file system offers it. Tests put in one that behaves as a
+// network file system's does; nullptr restores the system's.
+using LockFunction = int (*)(int fd, int operation);
+void SetLockFunction(LockFunction function);
+
+enum class LockResult { Taken, HeldByAnother, NotSupported, Failed };
+// Takes a non-blocking lock (LOCK_SH or LOCK_EX); errno tells why it failed.
+LockResult LockFile(int fd, int operation);

@@ -1,7 +1,9 @@
 #include "platform/Registry.h"
 
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <sys/stat.h>
+#include <unordered_map>
 #include <sstream>
 #include <unistd.h>
 #include <vector>
@@ -122,13 +124,30 @@ struct TRegistry::Store {
     return entry;
   }
 
-  void load() {
+  // False when the store exists but cannot be read: not a regular file, or
+  // held by a writer.
+  bool load() {
     preamble.clear();
     sections.clear();
-    std::ifstream in(StoreFileName(), std::ios::binary);
-    AnsiString line;
+    AnsiString bytes;
+    try {
+      TFileStream stream(StoreFileName(), fmOpenRead);
+      bytes.resize(static_cast<std::size_t>(stream.Size()));
+      bytes.resize(static_cast<std::size_t>(stream.Read(bytes.data(), static_cast<int64_t>(bytes.size()))));
+    } catch (const Exception&) {
+      struct stat info {};
+      return ::lstat(StoreFileName().c_str(), &info) != 0 && errno == ENOENT;
+    }
+    // Indexes by lower-case name, so that a large store reads in one pass.
+    std::unordered_map<AnsiString, std::size_t> sectionAt;
+    std::vector<std::unordered_map<AnsiString, std::size_t>> valueAt;
+    std::size_t section = 0;
     bool first = true;
-    while (std::getline(in, line)) {
+    for (std::size_t at = 0; at < bytes.size();) {
+      std::size_t end = bytes.find('\n', at);
+      if (end == AnsiString::npos) end = bytes.size();
+      AnsiString line = bytes.substr(at, end - at);
+      at = end + 1;
       // Lines may end CR LF; any run of CRs before the end goes, so that a
       // line reads the same after it has been written back.
       while (!line.empty() && line.back() == '\r') line.pop_back();
@@ -140,8 +159,12 @@ struct TRegistry::Store {
       if (line.empty()) continue;
       if (line.front() == '[' && line.back() == ']') {
         AnsiString key = normalisedPath(line.substr(1, line.size() - 2));
-        if (find(key) == nullptr) sections.push_back(Section{key, {}});
-        current = find(key);
+        auto [found, added] = sectionAt.emplace(LowerCase(key), sections.size());
+        if (added) {
+          sections.push_back(Section{key, {}});
+          valueAt.emplace_back();
+        }
+        section = found->second;
         continue;
       }
       if (sections.empty()) {
@@ -149,12 +172,18 @@ struct TRegistry::Store {
         continue;
       }
       Entry entry = parseValue(line);
-      Entry* existing = entry.kind == Kind::RawLine ? nullptr : findValue(*current, entry.name);
-      if (existing != nullptr)
-        *existing = entry;
+      std::vector<Entry>& entries = sections[section].entries;
+      if (entry.kind == Kind::RawLine) {
+        entries.push_back(entry);
+        continue;
+      }
+      auto [found, added] = valueAt[section].emplace(LowerCase(entry.name), entries.size());
+      if (added)
+        entries.push_back(entry);
       else
-        current->entries.push_back(entry);
+        entries[found->second] = entry;
     }
+    return true;
   }
 
   AnsiString text() const {
@@ -193,8 +222,6 @@ struct TRegistry::Store {
       if (entry.kind != Kind::RawLine && sameNoCase(entry.name, name)) return &entry;
     return nullptr;
   }
-
-  Section* current = nullptr;
 };
 
 namespace {
@@ -208,7 +235,24 @@ bool storeWritable() {
   const AnsiString file = TRegistry::StoreFileName();
   const AnsiString folder = ExtractFilePath(file);
   if (::access(folder.c_str(), W_OK) != 0) return false;
-  return ::access(file.c_str(), F_OK) != 0 || ::access(file.c_str(), W_OK) == 0;
+  struct stat info {};
+  if (::stat(file.c_str(), &info) != 0) return errno == ENOENT;
+  // The owner's write bit counts even for root, as it does for the record file.
+  return S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) != 0 && ::access(file.c_str(), W_OK) == 0;
+}
+
+// A desktop entry is UTF-8 text; a path that is not would make an entry that
+// no launcher starts.
+bool validUtf8(const AnsiString& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    const int more = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+    if (more < 0 || i + static_cast<std::size_t>(more) >= text.size()) return false;
+    for (int k = 1; k <= more; ++k)
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    i += static_cast<std::size_t>(more) + 1;
+  }
+  return true;
 }
 
 AnsiString autostartEntryName(const AnsiString& valueName) {
@@ -244,16 +288,12 @@ bool TRegistry::OpenKey(const AnsiString& key, bool canCreate) {
 
   if (canCreate && !MakeFolders(ConfigHome() + "/respito")) return false;
   if (!storeWritable()) return false;
-  store_->load();
+  if (!store_->load()) return false;
   if (store_->find(full) == nullptr) {
     if (!canCreate) return false;
+    // Made in memory only: it reaches the file with its first value, so that
+    // no failure can leave a key without its values.
     store_->sections.push_back(Store::Section{full, {}});
-    try {
-      WriteWholeFile(StoreFileName(), store_->text());
-    } catch (const Exception&) {
-      store_->load();
-      return false;
-    }
   }
   currentKey_ = full;
   open_ = true;
@@ -291,15 +331,18 @@ AnsiString TRegistry::ReadString(const AnsiString& name) {
 
 void TRegistry::WriteInteger(const AnsiString& name, int32_t value) {
   if (!open_ || isRunKey(currentKey_)) throw ERegistryException(Format("Failed to set data for '%s'", name));
-  writeValue(Store::Entry{Store::Kind::Dword, name, static_cast<uint32_t>(value), AnsiString()});
+  writeValues({Store::Entry{Store::Kind::Dword, name, static_cast<uint32_t>(value), AnsiString()}});
 }
 
 void TRegistry::WriteString(const AnsiString& name, const AnsiString& value) {
   if (!open_) throw ERegistryException(Format("Failed to set data for '%s'", name));
   if (!isRunKey(currentKey_)) {
-    writeValue(Store::Entry{Store::Kind::String, name, 0, value});
+    writeValues({Store::Entry{Store::Kind::String, name, 0, value}});
     return;
   }
+  if (!validUtf8(value))
+    throw ERegistryException("Cannot start " + value +
+                             " at login: its path is not valid UTF-8 text, which a desktop entry must be.");
   try {
     WriteWholeFile(autostartEntryName(name), "[Desktop Entry]\nType=Application\nName=" + ApplicationTitle +
                                                  "\nExec=" + DesktopExecQuote(value) +
@@ -309,20 +352,32 @@ void TRegistry::WriteString(const AnsiString& name, const AnsiString& value) {
   }
 }
 
-// Sets the value in the current key and writes the store; on failure the
-// store in memory is read back as it is on disk.
-void TRegistry::writeValue(const StoreEntry& entry) {
+void TRegistry::WriteIntegers(const std::vector<std::pair<AnsiString, int32_t>>& values) {
+  std::vector<StoreEntry> entries;
+  for (const auto& [name, value] : values)
+    entries.push_back(StoreEntry{StoreEntry::Kind::Dword, name, static_cast<uint32_t>(value), AnsiString()});
+  if (values.empty()) return;
+  if (!open_ || isRunKey(currentKey_)) throw ERegistryException(Format("Failed to set data for '%s'", values[0].first));
+  writeValues(entries);
+}
+
+// Sets the values in the current key and writes the store once; on failure
+// the store in memory is read back as it is on disk, and the error names the
+// first value.
+void TRegistry::writeValues(const std::vector<StoreEntry>& entries) {
   try {
     Store::Section* section = store_->find(currentKey_);
     if (section == nullptr) throw EWriteError("key is gone");
-    if (Store::Entry* existing = Store::findValue(*section, entry.name))
-      *existing = entry;
-    else
-      section->entries.push_back(entry);
+    for (const StoreEntry& entry : entries) {
+      if (Store::Entry* existing = Store::findValue(*section, entry.name))
+        *existing = entry;
+      else
+        section->entries.push_back(entry);
+    }
     WriteWholeFile(StoreFileName(), store_->text());
   } catch (const Exception&) {
     store_->load();
-    throw ERegistryException(Format("Failed to set data for '%s'", entry.name));
+    throw ERegistryException(Format("Failed to set data for '%s'", entries.front().name));
   }
 }
 

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/SysUtils.h"
 
@@ -38,6 +40,9 @@ class TRegistry {
   // current or the store cannot be written; the store is then as it was.
   void WriteInteger(const AnsiString& name, int32_t value);
   void WriteString(const AnsiString& name, const AnsiString& value);
+  // Several integers in one write of the store, so that a failure leaves
+  // none of them written; the error names the first.
+  void WriteIntegers(const std::vector<std::pair<AnsiString, int32_t>>& values);
   bool DeleteValue(const AnsiString& name);
 
   static AnsiString StoreFileName();
@@ -50,7 +55,7 @@ class TRegistry {
   struct StoreEntry;
   // A value of the current key that is of the kind asked for, or the error.
   const StoreEntry& readValue(const AnsiString& name, int kind) const;
-  void writeValue(const StoreEntry& entry);
+  void writeValues(const std::vector<StoreEntry>& entries);
   std::unique_ptr<Store> store_;
   AnsiString currentKey_;
   bool open_ = false;

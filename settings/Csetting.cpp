@@ -25,12 +25,14 @@ void CSetting::Load() {
     Delay = Registry->ReadInteger("Delay");
     AutoRun = Registry->ReadInteger("AutoRun");
     Registry->CloseKey();
+    // A value from outside the range would overflow the period in
+    // milliseconds or silently switch breaks off; the store keeps it.
+    Delay = Delay < MinimumDelay ? MinimumDelay : Delay > MaximumDelay ? MaximumDelay : Delay;
   } else {
     Delay = 30;
     AutoRun = 1;
     if (Registry->OpenKey(SettingsKey, true)) {
-      Registry->WriteInteger("Delay", 30);
-      Registry->WriteInteger("AutoRun", 1);
+      Registry->WriteIntegers({{"Delay", 30}, {"AutoRun", 1}});
       Registry->CloseKey();
     }
   }

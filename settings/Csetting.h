@@ -6,6 +6,10 @@
 
 #include "platform/Registry.h"
 
+// The break interval's range in minutes.
+constexpr int32_t MinimumDelay = 1;
+constexpr int32_t MaximumDelay = 1440;
+
 class CSetting {
  public:
   // Loads itself; a damaged value raises ERegistryException and no record is made.

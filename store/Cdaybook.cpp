@@ -1,6 +1,7 @@
 #include "store/Cdaybook.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -26,6 +27,28 @@ AnsiString withoutFieldBytes(const AnsiString& text) {
   return clean;
 }
 
+// Past this the file is no record file a person wrote; reading it would only
+// exhaust memory.
+constexpr int64_t LargestRecordFile = int64_t(1) << 30;
+
+AnsiString tooLarge(const AnsiString& fileName, int64_t size) {
+  return "The record file " + fileName + " holds " + IntToStr(size) +
+         " bytes, more than can be read; it is left as it is.";
+}
+
+AnsiString readWhole(TFileStream& stream, const AnsiString& fileName) {
+  const int64_t size = stream.Size();
+  if (size > LargestRecordFile) throw EFOpenError(tooLarge(fileName, size));
+  AnsiString buffer;
+  try {
+    buffer.assign(static_cast<std::size_t>(size), '\0');
+  } catch (const std::bad_alloc&) {
+    throw EFOpenError(tooLarge(fileName, size));
+  }
+  buffer.resize(static_cast<std::size_t>(stream.Read(buffer.data(), size)));
+  return buffer;
+}
+
 bool fileExists(const AnsiString& fileName) {
   struct stat info {};
   return ::lstat(fileName.c_str(), &info) == 0 || errno != ENOENT;
@@ -37,6 +60,7 @@ CDaybook::CDaybook() : Head(new CTimeText), Setting(nullptr), Count(0) {
   try {
     Setting = new CSetting;
     ReadFromDisk();
+    reportReading();
   } catch (...) {
     Clear();
     delete Head;
@@ -71,19 +95,27 @@ CTimeText* CDaybook::Find(TDateTime time) const {
 
 CTimeText* CDaybook::FindPosition(TDateTime time) const {
   CTimeText* position = Head;
-  while (position->Next != nullptr && time < position->Next->GetTime()) position = position->Next;
+  TDateTime next = 0;
+  // A key written under another date format does not read: no memo can be
+  // placed against it, and it must never stop every later save.
+  while (position->Next != nullptr && (!TryStrToDateTime(position->Next->Time, next) || time < next))
+    position = position->Next;
   return position;
 }
 
 int32_t CDaybook::SetMemo(TDateTime time, const AnsiString& text) {
   const AnsiString memo = withoutFieldBytes(text);
   if (CTimeText* entry = Find(time)) {
-    entry->Text = memo;
+    if (entry->Text != memo) {
+      unsaved_.push_back(Change{time, memo, false});
+      entry->Text = memo;
+    }
     return Count;
   }
   if (memo.empty()) return 0;
   CTimeText* position = FindPosition(time);
   CTimeText* entry = new CTimeText(memo, time);
+  unsaved_.push_back(Change{time, memo, false});
   entry->Next = position->Next;
   position->Next = entry;
   return ++Count;
@@ -92,6 +124,7 @@ int32_t CDaybook::SetMemo(TDateTime time, const AnsiString& text) {
 int32_t CDaybook::DeleteMemo(TDateTime time) {
   CTimeText* entry = Find(time);
   if (entry == nullptr) return -1;
+  unsaved_.push_back(Change{time, AnsiString(), true});
   CTimeText* previous = Head;
   while (previous->Next != entry) previous = previous->Next;
   previous->Next = entry->Next;
@@ -127,7 +160,16 @@ AnsiString CDaybook::OutputAll() const {
 }
 
 int32_t CDaybook::SaveToDisk() {
-  WriteWholeFile(Setting->DaybookFile, OutputAll());
+  TFileLock lock(Setting->DaybookFile);
+  const FileIdentity onDisk = lock.Identity();
+  // A missing file has nothing to merge: the memos in memory are all there is.
+  if (onDisk.exists && onDisk != fileIdentity_) {
+    readText(lock.ReadAll());
+    applyUnsaved();
+  }
+  keepUnreadableCopy();
+  fileIdentity_ = ReplaceFile(lock, OutputAll());
+  unsaved_.clear();
   return 1;
 }
 
@@ -142,12 +184,37 @@ int32_t CDaybook::ReadFromDisk() {
     if (fileExists(fileName)) throw EFCreateError(Format("Cannot create file %s", fileName));
     stream.reset(new TFileStream(fileName, fmCreate));
   }
-  const int64_t size = stream->Size();
-  AnsiString buffer(static_cast<std::size_t>(size), '\0');
-  const int64_t got = stream->Read(buffer.data(), size);
-  buffer.resize(static_cast<std::size_t>(got));
+  const AnsiString buffer = readWhole(*stream, fileName);
+  const FileIdentity identity = stream->Identity();
   stream.reset();
+  const int32_t result = readText(buffer);
+  fileIdentity_ = identity;
+  unsaved_.clear();
+  return result;
+}
 
+bool CDaybook::ReloadIfChanged() {
+  const AnsiString& fileName = Setting->DaybookFile;
+  const FileIdentity onDisk = IdentityOf(fileName);
+  if (!onDisk.exists || onDisk == fileIdentity_) return false;
+  AnsiString buffer;
+  FileIdentity identity;
+  try {
+    TFileStream stream(fileName, fmOpenRead);
+    buffer = readWhole(stream, fileName);
+    identity = stream.Identity();
+  } catch (const Exception&) {
+    // Being written just now: the next change of the file tries again, and a
+    // save merges in any case.
+    return false;
+  }
+  readText(buffer);
+  applyUnsaved();
+  fileIdentity_ = identity;
+  return true;
+}
+
+int32_t CDaybook::readText(const AnsiString& buffer) {
   Clear();
   // The entries are made first and their memo texts after them, so that the
   // nodes and key texts that every walk reads lie close together in memory.
@@ -155,6 +222,9 @@ int32_t CDaybook::ReadFromDisk() {
   CTimeText* last = Head;
   bool expectKey = true;
   std::size_t fieldStart = 0, keyStart = 0, keyLength = 0;
+  // What the entries hold, with the two field ends of each; the rest of the
+  // file is passed over.
+  std::size_t kept = 0;
   int32_t result = 1;
   for (const char* end = buffer.data(); (end = static_cast<const char*>(std::memchr(
                                              end, FieldEnd, buffer.size() - (end - buffer.data())))) != nullptr;
@@ -181,12 +251,13 @@ int32_t CDaybook::ReadFromDisk() {
       last->Next = entry;
       last = entry;
       ++Count;
+      kept += keyLength + length + 2;
     }
     expectKey = !expectKey;
     fieldStart = i + 1;
   }
   CTimeText* previous = Head;
-  for (std::size_t n = 0; n < texts.size(); ++n, previous = previous->Next) {
+  for (std::size_t n = 0; n < texts.size() && result == 1; ++n, previous = previous->Next) {
     try {
       previous->Next->Text.assign(buffer, texts[n].first, texts[n].second);
     } catch (const std::bad_alloc&) {
@@ -194,25 +265,94 @@ int32_t CDaybook::ReadFromDisk() {
       // from here on are dropped as if never made.
       CTimeText* drop = previous->Next;
       previous->Next = nullptr;
-      while (drop != nullptr) {
+      for (std::size_t m = n; drop != nullptr; ++m) {
         CTimeText* next = drop->Next;
+        kept -= drop->Time.size() + texts[m].second + 2;
         delete drop;
         drop = next;
         --Count;
       }
       ApplicationMessageBox("Error for new a memo ", "Error", MB_OK);
-      return 0;
+      result = 0;
     }
   }
+  passedOverBytes_ = static_cast<int64_t>(buffer.size() - kept);
+  passedOverFile_.clear();
+  unreadableCopyName_.clear();
+  if (passedOverBytes_ > 0) {
+    passedOverFile_ = buffer;
+    int year, month, day, hour, minute, second, millisecond;
+    const TDateTime now = Now();
+    DecodeDate(now, year, month, day);
+    DecodeTime(now, hour, minute, second, millisecond);
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", year, month, day, hour, minute, second);
+    unreadableCopyName_ = Setting->DaybookFile + ".unreadable-" + stamp;
+  }
   return result;
+}
+
+void CDaybook::applyUnsaved() {
+  std::vector<Change> changes;
+  changes.swap(unsaved_);
+  for (const Change& change : changes) {
+    if (change.remove)
+      DeleteMemo(change.time);
+    else
+      SetMemo(change.time, change.text);
+  }
+}
+
+void CDaybook::keepUnreadableCopy() {
+  if (passedOverFile_.empty()) return;
+  // An earlier copy of the same second is the same file; it is not replaced.
+  if (!fileExists(unreadableCopyName_)) WriteWholeFile(unreadableCopyName_, passedOverFile_);
+  passedOverFile_.clear();
+}
+
+void CDaybook::reportReading() const {
+  const AnsiString& fileName = Setting->DaybookFile;
+  int32_t otherFormat = 0;
+  const CTimeText* first = nullptr;
+  TDateTime ignored = 0;
+  for (const CTimeText* entry = Head->Next; entry != nullptr; entry = entry->Next) {
+    if (TryStrToDateTime(entry->Time, ignored)) continue;
+    if (first == nullptr) first = entry;
+    ++otherFormat;
+  }
+  if (otherFormat > 0)
+    ApplicationMessageBox(IntToStr(otherFormat) + " memos in " + fileName +
+                              " are stored under another date format (such as '" + first->Time +
+                              "') and are not shown.",
+                          ApplicationTitle, MB_OK);
+  if (passedOverBytes_ > 0)
+    ApplicationMessageBox(fileName + " holds " + IntToStr(passedOverBytes_) +
+                              " bytes that cannot be read as memos; a copy of the file as it was is kept as " +
+                              unreadableCopyName_ + ".",
+                          ApplicationTitle, MB_OK);
+  const AnsiString ignoredFile = ExtractFilePath(ExeName()) + "record.txt";
+  const AnsiString why = ExeFolderUnusable(ExtractFilePath(ExeName()));
+  if (!why.empty() && ignoredFile != fileName && fileExists(ignoredFile))
+    ApplicationMessageBox(ignoredFile + " is not used, because " + why + "; memos are kept in " + fileName + ".",
+                          ApplicationTitle, MB_OK);
+}
+
+std::vector<const CTimeText*> CDaybook::MemosOfPeriod(TDateTime upper, TDateTime lower) const {
+  std::vector<const CTimeText*> found;
+  TDateTime time = 0;
+  for (const CTimeText* entry = FindPosition(upper)->Next; entry != nullptr; entry = entry->Next) {
+    if (!TryStrToDateTime(entry->Time, time)) continue;
+    if (time < lower) break;
+    found.push_back(entry);
+  }
+  return found;
 }
 
 AnsiString CDaybook::OutputPeriod(int type, bool withDate, bool withTime, TDateTime upper, TDateTime lower) const {
   const AnsiString separator = type == 1 ? " " : type == 2 ? "," : "";
   AnsiString result;
-  for (CTimeText* entry = FindPosition(upper)->Next; entry != nullptr; entry = entry->Next) {
+  for (const CTimeText* entry : MemosOfPeriod(upper, lower)) {
     const TDateTime time = entry->GetTime();
-    if (time < lower) break;
     if (withDate) result += DateToStr(time) + separator;
     if (withTime) result += TimeToStr(time) + separator;
     result += entry->Text;

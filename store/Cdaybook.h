@@ -3,13 +3,17 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "platform/FileStream.h"
 #include "settings/Csetting.h"
 #include "store/Ctimetext.h"
 
 class CDaybook {
  public:
-  // Reads the record file; its errors leave the constructor.
+  // Reads the record file; its errors leave the constructor. What the reading
+  // could not show (keys of another date format, bytes that are no memos) is
+  // told once here.
   CDaybook();
   ~CDaybook();
   CDaybook(const CDaybook&) = delete;
@@ -19,11 +23,20 @@ class CDaybook {
   int32_t SetMemo(TDateTime time, const AnsiString& text);
   int32_t DeleteMemo(TDateTime time);
   int32_t Clear();
+  // Entries whose key does not read are passed over: they keep their place.
   CTimeText* FindPosition(TDateTime time) const;
 
   AnsiString OutputAll() const;
+  // When another program changed the file since it was last read or written,
+  // the file is read again and the changes not yet saved go on top of it.
   int32_t SaveToDisk();
   int32_t ReadFromDisk();
+  // Reads the file again when another program changed it, keeping the changes
+  // not yet saved; true when the store changed.
+  bool ReloadIfChanged();
+  // The entries from upper down to lower, both included; keys that do not
+  // read are passed over.
+  std::vector<const CTimeText*> MemosOfPeriod(TDateTime upper, TDateTime lower) const;
   // Type 1 separates the columns by a blank, type 2 by a comma, any other
   // type not at all; lines run from upper down to lower, both included.
   AnsiString OutputPeriod(int type, bool withDate, bool withTime, TDateTime upper, TDateTime lower) const;
@@ -31,4 +44,27 @@ class CDaybook {
   CTimeText* Head;
   CSetting* Setting;
   int32_t Count;
+
+ private:
+  // A change made since the file was last written, to be put on top of
+  // whatever another program wrote meanwhile.
+  struct Change {
+    TDateTime time;
+    AnsiString text;
+    bool remove;
+  };
+  int32_t readText(const AnsiString& buffer);
+  void applyUnsaved();
+  void keepUnreadableCopy();
+  void reportReading() const;
+
+  FileIdentity fileIdentity_;
+  std::vector<Change> unsaved_;
+  // The file as read, while it held bytes the reader passed over; it is kept
+  // beside the record file before the first save replaces it.
+  AnsiString passedOverFile_;
+  int64_t passedOverBytes_ = 0;
+  AnsiString unreadableCopyName_;
+  int32_t otherFormatKeys_ = 0;
+  AnsiString firstOtherFormatKey_;
 };

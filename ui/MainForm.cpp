@@ -3,6 +3,7 @@
 #include <QCalendarWidget>
 #include <QCloseEvent>
 #include <QDateEdit>
+#include <QFileSystemWatcher>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -13,6 +14,7 @@
 #include <memory>
 
 #include "breaks/fBreakForm.h"
+#include "platform/FileStream.h"
 #include "settings/Csetting.h"
 #include "settings/fSettingForm.h"
 #include "store/Cdaybook.h"
@@ -147,10 +149,13 @@ void TForm1::showLabels() {
 
 int TForm1::dayOffsetOf(int row) const { return nightView_ && TimeLabels[row][0] == '0' ? 1 : 0; }
 
+TDateTime TForm1::slotOf(const TDateTime& date, int row) const {
+  return StrToDateTime(DateToStr(date + dayOffsetOf(row))) + StrToDateTime(TimeLabels[row]);
+}
+
 void TForm1::ShowDay(const TDateTime& date) {
   for (int row = 0; row < 12; ++row) {
-    const TDateTime slot = StrToDateTime(DateToStr(date + dayOffsetOf(row))) + StrToDateTime(TimeLabels[row]);
-    CTimeText* memo = MemoForm->Memos->Find(slot);
+    CTimeText* memo = MemoForm->Memos->Find(slotOf(date, row));
     StringGrid1->SetCell(1, row, memo != nullptr ? ToQString(memo->Text) : QString());
   }
 }
@@ -169,11 +174,49 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::FormShow() {
+  watchRecordFile();
   MonthCalendar1->blockSignals(true);
   MonthCalendar1->setSelectedDate(QDateOf(Date()));
   MonthCalendar1->blockSignals(false);
   DateTimePicker1->setDate(MonthCalendar1->selectedDate());
   ShowDay(DateOf(MonthCalendar1->selectedDate()));
+}
+
+void TForm1::watchRecordFile() {
+  // A sync tool or an editor replaces the file by a rename, which ends the
+  // watch on the file itself: the folders see the new one arrive.
+  const AnsiString file = MemoForm->Memos->Setting->DaybookFile;
+  const QStringList paths = {ToQString(file), ToQString(ExtractFilePath(file)),
+                             ToQString(ExtractFilePath(ResolvedPath(file)))};
+  recordWatcher_ = new QFileSystemWatcher(this);
+  recordWatcher_->addPaths(paths);
+  recordSettle_.setSingleShot(true);
+  recordSettle_.setInterval(250);
+  const auto changed = [this] { recordSettle_.start(); };
+  connect(recordWatcher_, &QFileSystemWatcher::fileChanged, this, changed);
+  connect(recordWatcher_, &QFileSystemWatcher::directoryChanged, this, changed);
+  connect(&recordSettle_, &QTimer::timeout, this, Handled([this, paths] {
+            recordWatcher_->addPaths(paths);
+            RecordFileChanged();
+          }));
+}
+
+void TForm1::RecordFileChanged() {
+  // The slot being typed into keeps what is typed; its commit merges it.
+  const int pending = LastRow;
+  bool typing = false;
+  if (pending >= 0) {
+    const CTimeText* stored = MemoForm->Memos->Find(slotOf(DateOf(DateTimePicker1->date()), pending));
+    typing = StringGrid1->Editing() ||
+             StringGrid1->Cell(1, pending) != ToQString(stored != nullptr ? stored->Text : AnsiString());
+  }
+  if (!MemoForm->Memos->ReloadIfChanged()) return;
+  const TDateTime date = DateOf(DateTimePicker1->date());
+  for (int row = 0; row < 12; ++row) {
+    if (row == pending && typing) continue;
+    const CTimeText* memo = MemoForm->Memos->Find(slotOf(date, row));
+    StringGrid1->SetCell(1, row, memo != nullptr ? ToQString(memo->Text) : QString());
+  }
 }
 
 void TForm1::MonthCalendar1Click() {

@@ -15,6 +15,7 @@ class TForm1;
 }
 class QAction;
 class QCalendarWidget;
+class QFileSystemWatcher;
 class QDateEdit;
 class QLabel;
 class QMenu;
@@ -85,6 +86,8 @@ class TForm1 : public QMainWindow {
   void Restore1Click();
   void WebSiteOfRespito1Click();
   void About1Click();
+  // Shows what another program changed in the record file.
+  void RecordFileChanged();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -97,10 +100,14 @@ class TForm1 : public QMainWindow {
   void refillSheet();
   // Night slots after midnight belong to the morning after the picked day.
   int dayOffsetOf(int row) const;
+  TDateTime slotOf(const TDateTime& date, int row) const;
+  void watchRecordFile();
   void trayActivated(QSystemTrayIcon::ActivationReason reason);
 
   std::unique_ptr<Ui::TForm1> ui;
   QTimer trayClick_;
+  QFileSystemWatcher* recordWatcher_ = nullptr;
+  QTimer recordSettle_;
   bool nightView_ = false;
   bool shown_ = false;
   bool closeConfirmed_ = false;

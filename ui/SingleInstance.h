@@ -1,7 +1,7 @@
 // One running copy per record file: two copies would each rewrite the file
 // from their own memory and the later save would drop the other's memos. The
 // first copy holds a lock beside the record file and listens on a local
-// socket in the user's runtime folder; a later one asks it to come to the
+// socket in a folder private to the user; a later one asks it to come to the
 // front and ends.
 #pragma once
 
@@ -20,9 +20,13 @@ class SingleInstance : public QObject {
   ~SingleInstance() override;
 
   bool IsFirst() const { return first_; }
+  // Why the guard could not be set up; the start must then stop, since a
+  // second copy could not be told from the first. Empty when all is well.
+  const AnsiString& Error() const { return error_; }
   // Asks the running copy to bring its window to the front; false when it
   // could not be reached.
   bool ActivateFirst();
+  const QString& SocketName() const { return socketName_; }
 
  signals:
   void Activate();
@@ -32,4 +36,5 @@ class SingleInstance : public QObject {
   QLocalServer* server_ = nullptr;
   int lockFd_ = -1;
   bool first_ = true;
+  AnsiString error_;
 };

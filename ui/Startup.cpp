@@ -1,5 +1,8 @@
 #include "ui/Startup.h"
 
+#include "platform/FileStream.h"
+#include "platform/Registry.h"
+
 #include "breaks/fBreakForm.h"
 #include "settings/fSettingForm.h"
 #include "ui/Forms.h"
@@ -32,11 +35,19 @@ int RunProgram(int& argc, char** argv) {
   application.setDesktopFileName("respito");
   FormatSettings = FormatSettingsFromLocale();
   ApplicationTitle = "Respito";
-  SingleInstance instance(DataFolder());
+  const AnsiString dataFolder = DataFolder();
+  SingleInstance instance(dataFolder);
+  if (!instance.Error().empty()) {
+    ShowErrorBox(instance.Error());
+    return 0;
+  }
   if (!instance.IsFirst()) {
     instance.ActivateFirst();
     return 0;
   }
+  // The lock is ours: what a killed save left behind belongs to no one.
+  RemoveSaveLeftovers(dataFolder + "record.txt");
+  RemoveSaveLeftovers(TRegistry::StoreFileName());
   try {
     CreateForms(application);
     QObject::connect(&instance, &SingleInstance::Activate, Form1, &TForm1::Restore1Click);

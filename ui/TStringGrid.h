@@ -16,6 +16,7 @@ class TStringGrid : public QTableWidget {
   int Row() const { return currentRow(); }
   // Moves the current cell without raising Click.
   void SetRow(int row);
+  bool Editing() const { return state() == EditingState; }
 
  signals:
   // A left press on a cell of column 1, or the current cell moved by the keyboard.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/FileStream.h"
+#include "platform/Registry.h"
 #include "settings/Csetting.h"
 #include "settings/fSettingForm.h"
 #include "store/Cdaybook.h"
@@ -40,18 +41,31 @@ AnsiString csvField(const AnsiString& text) {
   return quoted + '"';
 }
 
-// The memos of the period, newest first, walked as the listing walks them.
-std::vector<const CTimeText*> memosOfPeriod(const CDaybook& memos, TDateTime upper, TDateTime lower) {
-  std::vector<const CTimeText*> found;
-  for (const CTimeText* entry = memos.FindPosition(upper)->Next; entry != nullptr && entry->GetTime() >= lower;
-       entry = entry->Next)
-    found.push_back(entry);
-  return found;
-}
-
 bool fileExists(const AnsiString& fileName) {
   struct stat info {};
   return ::stat(fileName.c_str(), &info) == 0;
+}
+
+bool sameFile(const struct stat& a, const AnsiString& other) {
+  struct stat info {};
+  return ::stat(other.c_str(), &info) == 0 && info.st_dev == a.st_dev && info.st_ino == a.st_ino;
+}
+
+// Why the export may not write this file, or "" when it may: one answer to
+// "replace?" must never cost the program its own files.
+AnsiString refusalOf(const AnsiString& fileName) {
+  struct stat target {};
+  if (::stat(fileName.c_str(), &target) != 0) return AnsiString();
+  if (!S_ISREG(target.st_mode)) return "Cannot write " + fileName + ": it is not a regular file.";
+  const std::pair<AnsiString, const char*> own[] = {
+      {MemoForm->Memos->Setting->DaybookFile, "record file, which holds the memos"},
+      {TRegistry::StoreFileName(), "settings file"},
+      {SettingForm->Setting->CurDIR + InstanceLockName, "lock file"},
+  };
+  for (const auto& [file, what] : own)
+    if (sameFile(target, file))
+      return "Cannot write " + fileName + ": it is Respito's own " + what + ". Please choose another file.";
+  return AnsiString();
 }
 
 }  // namespace
@@ -132,7 +146,7 @@ void TOutputForm::btnOKClick() {
   const bool withTime = chbOutputTime->isChecked();
   try {
     const CDaybook& memos = *MemoForm->Memos;
-    const std::vector<const CTimeText*> found = memosOfPeriod(memos, upper, lower);
+    const std::vector<const CTimeText*> found = memos.MemosOfPeriod(upper, lower);
     if (found.empty()) {
       ShowMessage("There are no memos from " + DateToStr(from) + " to " + DateToStr(to) + ".");
       return;
@@ -149,6 +163,11 @@ void TOutputForm::btnOKClick() {
       }
     } else {
       text = memos.OutputPeriod(1, true, withTime, upper, lower);
+    }
+    const AnsiString refusal = refusalOf(fileName);
+    if (!refusal.empty()) {
+      ShowMessage(refusal);
+      return;
     }
     if (fileExists(fileName) &&
         MessageBox("The file " + fileName + " exists already.\nDo you want to replace it?", "Output Options",

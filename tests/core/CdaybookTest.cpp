@@ -87,21 +87,29 @@ TEST_F(CDaybookTest, DuplicateKeysFromTheFileAreReachedFirstToLast) {
   EXPECT_EQ(book.Head->Next, nullptr);
 }
 
-TEST_F(CDaybookTest, AnUnreadableKeyFailsOnlyWhenTheInsertWalkReachesIt) {
-  WriteFileBytes(home.appDir + "record.txt",
-                 "05/04/2003 07:00:00\x03" "a\x03" "abc\x03" "b\x03" "01/04/2003 07:00:00\x03" "c\x03");
+// A file written under en_GB ("16/12/26") and read under the month-first
+// default format: its key does not read, and must block nothing.
+TEST_F(CDaybookTest, AKeyOfAnotherDateFormatIsPassedOverAndKeptInItsPlace) {
+  FormatSettings = DefaultFormat();
+  const AnsiString late = DateTimeToStr(at(2026, 12, 20, 7)), early = DateTimeToStr(at(2026, 12, 1, 7));
+  const AnsiString file = late + "\x03" "a\x03" "16/12/26 09:00:00\x03" "British\x03" + early + "\x03" "c\x03";
+  WriteFileBytes(home.appDir + "record.txt", file);
+  RecordedMessages messages;
   CDaybook book;
-  EXPECT_EQ(book.Find(at(2003, 4, 1, 7))->Text, "c");
-  EXPECT_EQ(book.SetMemo(at(2003, 4, 6, 7), "before the bad key"), 4);
-  try {
-    book.SetMemo(at(2003, 4, 2, 7), "after it");
-    FAIL();
-  } catch (const EConvertError& error) {
-    EXPECT_EQ(error.Message, "'abc' is not a valid date and time");
-  }
-  EXPECT_EQ(book.Count, 4);
-  EXPECT_EQ(reachable(book), 4);
-  EXPECT_EQ(book.DeleteMemo(at(2003, 4, 1, 7)), 3);
+  ASSERT_EQ(messages.texts.size(), 1u);
+  EXPECT_EQ(messages.texts[0], "1 memos in " + home.appDir +
+                                            "record.txt are stored under another date format (such as '16/12/26 "
+                                            "09:00:00') and are not shown.");
+  EXPECT_EQ(book.SetMemo(at(2026, 12, 10, 7), "after the other format"), 4);
+  book.SaveToDisk();
+  const AnsiString added = DateTimeToStr(at(2026, 12, 10, 7));
+  EXPECT_EQ(keysOf(book), (std::vector<AnsiString>{late, "16/12/26 09:00:00", added, early}));
+  EXPECT_EQ(ReadFileBytes(home.appDir + "record.txt"), late + "\x03" "a\x03" "16/12/26 09:00:00\x03" "British\x03" +
+                                                           added + "\x03" "after the other format\x03" + early +
+                                                           "\x03" "c\x03");
+  EXPECT_EQ(book.OutputPeriod(0, false, false, at(2026, 12, 31, 0), at(2026, 12, 1, 0)),
+            "a\r\nafter the other format\r\nc\r\n");
+  EXPECT_EQ(book.DeleteMemo(at(2026, 12, 1, 7)), 3);
 }
 
 TEST_F(CDaybookTest, CountAlwaysMatchesTheList) {
@@ -154,12 +162,6 @@ TEST_F(Listing, IncludesBothEndsAndNothingBeyond) {
   EXPECT_EQ(book->OutputPeriod(0, false, false, EncodeDate(2003, 4, 3), EncodeDate(2003, 4, 2)), "evening\r\n");
   EXPECT_EQ(book->OutputPeriod(0, false, false, at(2003, 4, 1, 0), at(2003, 3, 1, 0)), "");
   EXPECT_EQ(book->OutputPeriod(0, false, false, at(2003, 4, 2, 0), at(2003, 4, 5, 0)), "");
-}
-
-TEST_F(CDaybookTest, AnUnreadableKeyAbandonsTheListing) {
-  WriteFileBytes(home.appDir + "record.txt", "05/04/2003 07:00:00\x03" "a\x03" "bad\x03" "b\x03");
-  CDaybook book;
-  EXPECT_THROW(book.OutputPeriod(1, true, true, at(2003, 4, 6, 0), at(2003, 4, 1, 0)), EConvertError);
 }
 
 }  // namespace

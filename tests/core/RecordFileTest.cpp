@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <filesystem>
 #include <random>
 #include <set>
@@ -113,11 +115,20 @@ TEST_F(RecordFile, AnExistingFileThatCannotBeReadIsLeftAsItIs) {
   EXPECT_EQ(ReadFileBytes(recordFile() + "/inside"), "kept");
 }
 
-TEST_F(RecordFile, AFileLockedByAnotherProgramIsNeitherReadNorEmptied) {
+TEST_F(RecordFile, AFileBeingWrittenByAnotherProgramIsNeitherReadNorEmptied) {
   WriteFileBytes(recordFile(), AnsiString("k\x03t\x03"));
-  TFileStream holder(recordFile(), fmOpenRead);
+  const int writer = ::open(recordFile().c_str(), O_RDWR);
+  ASSERT_EQ(::flock(writer, LOCK_EX), 0);
   EXPECT_THROW(CDaybook book, EFCreateError);
   EXPECT_EQ(ReadFileBytes(recordFile()), AnsiString("k\x03t\x03"));
+  ::close(writer);
+}
+
+TEST_F(RecordFile, ReadersShareTheFile) {
+  WriteFileBytes(recordFile(), AnsiString("k\x03t\x03"));
+  TFileStream reader(recordFile(), fmOpenRead);
+  CDaybook book;
+  EXPECT_EQ(book.Count, 1);
 }
 
 TEST_F(RecordFile, AFolderThatCannotBeWrittenRaisesTheCreationError) {

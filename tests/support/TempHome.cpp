@@ -81,7 +81,8 @@ TempHome::~TempHome() {
 
 SmallDisk::SmallDisk(const AnsiString& where, int kilobytes) : folder(where) {
   MakeFolders(folder);
-  const AnsiString options = "size=" + std::to_string(kilobytes) + "k";
+  // A private mode: a world-writable mount would count as a shared folder.
+  const AnsiString options = "size=" + std::to_string(kilobytes) + "k,mode=0700";
   mounted = ::mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) == 0;
 }
 
@@ -91,4 +92,21 @@ SmallDisk::~SmallDisk() {
 
 void TempHome::SetFixedNow(TDateTime now) {
   SetClock([now] { return now; });
+}
+
+namespace {
+RecordedMessages* recording = nullptr;
+}  // namespace
+
+RecordedMessages::RecordedMessages() {
+  recording = this;
+  SetMessageBoxHandler([](const AnsiString& text, const AnsiString&, int) {
+    recording->texts.push_back(text);
+    return IDOK;
+  });
+}
+
+RecordedMessages::~RecordedMessages() {
+  SetMessageBoxHandler(nullptr);
+  recording = nullptr;
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/DateTime.h"
 
 AnsiString ReadFileBytes(const AnsiString& fileName);
@@ -46,6 +48,16 @@ class SmallDisk {
   SmallDisk& operator=(const SmallDisk&) = delete;
   bool mounted = false;
   AnsiString folder;
+};
+
+// The core's message boxes, recorded instead of shown while this lives.
+class RecordedMessages {
+ public:
+  RecordedMessages();
+  ~RecordedMessages();
+  RecordedMessages(const RecordedMessages&) = delete;
+  RecordedMessages& operator=(const RecordedMessages&) = delete;
+  std::vector<AnsiString> texts;
 };
 
 class TempHomeTest : public ::testing::Test {

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "FormsFixture.h"
+#include "platform/FileStream.h"
 #include "store/Cdaybook.h"
 #include "ui/MainForm.h"
 #include "ui/TImage.h"
@@ -138,9 +139,10 @@ class DaySheetTest : public FormsFixture {
     type("Same");
     press(1);
     QCOMPARE(recordBytes(), keyOf(2026, 12, 15, 8) + "\x03Same\x03");
-    WriteFileBytes(recordFile(), "rewritten?");
+    const FileIdentity before = IdentityOf(recordFile());
     QTest::qWait(QApplication::doubleClickInterval() + 50);
     press(1);
+    QVERIFY2(IdentityOf(recordFile()) != before, "the file was not written again");
     QCOMPARE(recordBytes(), keyOf(2026, 12, 15, 8) + "\x03Same\x03");
   }
 

@@ -42,7 +42,9 @@ class MainWindowTest : public FormsFixture {
     QTest::addColumn<bool>("running");
     QTest::newRow("30 minutes") << 30 << 1800000 << true;
     QTest::newRow("1 minute, the designed interval") << 1 << 60000 << true;
-    QTest::newRow("0 stops it") << 0 << 0 << false;
+    // Out of range in the store: the nearest bound, never an overflow or breaks switched off.
+    QTest::newRow("0 is taken as 1") << 0 << 60000 << true;
+    QTest::newRow("35792 is taken as 1440") << 35792 << 86400000 << true;
   }
   void periodTimerTakesTheDelayFromTheSettings() {
     QFETCH(int, delay);
