@@ -4,11 +4,15 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <filesystem>
 #include <map>
 #include <memory>
 
 #include "platform/Application.h"
+#include "platform/FileStream.h"
+#include "platform/Registry.h"
 #include "store/Cdaybook.h"
 
 namespace {
@@ -90,6 +94,51 @@ void OutputPeriodOfOneYear(benchmark::State& state) {
     benchmark::DoNotOptimize(book.OutputPeriod(2, true, true, Today + 0.99999, Today - 365));
 }
 
+// What a save adds to see whether another program changed the file.
+void ChangeCheckBeforeSave(benchmark::State& state) {
+  Fixture& f = fixture(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    TFileLock lock(f.book->Setting->DaybookFile);
+    benchmark::DoNotOptimize(lock.Identity() != IdentityOf(f.book->Setting->DaybookFile));
+  }
+}
+
+// A save after another program touched the file: read it again, put the
+// commit on top, write it.
+void SaveThatMerges(benchmark::State& state) {
+  Fixture& f = fixture(static_cast<int>(state.range(0)));
+  const AnsiString file = f.book->Setting->DaybookFile;
+  int64_t nanoseconds = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {1700000000, ++nanoseconds % 1000000000}};
+    ::utimensat(AT_FDCWD, file.c_str(), times, 0);
+    state.ResumeTiming();
+    f.book->SetMemo(slot(Today, 3), nanoseconds % 2 ? "Merged" : "Merged again");
+    benchmark::DoNotOptimize(f.book->SaveToDisk());
+  }
+}
+
+// A settings store of many values (other programs' keys kept in it) is read
+// at every opening of a key.
+void OpenKeyOfALargeSettingsStore(benchmark::State& state) {
+  const AnsiString folder = std::filesystem::temp_directory_path().string() + "/respito-bench-home/.config/respito";
+  std::filesystem::create_directories(folder);
+  AnsiString text = "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Varnholt\\Daybook]\n\"Delay\"=dword:0000001e\n"
+                    "\"AutoRun\"=dword:00000001\n";
+  for (int64_t n = 0; n < state.range(0); ++n) text += "\"Value" + IntToStr(n) + "\"=\"text " + IntToStr(n) + "\"\n";
+  FILE* out = std::fopen((folder + "/registry.reg").c_str(), "wb");
+  std::fwrite(text.data(), 1, text.size(), out);
+  std::fclose(out);
+  TRegistry registry;
+  registry.RootKey = HKEY_LOCAL_MACHINE;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(registry.OpenKey("\\Software\\Varnholt\\Daybook", false));
+    registry.CloseKey();
+  }
+  std::filesystem::remove(folder + "/registry.reg");
+}
+
 }  // namespace
 
 #define STORE_SIZES ->Arg(1000)->Arg(10000)->Arg(100008)->Unit(benchmark::kMicrosecond)
@@ -99,6 +148,9 @@ BENCHMARK(FindTwelveSlotsOfTheOldestDay) STORE_SIZES;
 BENCHMARK(SetMemoOfTodaysSlot) STORE_SIZES;
 BENCHMARK(InsertAndDeleteTwentyYearsBack) STORE_SIZES;
 BENCHMARK(OutputPeriodOfOneYear) STORE_SIZES;
+BENCHMARK(ChangeCheckBeforeSave) STORE_SIZES;
+BENCHMARK(SaveThatMerges) STORE_SIZES;
+BENCHMARK(OpenKeyOfALargeSettingsStore)->Arg(4000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   // Never the user's own settings or memos.

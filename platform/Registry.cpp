@@ -136,7 +136,7 @@ struct TRegistry::Store {
       bytes.resize(static_cast<std::size_t>(stream.Read(bytes.data(), static_cast<int64_t>(bytes.size()))));
     } catch (const Exception&) {
       struct stat info {};
-      return ::lstat(StoreFileName().c_str(), &info) != 0 && errno == ENOENT;
+      return ::stat(StoreFileName().c_str(), &info) != 0 && errno == ENOENT;
     }
     // Indexes by lower-case name, so that a large store reads in one pass.
     std::unordered_map<AnsiString, std::size_t> sectionAt;

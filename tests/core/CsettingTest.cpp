@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <sys/stat.h>
+
 #include "platform/Application.h"
+#include "platform/FileStream.h"
 #include "settings/Csetting.h"
 #include "support/TempHome.h"
 
@@ -122,6 +128,91 @@ TEST_F(CSettingTest, AProgramInAnUnwritableFolderKeepsItsFilesInTheDataFolder) {
   CSetting setting;
   EXPECT_EQ(setting.CurDIR, home.root + "/home/.local/share/respito/");
   EXPECT_TRUE(FileExists(setting.CurDIR));
+}
+
+int64_t failFirstWrite(int64_t) {
+  errno = ENOSPC;
+  return -1;
+}
+
+TEST_F(CSettingTest, AFailedFirstStartNeverLeavesAKeyWithoutValues) {
+  SetWriteFault(failFirstWrite);
+  EXPECT_THROW(CSetting setting, ERegistryException);
+  SetWriteFault(nullptr);
+  CSetting next;
+  EXPECT_EQ(next.Delay, 30);
+  EXPECT_EQ(next.AutoRun, 1);
+}
+
+struct StoredDelay {
+  uint32_t stored;
+  int32_t taken;
+};
+void PrintTo(const StoredDelay& c, std::ostream* os) { *os << c.stored << " is taken as " << c.taken; }
+
+class DelaysOutOfRange : public ::testing::TestWithParam<StoredDelay> {
+ protected:
+  TempHome home;
+};
+
+TEST_P(DelaysOutOfRange, AreTakenAsTheNearestBoundAndNotWritten) {
+  char hex[9];
+  std::snprintf(hex, sizeof hex, "%08x", GetParam().stored);
+  writeStore(AnsiString("\"Delay\"=dword:") + hex + "\n\"AutoRun\"=dword:00000001\n");
+  const AnsiString before = ReadFileBytes(TRegistry::StoreFileName());
+  CSetting setting;
+  EXPECT_EQ(setting.Delay, GetParam().taken);
+  EXPECT_EQ(ReadFileBytes(TRegistry::StoreFileName()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, DelaysOutOfRange,
+                         ::testing::Values(StoredDelay{0, 1}, StoredDelay{1, 1}, StoredDelay{1440, 1440},
+                                           StoredDelay{1441, 1440}, StoredDelay{35792, 1440},
+                                           StoredDelay{0xFFFFFFFF, 1}));
+
+TEST_F(CSettingTest, AProgramPathThatIsNotUtf8IsAClearErrorAndNoDeadEntry) {
+  SetExeName(home.appDir + "caf\xE9/respito");
+  CSetting setting;
+  try {
+    setting.Save();
+    FAIL() << "an entry was written";
+  } catch (const ERegistryException& error) {
+    EXPECT_EQ(error.Message, "Cannot start " + home.appDir +
+                                 "caf\xE9/respito at login: its path is not valid UTF-8 text, which a desktop entry "
+                                 "must be.");
+  }
+  EXPECT_FALSE(FileExists(AutostartEntry()));
+}
+
+struct ReportedPath {
+  const char* reported;
+  const char* program;
+};
+void PrintTo(const ReportedPath& c, std::ostream* os) { *os << c.reported; }
+
+class ReportedPrograms : public ::testing::TestWithParam<ReportedPath> {};
+
+TEST_P(ReportedPrograms, GiveThePathThatStartsTheProgram) {
+  EXPECT_EQ(ProgramPathOf(GetParam().reported), GetParam().program);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ReportedPrograms,
+    ::testing::Values(ReportedPath{"/usr/bin/respito", "/usr/bin/respito"},
+                      ReportedPath{"/usr/bin/respito (deleted)", "/usr/bin/respito"}));
+
+// The running program replaced by an upgrade: the system then reports its
+// path with a mark appended, and the autostart entry must not take it over.
+TEST_F(CSettingTest, AProgramReplacedWhileRunningWritesItsRealPath) {
+  const AnsiString program = home.appDir + "replaced";
+  std::filesystem::copy_file(EXE_NAME_HELPER, program);
+  ::chmod(program.c_str(), 0755);
+  FILE* output = ::popen(("\"" + program + "\"").c_str(), "r");
+  ASSERT_NE(output, nullptr);
+  char line[4096] = {};
+  const std::size_t length = std::fread(line, 1, sizeof line - 1, output);
+  EXPECT_EQ(::pclose(output), 0);
+  EXPECT_EQ(AnsiString(line, length), program + "\n");
 }
 
 }  // namespace

@@ -232,6 +232,10 @@ TEST_F(RecordFile, AKilledSaveNeverLeavesAHalfWrittenFile) {
     const AnsiString now = ReadFileBytes(recordFile());
     ASSERT_EQ(texts.count(now), 1u) << "round " << round << ": " << now.size() << " bytes";
   }
+  // What the kills left behind is recognised as such, and only that.
+  RemoveSaveLeftovers(recordFile());
+  for (const auto& entry : std::filesystem::directory_iterator(home.appDir))
+    EXPECT_EQ(entry.path().filename(), "record.txt");
 }
 
 }  // namespace

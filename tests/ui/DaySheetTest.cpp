@@ -107,6 +107,26 @@ class DaySheetTest : public FormsFixture {
     QCOMPARE(grid()->columnWidth(0), 50);
   }
 
+  // A sync tool replaces the file while a slot is being typed into: the rest
+  // of the sheet shows the change at once, the slot keeps what is typed, and
+  // its commit keeps both.
+  void aChangeFromAnotherProgramShowsWithoutDisturbingTheTyping() {
+    press(1);
+    type("typed here");
+    const AnsiString other = keyOf(2026, 12, 15, 10) + "\x03" "from the laptop\x03";
+    WriteFileBytes(recordFile() + ".sync", other);
+    QVERIFY(::rename((recordFile() + ".sync").c_str(), recordFile().c_str()) == 0);
+    QTRY_COMPARE_WITH_TIMEOUT(grid()->Cell(1, 3), QString("from the laptop"), 1000);
+    QCOMPARE(grid()->Cell(1, 1), QString("typed here"));
+    QVERIFY(editor() != nullptr);
+    press(5);
+    QCOMPARE(recordBytes(), other + keyOf(2026, 12, 15, 8) + "\x03" "typed here\x03");
+    // A second change is seen too: the watch follows the new file.
+    WriteFileBytes(recordFile(), keyOf(2026, 12, 15, 9) + "\x03" "edited in place\x03");
+    QTRY_COMPARE_WITH_TIMEOUT(grid()->Cell(1, 2), QString("edited in place"), 1000);
+    QCOMPARE(grid()->Cell(1, 3), QString());
+  }
+
   void theFirstCommitOnlyRemembersTheRow() {
     WriteFileBytes(recordFile(), "untouched");
     press(2);

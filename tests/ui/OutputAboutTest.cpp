@@ -1,5 +1,7 @@
 #include <QCheckBox>
 #include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QDateEdit>
 #include <QFileDialog>
 #include <QLabel>
@@ -12,6 +14,7 @@
 #include "FormsFixture.h"
 #include "platform/FileStream.h"
 #include "platform/VersionInfo.h"
+#include "platform/Registry.h"
 #include "store/Cdaybook.h"
 #include "ui/fAboutForm.h"
 #include "ui/fMemoForm.h"
@@ -207,6 +210,53 @@ class OutputAboutTest : public FormsFixture {
     answers << IDYES;
     QVERIFY(exportTo(name).rfind("15/12/2026 18:00:00", 0) == 0);
     QVERIFY(!OutputForm->isVisible());
+  }
+
+  // One "replace?" answer must never cost the program its own files, also
+  // through a link or under another name of the same file.
+  void theProgramsOwnFilesAreRefused_data() {
+    QTest::addColumn<QString>("own");
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<bool>("throughALink");
+    const QString record = "record", store = "store", lock = "lock";
+    QTest::newRow("record file") << record << "record file, which holds the memos" << false;
+    QTest::newRow("record file through a link") << record << "record file, which holds the memos" << true;
+    QTest::newRow("settings file") << store << "settings file" << false;
+    QTest::newRow("lock file through a link") << lock << "lock file" << true;
+  }
+  void theProgramsOwnFilesAreRefused() {
+    QFETCH(QString, own);
+    QFETCH(QString, what);
+    QFETCH(bool, throughALink);
+    storeTwoDays();
+    MemoForm->Memos->SaveToDisk();
+    const AnsiString ownFile = own == "record" ? recordFile()
+                               : own == "store" ? TRegistry::StoreFileName()
+                                                : home->appDir + InstanceLockName;
+    if (!FileExists(ownFile)) WriteFileBytes(ownFile, "");
+    const AnsiString before = ReadFileBytes(ownFile);
+    AnsiString name = ownFile;
+    if (throughALink) {
+      name = outputFile("output.txt");
+      QVERIFY(::symlink(ownFile.c_str(), name.c_str()) == 0);
+    }
+    answers << IDYES;
+    exportTo(name);
+    QCOMPARE(ReadFileBytes(ownFile), before);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].text, QString::fromStdString("Cannot write " + name + ": it is Respito's own ") + what +
+                                ". Please choose another file.");
+    QVERIFY(OutputForm->isVisible());
+  }
+
+  void aFifoIsRefusedAtOnce() {
+    storeTwoDays();
+    const AnsiString name = outputFile("pipe.txt");
+    QVERIFY(::mkfifo(name.c_str(), 0600) == 0);
+    OutputForm->Edit1->setText(QString::fromStdString(name));
+    OutputForm->btnOKClick();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].text, QString::fromStdString("Cannot write " + name + ": it is not a regular file."));
   }
 
   // A spreadsheet reads the file back with every memo in one cell.

@@ -1,0 +1,164 @@
+// The one-copy guard: it never switches itself off, keeps its socket where
+// only the user can reach it, and answers only the user's own programs.
+#include <QLocalServer>
+#include <QSignalSpy>
+#include <QTest>
+#include <sys/file.h>
+#include <sys/fsuid.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "FormsFixture.h"
+#include "platform/FileStream.h"
+#include "ui/SingleInstance.h"
+
+namespace {
+
+mode_t modeOf(const QString& path) {
+  struct stat info {};
+  ::lstat(path.toLocal8Bit().constData(), &info);
+  return info.st_mode & 07777;
+}
+
+// Connects to the socket as a process whose effective user is another one,
+// and says what a second copy says.
+int connectAs(uid_t user, const QString& socketName) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    // Root keeps its right to reach the socket's folder through the file
+    // system user, so that only the peer's credentials differ.
+    if (user != ::getuid()) {
+      // setfsuid answers with the file system user it had before.
+      if (::setresuid(0, user, 0) != 0) ::_exit(3);
+      ::setfsuid(0);
+      if (::setfsuid(static_cast<uid_t>(-1)) != 0) ::_exit(3);
+    }
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketName.toLocal8Bit().constData(), sizeof address.sun_path - 1);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) ::_exit(4);
+    (void)!::write(fd, "activate\n", 9);
+    ::usleep(200000);
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+class SingleInstanceTest : public FormsFixture {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    setUpHome();
+    qunsetenv("XDG_RUNTIME_DIR");
+  }
+  void cleanup() {
+    SetLockFunction(nullptr);
+    tearDown();
+  }
+
+  void aSecondCopyOfTheSameRecordFileIsNotTheFirst() {
+    SingleInstance first(home->appDir);
+    QVERIFY(first.Error().empty());
+    QVERIFY(first.IsFirst());
+    SingleInstance second(home->appDir);
+    QVERIFY(!second.IsFirst());
+    QSignalSpy activated(&first, &SingleInstance::Activate);
+    QVERIFY(second.ActivateFirst());
+    QTRY_COMPARE(activated.size(), 1);
+  }
+
+  void aLockFileThatCannotBeOpenedStopsTheStart() {
+    const AnsiString lockFile = home->appDir + InstanceLockName;
+    QVERIFY(::mkdir(lockFile.c_str(), 0700) == 0);
+    SingleInstance instance(home->appDir);
+    QCOMPARE(QString::fromStdString(instance.Error()),
+             QString::fromStdString("Cannot open the lock file " + lockFile + ": Is a directory"));
+  }
+
+  void aLockFileLeftReadOnlyStillGuards() {
+    const AnsiString lockFile = home->appDir + InstanceLockName;
+    WriteFileBytes(lockFile, "");
+    QVERIFY(::chmod(lockFile.c_str(), 0400) == 0);
+    SingleInstance first(home->appDir);
+    QVERIFY(first.Error().empty());
+    SingleInstance second(home->appDir);
+    QVERIFY(!second.IsFirst());
+  }
+
+  void aFileSystemWithoutLocksStartsWithTheSocketAlone() {
+    SetLockFunction([](int, int) {
+      errno = ENOLCK;
+      return -1;
+    });
+    SingleInstance instance(home->appDir);
+    QVERIFY(instance.Error().empty());
+    QVERIFY(instance.IsFirst());
+  }
+
+  void aLockThatFailsForAnotherReasonStopsTheStart() {
+    SetLockFunction([](int, int) {
+      errno = EIO;
+      return -1;
+    });
+    SingleInstance instance(home->appDir);
+    QCOMPARE(QString::fromStdString(instance.Error()),
+             QString::fromStdString("Cannot lock the lock file " + home->appDir + InstanceLockName +
+                                    ": Input/output error"));
+  }
+
+  void theSocketLivesInAFolderOnlyTheUserCanEnter_data() {
+    QTest::addColumn<QString>("runtime");
+    QTest::addColumn<bool>("used");
+    QTest::newRow("private runtime folder") << "private" << true;
+    QTest::newRow("shared runtime folder") << "shared" << false;
+    QTest::newRow("no runtime folder") << "" << false;
+  }
+  void theSocketLivesInAFolderOnlyTheUserCanEnter() {
+    QFETCH(QString, runtime);
+    QFETCH(bool, used);
+    const QString folder = QString::fromStdString(home->root) + "/run-" + runtime;
+    if (!runtime.isEmpty()) {
+      QVERIFY(QDir().mkpath(folder));
+      ::chmod(folder.toLocal8Bit().constData(), runtime == "private" ? 0700 : 01777);
+      qputenv("XDG_RUNTIME_DIR", folder.toLocal8Bit());
+    }
+    SingleInstance instance(home->appDir);
+    const QString socketFolder = QFileInfo(instance.SocketName()).absolutePath();
+    QCOMPARE(socketFolder == folder, used);
+    QCOMPARE(modeOf(socketFolder), mode_t(0700));
+    QVERIFY(QFileInfo::exists(instance.SocketName()));
+  }
+
+  void aStartThroughALinkedFolderFindsTheRunningCopy() {
+    const AnsiString linked = home->root + "/linked";
+    QVERIFY(::symlink(home->appDir.c_str(), linked.c_str()) == 0);
+    WriteFileBytes(home->appDir + "record.txt", "");
+    SingleInstance first(home->appDir);
+    SingleInstance second(linked + "/");
+    QCOMPARE(second.SocketName(), first.SocketName());
+    QVERIFY(!second.IsFirst());
+  }
+
+  void onlyTheUsersOwnProgramsAreAnswered() {
+    if (::getuid() != 0) QSKIP("another user's process needs root to make");
+    SingleInstance first(home->appDir);
+    QSignalSpy activated(&first, &SingleInstance::Activate);
+    QCOMPARE(connectAs(65534, first.SocketName()), 0);
+    QTest::qWait(300);
+    QCOMPARE(activated.size(), 0);
+    QCOMPARE(connectAs(::getuid(), first.SocketName()), 0);
+    QTRY_COMPARE(activated.size(), 1);
+  }
+};
+
+RESPITO_FORMS_TEST_MAIN(SingleInstanceTest)
+#include "SingleInstanceTest.moc"
