@@ -28,18 +28,21 @@ fail() {
   exit 1
 }
 
-# Starts an X server on a free display number.
+# Starts an X server on a display number it picks itself: two tests that
+# looked for a free number at once could pick the same one.
 start_x() {
-  local n
-  for n in $(seq 91 120); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-    XVFB_PID=$!
-    export DISPLAY=":$n"
-    for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
-    fail "no X server on :$n"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
+  XVFB_PID=$!
+  for _ in $(seq 100); do
+    [ -s "$WORK/display" ] && break
+    sleep 0.1
   done
-  fail "no free display"
+  local n
+  n=$(head -n 1 "$WORK/display")
+  [ -n "$n" ] || fail "the X server did not start"
+  export DISPLAY=":$n"
+  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
+  fail "no X server on :$n"
 }
 
 # A window manager that keeps stay-on-top windows above the others.
