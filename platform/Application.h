@@ -8,6 +8,8 @@
 constexpr int MB_OK = 0x00;
 constexpr int MB_YESNO = 0x04;
 constexpr int MB_ICONQUESTION = 0x20;
+// The second button (No) is the default; otherwise the first (Yes or OK).
+constexpr int MB_DEFBUTTON2 = 0x100;
 constexpr int IDOK = 1;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;

@@ -168,27 +168,29 @@ int64_t TFileStream::Read(void* buffer, int64_t count) {
 }
 
 TFileLock::TFileLock(const AnsiString& fileName) : fileName_(fileName), target_(ResolvedPath(fileName)) {
-  const auto refuse = [this] {
+  const auto refuse = [this](const AnsiString& why) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
-    throw EFCreateError(Format("Cannot create file %s", fileName_));
+    throw EFCreateError(Format("Cannot create file %s", fileName_), why);
   };
   struct stat info {};
   if (::stat(target_.c_str(), &info) != 0) {
     if (errno == ENOENT) return;
-    refuse();
+    refuse(reason(errno));
   }
+  if (!S_ISREG(info.st_mode)) refuse("it is not a regular file");
   // The owner's write bit is read directly, so that a file the user made
   // read-only stays so even for root, who may write anything.
-  if (S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) == 0) refuse();
+  if ((info.st_mode & S_IWUSR) == 0) refuse("the file is read-only");
   // An exclusive lock on a network file system needs a descriptor open for writing.
   fd_ = openRegular(target_, O_RDWR);
   if (fd_ < 0) {
     if (errno == ENOENT) return;
-    refuse();
+    refuse(reason(errno));
   }
   const LockResult lock = LockFile(fd_, LOCK_EX);
-  if (lock != LockResult::Taken && lock != LockResult::NotSupported) refuse();
+  if (lock == LockResult::HeldByAnother) refuse("another program is writing it");
+  if (lock != LockResult::Taken && lock != LockResult::NotSupported) refuse(reason(errno));
 }
 
 TFileLock::~TFileLock() {
@@ -222,7 +224,7 @@ FileIdentity ReplaceFile(const TFileLock& lock, const AnsiString& text) {
   AnsiString temporary = folderOf(target) + "." + baseNameOf(target) + SaveMark + "XXXXXX";
   // mkstemp makes the file 0600: private until it takes an old file's mode.
   int fd = ::mkstemp(temporary.data());
-  if (fd < 0) throw EFCreateError(Format("Cannot create file %s", fileName));
+  if (fd < 0) throw EFCreateError(Format("Cannot create file %s", fileName), reason(errno));
   FileIdentity written;
   try {
     struct stat old {};
@@ -240,7 +242,8 @@ FileIdentity ReplaceFile(const TFileLock& lock, const AnsiString& text) {
       throw EWriteError("Cannot write file " + fileName + ": " + reason(errno));
     }
     fd = -1;
-    if (::rename(temporary.c_str(), target.c_str()) != 0) throw EFCreateError(Format("Cannot create file %s", fileName));
+    if (::rename(temporary.c_str(), target.c_str()) != 0)
+      throw EFCreateError(Format("Cannot create file %s", fileName), reason(errno));
   } catch (...) {
     if (fd >= 0) ::close(fd);
     ::unlink(temporary.c_str());

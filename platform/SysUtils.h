@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <utility>
 
 // Texts are byte strings; on this platform the 8-bit character set is UTF-8.
 using AnsiString = std::string;
@@ -23,7 +24,11 @@ class ERegistryException : public Exception {
   using Exception::Exception;
 };
 class EFCreateError : public Exception {
-  using Exception::Exception;
+ public:
+  // The reason, in the system's words, for messages that add it.
+  explicit EFCreateError(AnsiString message, AnsiString reason = AnsiString())
+      : Exception(std::move(message)), Reason(std::move(reason)) {}
+  AnsiString Reason;
 };
 class EFOpenError : public Exception {
   using Exception::Exception;

@@ -90,3 +90,7 @@ void TSettingForm::TimerTimeLeftTimer() {
   if (Form1 != nullptr)
     Form1->StatusPanel0->setText(ToQString(TimeToStr(left) + (Form1->PauseBreak1->isChecked() ? "(Pausing)" : "")));
 }
+
+void TSettingForm::keyPressEvent(QKeyEvent* event) {
+  if (!EscapePresses(event, Button2)) QDialog::keyPressEvent(event);
+}

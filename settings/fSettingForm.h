@@ -47,6 +47,9 @@ class TSettingForm : public QDialog {
   void DelayChange();
   void TimerTimeLeftTimer();
 
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
   std::unique_ptr<Ui::TSettingForm> ui;
 };

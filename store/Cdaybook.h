@@ -31,6 +31,8 @@ class CDaybook {
   // the file is read again and the changes not yet saved go on top of it.
   int32_t SaveToDisk();
   int32_t ReadFromDisk();
+  // True while a change has not reached the file (its save failed).
+  bool HasUnsavedChanges() const { return !unsaved_.empty(); }
   // Reads the file again when another program changed it, keeping the changes
   // not yet saved; true when the store changed.
   bool ReloadIfChanged();

@@ -13,8 +13,9 @@ int showBox(QMessageBox::Icon icon, const QString& text, const QString& caption,
   if (answerer) return answerer(text, caption, flags);
   QMessageBox box(icon, caption, text, QMessageBox::NoButton, QApplication::activeWindow());
   if ((flags & 0x0F) == MB_YESNO) {
-    box.addButton(QMessageBox::Yes);
-    box.setDefaultButton(box.addButton(QMessageBox::No));
+    QPushButton* yes = box.addButton(QMessageBox::Yes);
+    QPushButton* no = box.addButton(QMessageBox::No);
+    box.setDefaultButton((flags & MB_DEFBUTTON2) != 0 ? no : yes);
     return box.exec() == QMessageBox::Yes ? IDYES : IDNO;
   }
   box.addButton(QMessageBox::Ok);
@@ -59,6 +60,13 @@ void ShowMessage(const AnsiString& text) {
 
 void ShowErrorBox(const AnsiString& text) {
   showBox(QMessageBox::Critical, ToQString(text), ToQString(ApplicationTitle), MB_OK | 0x10);
+}
+
+bool EscapePresses(QKeyEvent* event, QAbstractButton* button) {
+  if (!event->matches(QKeySequence::Cancel)) return false;
+  if (button != nullptr) button->click();
+  event->accept();
+  return true;
 }
 
 int MessageBox(const AnsiString& text, const AnsiString& caption, int flags) {

@@ -4,7 +4,9 @@
 // widget edge.
 #pragma once
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QDate>
 #include <QString>
 #include <QTimer>
@@ -65,6 +67,11 @@ auto Handled(Form* form, void (Form::*handler)()) {
 // A dialog border with only the close box among its buttons.
 inline const Qt::WindowFlags DialogBorder =
     Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+
+// Escape in a dialog presses this button, as the user expects of the button
+// that leaves without acting; with no button it does nothing. True when the
+// key was Escape.
+bool EscapePresses(QKeyEvent* event, QAbstractButton* button);
 
 // A modal message box with one OK button, captioned with the title.
 void ShowMessage(const AnsiString& text);

@@ -45,6 +45,10 @@ const QColor NightText(0xf2, 0xf2, 0xf2);
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm1) {
   ui->setupUi(this);
+  // A title bar with the window menu, minimise and close: no maximise, since
+  // the sheet has one size.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   Image2 = ui->Image2;
   Image3 = ui->Image3;
   Image4 = ui->Image4;
@@ -98,14 +102,25 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm1) {
   Timer1->setObjectName("Timer1");
   connect(Timer1, &QTimer::timeout, this, Handled(this, &TForm1::Timer1Timer));
 
-  connect(MonthCalendar1, &QCalendarWidget::selectionChanged, this, Handled(this, &TForm1::MonthCalendar1Click));
-  // A click on the day already picked changes no selection but commits all the same.
-  connect(MonthCalendar1, &QCalendarWidget::clicked, this, Handled([this](QDate date) {
-            if (date == DateTimePicker1->date()) MonthCalendar1Click();
+  // A click that changes the selection reports both; it picks once. A click
+  // that changes nothing (the day already picked, or one whose pick failed)
+  // reports only the click, and picks all the same.
+  connect(MonthCalendar1, &QCalendarWidget::selectionChanged, this, Handled([this] {
+            pickedBySelection_ = true;
+            QTimer::singleShot(0, this, [this] { pickedBySelection_ = false; });
+            MonthCalendar1Click();
+          }));
+  connect(MonthCalendar1, &QCalendarWidget::clicked, this, Handled([this] {
+            if (!pickedBySelection_) MonthCalendar1Click();
+            pickedBySelection_ = false;
           }));
   connect(StringGrid1, &TStringGrid::Click, this, Handled(this, &TForm1::StringGrid1Click));
   connect(StringGrid1, &TStringGrid::DblClick, this, Handled(this, &TForm1::StringGrid1DblClick));
-  connect(StringGrid1, &TStringGrid::KeyDown, this, Handled([this](int key, Qt::KeyboardModifiers) { StringGrid1KeyDown(key); }));
+  connect(StringGrid1, &TStringGrid::KeyDown, this,
+          Handled([this](int key, Qt::KeyboardModifiers modifiers) { StringGrid1KeyDown(key, modifiers); }));
+  // The slot whose editor opened is the one the next commit saves, also when
+  // it was reached without a click.
+  connect(StringGrid1, &TStringGrid::EditorOpened, this, [](int row) { LastRow = row; });
   connect(Image4, &TImage::Click, this, Handled(this, &TForm1::Image4Click));
   connect(Image5, &TImage::Click, this, Handled(this, &TForm1::Image5Click));
   // A checkable action checks itself before it reports the trigger; the
@@ -226,17 +241,71 @@ void TForm1::MonthCalendar1Click() {
 }
 
 void TForm1::StringGrid1Click() {
-  if (LastRow != -1) {
-    MemoForm->DateTimePicker1->setDate(DateTimePicker1->date().addDays(dayOffsetOf(LastRow)));
-    MemoForm->SetTime(StrToDateTime(TimeLabels[LastRow]));
-    MemoForm->Memo1->setPlainText(StringGrid1->Cell(1, LastRow));
-    MemoForm->Button3Click();
-  }
+  if (LastRow != -1) commitRow(LastRow);
   LastRow = StringGrid1->Row();
 }
 
-void TForm1::StringGrid1KeyDown(int key) {
-  if (key == Qt::Key_Return || key == Qt::Key_Enter) StringGrid1Click();
+void TForm1::saveSlot(const QDate& day, TDateTime timeOfDay, const QString& text) {
+  MemoForm->DateTimePicker1->setDate(day);
+  MemoForm->SetTime(timeOfDay);
+  MemoForm->Memo1->setPlainText(text);
+  MemoForm->Button3Click();
+}
+
+void TForm1::commitRow(int row) {
+  const QDate day = DateTimePicker1->date().addDays(dayOffsetOf(row));
+  const TDateTime timeOfDay = StrToDateTime(TimeLabels[row]);
+  const CTimeText* stored = MemoForm->Memos->Find(slotOf(DateOf(DateTimePicker1->date()), row));
+  const QString before = ToQString(stored != nullptr ? stored->Text : AnsiString());
+  const QString text = StringGrid1->Cell(1, row);
+  // Leaving a slot as it was writes nothing, unless an earlier save failed
+  // and the file still lacks what the store holds.
+  if (text == before && !MemoForm->Memos->HasUnsavedChanges()) return;
+  saveSlot(day, timeOfDay, text);
+  lastCommit_ = {true, day, timeOfDay, before};
+}
+
+void TForm1::UndoLastCommit() {
+  if (LastRow != -1) commitRow(LastRow);
+  if (!lastCommit_.valid) return;
+  const LastCommit undone = lastCommit_;
+  saveSlot(undone.day, undone.timeOfDay, undone.before);
+  lastCommit_.valid = false;
+  refillSheet();
+}
+
+bool TForm1::CommitBeforeQuitting() {
+  try {
+    if (LastRow != -1) commitRow(LastRow);
+    return true;
+  } catch (const std::exception& error) {
+    TApplication::ShowException(error);
+    return false;
+  }
+}
+
+void TForm1::StringGrid1KeyDown(int key, Qt::KeyboardModifiers modifiers) {
+  const int row = StringGrid1->Row();
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    // After the editor has closed: Enter saves once and moves on, as in a
+    // spreadsheet, so the next typing never lands on the memo just saved.
+    QTimer::singleShot(0, this, Handled([this] {
+                         const int current = StringGrid1->Row();
+                         if (current < 11)
+                           StringGrid1->setCurrentCell(current + 1, 1);
+                         else
+                           StringGrid1Click();
+                       }));
+  } else if (key == Qt::Key_Escape && StringGrid1->Editing()) {
+    const CTimeText* stored = MemoForm->Memos->Find(slotOf(DateOf(DateTimePicker1->date()), row));
+    StringGrid1->SetCell(1, row, ToQString(stored != nullptr ? stored->Text : AnsiString()));
+  } else if (key == Qt::Key_Delete && !StringGrid1->Editing()) {
+    StringGrid1->SetCell(1, row, QString());
+    LastRow = row;
+    commitRow(row);
+  } else if (key == Qt::Key_Z && modifiers == Qt::ControlModifier && !StringGrid1->Editing()) {
+    UndoLastCommit();
+  }
 }
 
 void TForm1::StringGrid1DblClick() {
@@ -314,6 +383,7 @@ void TForm1::Output1Click() { OutputForm->exec(); }
 void TForm1::OutputMemos1Click() { Output1Click(); }
 
 void TForm1::Exit1Click() {
+  if (!CommitBeforeQuitting()) return;
   closeConfirmed_ = true;
   close();
   closeConfirmed_ = false;
@@ -334,18 +404,19 @@ void TForm1::About1Click() { AboutBox->exec(); }
 void TForm1::closeEvent(QCloseEvent* event) {
   // Exit and the end of the session close at once; any other close comes
   // from the window manager and asks.
-  if (closeConfirmed_ || qApp->isSavingSession()) {
-    QMainWindow::closeEvent(event);
-    qApp->quit();
+  const bool leaving =
+      closeConfirmed_ ||
+      (qApp->isSavingSession() && CommitBeforeQuitting()) ||
+      (!qApp->isSavingSession() &&
+       MessageBox("Do you really want to close the application", "Close Application", MB_ICONQUESTION | MB_YESNO) ==
+           IDYES &&
+       CommitBeforeQuitting());
+  if (!leaving) {
+    event->ignore();
     return;
   }
-  if (MessageBox("Do you really want to close the application", "Close Application", MB_ICONQUESTION | MB_YESNO) ==
-      IDYES) {
-    QMainWindow::closeEvent(event);
-    qApp->quit();
-    return;
-  }
-  event->ignore();
+  QMainWindow::closeEvent(event);
+  qApp->quit();
 }
 
 void TForm1::showEvent(QShowEvent* event) {

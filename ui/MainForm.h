@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 #include <QSystemTrayIcon>
+#include <QDate>
 #include <QTimer>
 
 #include "platform/DateTime.h"
@@ -70,7 +71,7 @@ class TForm1 : public QMainWindow {
   void FormShow();
   void MonthCalendar1Click();
   void StringGrid1Click();
-  void StringGrid1KeyDown(int key);
+  void StringGrid1KeyDown(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
   void StringGrid1DblClick();
   void Image4Click();
   void Image5Click();
@@ -88,6 +89,12 @@ class TForm1 : public QMainWindow {
   void About1Click();
   // Shows what another program changed in the record file.
   void RecordFileChanged();
+  // Ctrl+Z in the grid: the memo that the last commit replaced or deleted
+  // comes back, and is saved.
+  void UndoLastCommit();
+  // Every way out saves the slot being typed first; false, with the reason
+  // shown, when that fails and the program must stay.
+  bool CommitBeforeQuitting();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -102,6 +109,9 @@ class TForm1 : public QMainWindow {
   int dayOffsetOf(int row) const;
   TDateTime slotOf(const TDateTime& date, int row) const;
   void watchRecordFile();
+  // Saves the slot's text when it differs from its stored memo.
+  void commitRow(int row);
+  void saveSlot(const QDate& day, TDateTime timeOfDay, const QString& text);
   void trayActivated(QSystemTrayIcon::ActivationReason reason);
 
   std::unique_ptr<Ui::TForm1> ui;
@@ -111,6 +121,14 @@ class TForm1 : public QMainWindow {
   bool nightView_ = false;
   bool shown_ = false;
   bool closeConfirmed_ = false;
+  bool pickedBySelection_ = false;
+  struct LastCommit {
+    bool valid = false;
+    QDate day;
+    TDateTime timeOfDay = 0;
+    QString before;
+  };
+  LastCommit lastCommit_;
 };
 
 extern TForm1* Form1;

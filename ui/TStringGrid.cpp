@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
+#include <limits>
 
 class InPlaceEditor : public QStyledItemDelegate {
  public:
@@ -14,19 +15,32 @@ class InPlaceEditor : public QStyledItemDelegate {
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
     if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+      // A line edit keeps 32,767 characters unless told otherwise, and would
+      // cut a long memo just by being opened on it.
+      line->setMaxLength(std::numeric_limits<int>::max());
       connect(line, &QLineEdit::textEdited, this, [this, line] {
         emit const_cast<InPlaceEditor*>(this)->commitData(line);
       });
     }
+    emit grid_->EditorOpened(index.row());
     return editor;
   }
 
-  // The editor keeps Enter to itself; the grid's key handler must see it too,
-  // before the editor closes.
+  // The editor keeps Escape to itself; the grid's key handler must see it
+  // too, before the editor closes. (Enter passes on to the grid by itself.)
+  // Tab leaves the grid, as it leaves every other control, instead of
+  // walking its rows.
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::KeyPress) {
       auto* key = static_cast<QKeyEvent*>(event);
-      if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) emit grid_->KeyDown(key->key(), key->modifiers());
+      if (key->key() == Qt::Key_Escape) emit grid_->KeyDown(key->key(), key->modifiers());
+      if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && (key->modifiers() & Qt::ControlModifier) == 0) {
+        auto* editor = qobject_cast<QWidget*>(watched);
+        emit commitData(editor);
+        emit closeEditor(editor, NoHint);
+        grid_->focusNextPrevChild(key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier) == 0);
+        return true;
+      }
     }
     return QStyledItemDelegate::eventFilter(watched, event);
   }
@@ -48,6 +62,7 @@ TStringGrid::TStringGrid(QWidget* parent) : QTableWidget(12, 2, parent) {
   verticalHeader()->hide();
   setItemDelegate(new InPlaceEditor(this));
   setSelectionMode(QAbstractItemView::SingleSelection);
+  setTabKeyNavigation(false);
   // Qt's own delayed edit on a click refuses the keys typed while it waits.
   setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
   editLater_.setSingleShot(true);

@@ -22,8 +22,11 @@ class TStringGrid : public QTableWidget {
   // A left press on a cell of column 1, or the current cell moved by the keyboard.
   void Click();
   void DblClick();
-  // Every key pressed on the grid or in its in-place editor, before the grid acts on it.
+  // Every key pressed on the grid or passed on to it by its in-place editor,
+  // and Escape in that editor, before the grid acts on it.
   void KeyDown(int key, Qt::KeyboardModifiers modifiers);
+  // The in-place editor opened on a row, by a key or a click.
+  void EditorOpened(int row);
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;

@@ -56,3 +56,7 @@ bool TAboutBox::eventFilter(QObject* watched, QEvent* event) {
     StaticText1Click();
   return QDialog::eventFilter(watched, event);
 }
+
+void TAboutBox::keyPressEvent(QKeyEvent* event) {
+  if (!EscapePresses(event, OKButton)) QDialog::keyPressEvent(event);
+}

@@ -31,6 +31,7 @@ class TAboutBox : public QDialog {
   void StaticText1Click();
 
  protected:
+  void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

@@ -21,6 +21,9 @@ TMemoForm::TMemoForm(QWidget* parent) : QDialog(parent), ui(new Ui::TMemoForm) {
   Button3 = ui->Button3;
   // The first of the tab order has the focus when the dialog opens.
   Memo1->setFocus();
+  // Tab moves on as in every dialog; Ctrl+Tab types a tab.
+  Memo1->setTabChangesFocus(true);
+  Memo1->installEventFilter(this);
   connect(Button1, &QPushButton::clicked, this, Handled(this, &TMemoForm::Button1Click));
   connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
   connect(Button3, &QPushButton::clicked, this, Handled(this, &TMemoForm::Button3Click));
@@ -54,4 +57,20 @@ void TMemoForm::Button3Click() {
 void TMemoForm::Button1Click() {
   Button3Click();
   reject();
+}
+
+// Escape must never throw away a long memo: no button of the editor is bound to it.
+bool TMemoForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Memo1 && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::ControlModifier) {
+      Memo1->insertPlainText("\t");
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void TMemoForm::keyPressEvent(QKeyEvent* event) {
+  if (!EscapePresses(event, nullptr)) QDialog::keyPressEvent(event);
 }

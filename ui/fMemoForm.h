@@ -39,6 +39,10 @@ class TMemoForm : public QDialog {
   void Button1Click();
   void Button3Click();
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
   std::unique_ptr<Ui::TMemoForm> ui;
 };

@@ -171,14 +171,22 @@ void TOutputForm::btnOKClick() {
     }
     if (fileExists(fileName) &&
         MessageBox("The file " + fileName + " exists already.\nDo you want to replace it?", "Output Options",
-                   MB_ICONQUESTION | MB_YESNO) != IDYES)
+                   MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2) != IDYES)
       return;
     WriteWholeFile(fileName, text);
     const AnsiString count = found.size() == 1 ? AnsiString("1 memo was") : IntToStr(found.size()) + " memos were";
     ShowMessage(count + " written to " + fileName + ".");
+  } catch (const EFCreateError& error) {
+    // The export words its own message, and the system's reason belongs in it.
+    ShowMessage("Cannot write " + fileName + ": " + (error.Reason.empty() ? AnsiString("it cannot be made") : error.Reason));
+    return;
   } catch (const Exception& error) {
     ShowMessage(error.Message);
     return;
   }
   accept();
+}
+
+void TOutputForm::keyPressEvent(QKeyEvent* event) {
+  if (!EscapePresses(event, btnCancel)) QDialog::keyPressEvent(event);
 }

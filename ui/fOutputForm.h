@@ -51,6 +51,9 @@ class TOutputForm : public QDialog {
   void SpeedButton1Click();
   void btnOKClick();
 
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
   std::unique_ptr<Ui::TOutputForm> ui;
 };

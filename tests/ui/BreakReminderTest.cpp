@@ -220,6 +220,23 @@ class BreakReminderTest : public FormsFixture {
     QVERIFY(!FileExists(TRegistry::AutostartFolder() + "/Daybook.desktop"));
   }
 
+  // Enter anywhere in Setup presses Save && Exit; Escape is its Exit.
+  void enterSavesAndEscapeIsExit() {
+    runSetup([] {
+      SettingForm->Delay->setValue(45);
+      QTest::keyClick(SettingForm->Delay, Qt::Key_Return);
+    });
+    QVERIFY(!SettingForm->isVisible());
+    QCOMPARE(CSetting().Delay, 45);
+    runSetup([] {
+      SettingForm->Delay->setValue(99);
+      QTest::keyClick(SettingForm->Delay, Qt::Key_Escape);
+    });
+    QVERIFY(!SettingForm->isVisible());
+    QCOMPARE(SettingForm->Delay->value(), 45);
+    QCOMPARE(CSetting().Delay, 45);
+  }
+
   void exitPutsBackWhatTheRecordHolds() {
     const AnsiString before = ReadFileBytes(TRegistry::StoreFileName());
     runSetup([this] {

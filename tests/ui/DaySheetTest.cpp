@@ -127,6 +127,108 @@ class DaySheetTest : public FormsFixture {
     QCOMPARE(grid()->Cell(1, 3), QString());
   }
 
+  // Tab into the grid and type: the slot whose editor opened is pending, as a
+  // clicked one is.
+  void typingWithoutAClickFirstIsKept() {
+    grid()->setFocus();
+    QCOMPARE(LastRow, -1);
+    type("No click first");
+    QTest::keyClick(editor(), Qt::Key_Down);
+    QCOMPARE(memoAt(15, 7), AnsiString("No click first"));
+  }
+
+  void aLongMemoIsNeitherCutNorRewrittenByLookingAtIt() {
+    const AnsiString memo(42000, 'x');
+    storeMemo(15, 8, memo);
+    Form1->ShowDay(EncodeDate(2026, 12, 15));
+    const FileIdentity before = IdentityOf(recordFile());
+    press(1);
+    press(1);
+    QTRY_VERIFY(editor() != nullptr);
+    QCOMPARE(editor()->text().size(), 42000);
+    press(3);
+    QCOMPARE(memoAt(15, 8), memo);
+    QVERIFY2(IdentityOf(recordFile()) == before, "the memo was written again");
+  }
+
+  void ctrlZBringsBackWhatTheLastCommitReplacedOrDeleted() {
+    storeMemo(15, 7, "old");
+    Form1->ShowDay(EncodeDate(2026, 12, 15));
+    press(0);
+    clearCell();
+    type("new");
+    press(1);
+    QCOMPARE(memoAt(15, 7), AnsiString("new"));
+    QTest::keyClick(grid(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(memoAt(15, 7), AnsiString("old"));
+    QCOMPARE(recordBytes(), keyOf(2026, 12, 15, 7) + "\x03old\x03");
+    QCOMPARE(grid()->Cell(1, 0), QString("old"));
+
+    // Delete on a slot not being edited empties it; that too comes back.
+    press(0);
+    QTest::keyClick(grid(), Qt::Key_Delete);
+    QCOMPARE(grid()->Cell(1, 0), QString());
+    QCOMPARE(memoAt(15, 7), AnsiString("(none)"));
+    QTest::keyClick(grid(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(memoAt(15, 7), AnsiString("old"));
+    QCOMPARE(grid()->Cell(1, 0), QString("old"));
+  }
+
+  void escapeInTheEditorPutsBackTheStoredTextAndSavesNothing() {
+    storeMemo(15, 7, "stored");
+    Form1->ShowDay(EncodeDate(2026, 12, 15));
+    const FileIdentity before = IdentityOf(recordFile());
+    press(0);
+    clearCell();
+    type("changed");
+    QTest::keyClick(editor(), Qt::Key_Escape);
+    QCOMPARE(grid()->Cell(1, 0), QString("stored"));
+    press(1);
+    QCOMPARE(memoAt(15, 7), AnsiString("stored"));
+    QVERIFY(IdentityOf(recordFile()) == before);
+  }
+
+  void tabLeavesTheGridForTheNextControl() {
+    press(2);
+    type("Tabbed away");
+    QTest::keyClick(editor(), Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != grid() && !grid()->isAncestorOf(QApplication::focusWidget()));
+    QCOMPARE(grid()->Row(), 2);
+    QCOMPARE(grid()->Cell(1, 2), QString("Tabbed away"));
+    press(5);
+    QCOMPARE(memoAt(15, 9), AnsiString("Tabbed away"));
+  }
+
+  void aCalendarClickSavesThePendingSlotOnce() {
+    static int writes = 0;
+    writes = 0;
+    press(0);
+    type("Once");
+    SetWriteFault([](int64_t requested) {
+      ++writes;
+      return requested;
+    });
+    clickNextDay();
+    SetWriteFault(nullptr);
+    QCOMPARE(writes, 1);
+    QCOMPARE(Form1->DateTimePicker1->date(), QDate(2026, 12, 16));
+    QCOMPARE(memoAt(15, 7), AnsiString("Once"));
+  }
+
+  void clickingTheDayOfAFailedPickAgainPicksIt() {
+    press(2);
+    type("Pending");
+    WriteFileBytes(home->root + "/blocker", "x");
+    MemoForm->Memos->Setting->DaybookFile = home->root + "/blocker/record.txt";
+    clickNextDay();
+    QCOMPARE(Form1->DateTimePicker1->date(), QDate(2026, 12, 15));
+    MemoForm->Memos->Setting->DaybookFile = recordFile();
+    QAbstractItemView* days = calendarDays();
+    QTest::mouseClick(days->viewport(), Qt::LeftButton, {}, days->visualRect(days->currentIndex()).center());
+    QCOMPARE(Form1->DateTimePicker1->date(), QDate(2026, 12, 16));
+    QCOMPARE(memoAt(15, 9), AnsiString("Pending"));
+  }
+
   void theFirstCommitOnlyRemembersTheRow() {
     WriteFileBytes(recordFile(), "untouched");
     press(2);
@@ -154,16 +256,20 @@ class DaySheetTest : public FormsFixture {
     QCOMPARE(recordBytes(), keyOf(2026, 12, 15, 10) + "\x03Meeting\x03" + keyOf(2026, 12, 15, 7) + "\x03" "Call back\x03");
   }
 
-  void pressingTheSameCellAgainSavesItAgain() {
+  // A commit that changes nothing writes nothing: with many memos every move
+  // through the sheet would rewrite and flush the whole file.
+  void leavingASlotUnchangedWritesNothing() {
     press(1);
     type("Same");
-    press(1);
+    press(2);
     QCOMPARE(recordBytes(), keyOf(2026, 12, 15, 8) + "\x03Same\x03");
     const FileIdentity before = IdentityOf(recordFile());
     QTest::qWait(QApplication::doubleClickInterval() + 50);
     press(1);
-    QVERIFY2(IdentityOf(recordFile()) != before, "the file was not written again");
-    QCOMPARE(recordBytes(), keyOf(2026, 12, 15, 8) + "\x03Same\x03");
+    press(2);
+    press(3);
+    clickNextDay();
+    QVERIFY2(IdentityOf(recordFile()) == before, "the file was written again");
   }
 
   void anEmptiedCellDeletesItsMemo() {
@@ -189,13 +295,25 @@ class DaySheetTest : public FormsFixture {
     QCOMPARE(memoAt(15, 8), AnsiString("first line\r\nsecond line!"));
   }
 
-  void enterSavesAndKeepsTheRow() {
+  // Enter saves once and moves on, so the next typing never replaces the
+  // memo just saved.
+  void enterSavesAndMovesToTheNextSlot() {
     press(4);
     type("Lunch");
     QTest::keyClick(editor(), Qt::Key_Return);
+    QTRY_COMPARE(grid()->Row(), 5);
     QCOMPARE(recordBytes(), keyOf(2026, 12, 15, 11) + "\x03Lunch\x03");
-    QCOMPARE(grid()->Row(), 4);
-    QCOMPARE(LastRow, 4);
+    type("Call Ann");
+    QTest::keyClick(editor(), Qt::Key_Return);
+    QTRY_COMPARE(grid()->Row(), 6);
+    QCOMPARE(recordBytes(), keyOf(2026, 12, 15, 12) + "\x03" "Call Ann\x03" + keyOf(2026, 12, 15, 11) + "\x03Lunch\x03");
+    QCOMPARE(LastRow, 6);
+    // The last slot has nowhere to go: it is saved and stays.
+    grid()->setCurrentCell(11, 1);
+    type("Evening");
+    QTest::keyClick(editor(), Qt::Key_Return);
+    QTRY_COMPARE(memoAt(15, 18), AnsiString("Evening"));
+    QCOMPARE(grid()->Row(), 11);
   }
 
   void aCalendarClickStoresThePendingEditUnderTheOldDay() {

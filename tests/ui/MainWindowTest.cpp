@@ -2,6 +2,9 @@
 #include <QCalendarWidget>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 
@@ -18,6 +21,21 @@
 
 class MainWindowTest : public FormsFixture {
   Q_OBJECT
+
+  // Types as a user does into a slot of the grid, its editor opened by the first key.
+  static void typeIntoTheGrid(int row, const QString& text) {
+    TStringGrid* grid = Form1->StringGrid1;
+    grid->setCurrentCell(row, 1);
+    grid->setFocus();
+    QTest::keyClicks(grid, text.left(1));
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* line : grid->findChildren<QLineEdit*>())
+      if (line->isVisible()) editor = line;
+    QVERIFY(editor != nullptr);
+    QTest::keyClicks(editor, text.mid(1));
+    QCOMPARE(grid->Cell(1, row), text);
+  }
+
  private slots:
   void init() { setUpHome(); }
   void cleanup() { tearDown(); }
@@ -106,6 +124,92 @@ class MainWindowTest : public FormsFixture {
     Form1->findChild<QAction*>(item)->trigger();
     QVERIFY(!Form1->isVisible());
     QVERIFY(shown.isEmpty());
+  }
+
+  // Typed into 08:00, then out by every way there is: the memo is saved.
+  void everyWayOutSavesTheSlotBeingTyped_data() {
+    QTest::addColumn<QString>("way");
+    QTest::newRow("File > Exit") << "Exit1";
+    QTest::newRow("tray menu Exit") << "Exit2";
+    QTest::newRow("Ctrl+Q") << "Ctrl+Q";
+    QTest::newRow("close box, Yes") << "close";
+  }
+  void everyWayOutSavesTheSlotBeingTyped() {
+    QFETCH(QString, way);
+    startForms();
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    typeIntoTheGrid(1, "second memo");
+    if (way == "Ctrl+Q") {
+      QTest::keyClick(Form1, Qt::Key_Q, Qt::ControlModifier);
+    } else if (way == "close") {
+      answers << IDYES;
+      Form1->close();
+    } else {
+      Form1->findChild<QAction*>(way)->trigger();
+    }
+    QVERIFY(!Form1->isVisible());
+    QCOMPARE(recordBytes(), keyOf(2026, 12, 15, 8) + "\x03second memo\x03");
+  }
+
+  void aSaveThatFailsOnTheWayOutKeepsTheProgramOpen() {
+    startForms();
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    typeIntoTheGrid(1, "not lost");
+    WriteFileBytes(home->root + "/blocker", "x");
+    MemoForm->Memos->Setting->DaybookFile = home->root + "/blocker/record.txt";
+    Form1->Exit1->trigger();
+    QVERIFY(Form1->isVisible());
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].text, QString::fromStdString("Cannot create file " + home->root + "/blocker/record.txt"));
+    MemoForm->Memos->Setting->DaybookFile = recordFile();
+    Form1->Exit1->trigger();
+    QVERIFY(!Form1->isVisible());
+    QCOMPARE(recordBytes(), keyOf(2026, 12, 15, 8) + "\x03not lost\x03");
+  }
+
+  void theCloseQuestionHasYesAsItsDefault() {
+    startForms();
+    Form1->show();
+    SetMessageBoxAnswerer(nullptr);
+    QString defaultButton;
+    QTimer::singleShot(0, [&defaultButton] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      QVERIFY(box != nullptr);
+      defaultButton = box->defaultButton()->text();
+      box->button(QMessageBox::No)->click();
+    });
+    Form1->close();
+    QCOMPARE(defaultButton, QString("&Yes"));
+    QVERIFY(Form1->isVisible());
+  }
+
+  void windowsHaveOnlyTheButtonsTheyNeed() {
+    startForms();
+    QVERIFY(Form1->windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(Form1->windowFlags() & Qt::WindowCloseButtonHint);
+    QVERIFY(!(Form1->windowFlags() & Qt::WindowMaximizeButtonHint));
+    for (QWidget* dialog : QList<QWidget*>{SettingForm, OutputForm, AboutBox}) {
+      QVERIFY2(dialog->windowFlags() & Qt::WindowCloseButtonHint, dialog->metaObject()->className());
+      QVERIFY2(!(dialog->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)),
+               dialog->metaObject()->className());
+    }
+  }
+
+  void shortcutsStandBesideTheMnemonics_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::newRow("Exit") << "Exit1" << QKeySequence(Qt::CTRL | Qt::Key_Q);
+    QTest::newRow("Output Memos") << "Output1" << QKeySequence(Qt::CTRL | Qt::Key_E);
+    QTest::newRow("Setup") << "Setup1" << QKeySequence(Qt::CTRL | Qt::Key_Comma);
+    QTest::newRow("Contents") << "Contents1" << QKeySequence(Qt::Key_F1);
+  }
+  void shortcutsStandBesideTheMnemonics() {
+    QFETCH(QString, action);
+    QFETCH(QKeySequence, keys);
+    startForms();
+    QCOMPARE(Form1->findChild<QAction*>(action)->shortcut(), keys);
   }
 
   void pauseBreakMarksStayInStep() {

@@ -35,6 +35,23 @@ class MemoEditorTest : public FormsFixture {
   }
   void cleanup() { tearDown(); }
 
+  // A stray Escape must never throw away a long memo.
+  void escapeDoesNothingAndTabMovesOn() {
+    fill(15, 7, QString());
+    MemoForm->show();
+    MemoForm->Memo1->setFocus();
+    QTest::keyClicks(MemoForm->Memo1, "A long memo");
+    QTest::keyClick(MemoForm->Memo1, Qt::Key_Escape);
+    QVERIFY(MemoForm->isVisible());
+    QCOMPARE(MemoForm->Memo1->toPlainText(), QString("A long memo"));
+    QTest::keyClick(MemoForm->Memo1, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(MemoForm->Memo1->toPlainText(), QString("A long memo\t"));
+    QTest::keyClick(MemoForm->Memo1, Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != MemoForm->Memo1);
+    QCOMPARE(MemoForm->Memo1->toPlainText(), QString("A long memo\t"));
+    MemoForm->hide();
+  }
+
   void saveStoresTheMemoAndRewritesTheFile() {
     fill(15, 7, "Call back");
     MemoForm->Button3Click();

@@ -169,12 +169,28 @@ class OutputAboutTest : public FormsFixture {
     QVERIFY(OutputForm->isVisible());
   }
 
+  void enterExportsAndEscapeCancels() {
+    storeTwoDays();
+    const AnsiString name = outputFile("by-enter.txt");
+    OutputForm->Edit1->setText(QString::fromStdString(name));
+    OutputForm->show();
+    QTest::keyClick(OutputForm->Edit1, Qt::Key_Return);
+    QVERIFY(FileExists(name));
+    QVERIFY(!OutputForm->isVisible());
+    OutputForm->show();
+    QTest::keyClick(OutputForm->DateTimePicker1, Qt::Key_Escape);
+    QVERIFY(!OutputForm->isVisible());
+    AboutBox->show();
+    QTest::keyClick(AboutBox, Qt::Key_Escape);
+    QVERIFY(!AboutBox->isVisible());
+  }
+
   void aFileThatCannotBeWrittenIsReportedByName() {
     storeTwoDays();
     WriteFileBytes(home->root + "/blocker", "x");
     exportTo(home->root + "/blocker/memos.txt");
     QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown[0].text, QString::fromStdString("Cannot create file " + home->root + "/blocker/memos.txt"));
+    QCOMPARE(shown[0].text, QString::fromStdString("Cannot write " + home->root + "/blocker/memos.txt: Not a directory"));
     QVERIFY(OutputForm->isVisible());
   }
 
@@ -204,7 +220,7 @@ class OutputAboutTest : public FormsFixture {
     answers << IDNO;
     QCOMPARE(exportTo(name), AnsiString("the user's own file"));
     QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown[0].flags, MB_ICONQUESTION | MB_YESNO);
+    QCOMPARE(shown[0].flags, MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2);
     QVERIFY(shown[0].text.contains(QString::fromStdString(name)));
     QVERIFY(OutputForm->isVisible());
     answers << IDYES;
