@@ -36,7 +36,9 @@ left=$(xwininfo -id "$main" | awk '/Absolute upper-left X/ {print $4}')
 top=$(xwininfo -id "$main" | awk '/Absolute upper-left Y/ {print $4}')
 xdotool mousemove $((left + 150)) $((top + 217)) click --repeat 2 --delay 80 1
 shot "$(wait_window Memo)" memo-editor.png
-escape
+# Escape does nothing in the memo editor; Cancel closes it.
+xdotool key --delay 100 alt+c
+sleep 0.5
 
 notice=$(wait_notice)
 sleep 2

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -28,6 +29,9 @@ TSettingForm::TSettingForm(QWidget* parent)
   Button2 = ui->Button2;
   // The first of the tab order has the focus when the dialog opens.
   Button1->setFocus();
+  // One size, like the other dialogs: window managers then offer no
+  // maximise and no resizing.
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
   // Typing is not for this field; the spin buttons and arrow keys set it.
   Delay->findChild<QLineEdit*>()->setReadOnly(true);
   connect(Button1, &QPushButton::clicked, this, Handled(this, &TSettingForm::Button1Click));

@@ -191,6 +191,10 @@ class MainWindowTest : public FormsFixture {
     QVERIFY(Form1->windowFlags() & Qt::WindowCloseButtonHint);
     QVERIFY(!(Form1->windowFlags() & Qt::WindowMaximizeButtonHint));
     for (QWidget* dialog : QList<QWidget*>{SettingForm, OutputForm, AboutBox}) {
+      dialog->show();
+      // One size: no window manager offers to maximise or resize it.
+      QCOMPARE(dialog->minimumSize(), dialog->maximumSize());
+      dialog->hide();
       QVERIFY2(dialog->windowFlags() & Qt::WindowCloseButtonHint, dialog->metaObject()->className());
       QVERIFY2(!(dialog->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)),
                dialog->metaObject()->className());
