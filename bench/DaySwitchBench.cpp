@@ -34,11 +34,15 @@ void writeRecordFile(const AnsiString& fileName) {
 }
 
 // Alternates between two days so that every iteration is a real change.
-void pickDays(benchmark::State& state, QDate first, QDate second, bool pending) {
+// With a changed slot, the pending slot's text differs from its memo at
+// every switch, so that each one writes the file.
+void pickDays(benchmark::State& state, QDate first, QDate second, bool pending, bool changed = false) {
   LastRow = pending ? 0 : -1;
   bool odd = false;
+  int64_t round = 0;
   for (auto _ : state) {
     if (!pending) LastRow = -1;
+    if (changed) Form1->StringGrid1->SetCell(1, 0, QString("Changed %1").arg(++round));
     Form1->MonthCalendar1->setSelectedDate(odd ? first : second);
     odd = !odd;
   }
@@ -51,15 +55,24 @@ void RecentDayNothingPending(benchmark::State& state) {
 void OldestDayNothingPending(benchmark::State& state) {
   pickDays(state, QDateOf(Today - Days + 1), QDateOf(Today - Days + 2), false);
 }
-void RecentDayWithASlotToSave(benchmark::State& state) {
+// The slot left behind holds what it held: nothing is written.
+void RecentDayWithAnUnchangedPendingSlot(benchmark::State& state) {
   pickDays(state, QDate(2026, 12, 14), QDate(2026, 12, 15), true);
+}
+void RecentDayWithAChangedSlotToSave(benchmark::State& state) {
+  pickDays(state, QDate(2026, 12, 14), QDate(2026, 12, 15), true, true);
+}
+void OldestDayWithAnUnchangedPendingSlot(benchmark::State& state) {
+  pickDays(state, QDateOf(Today - Days + 1), QDateOf(Today - Days + 2), true);
 }
 
 }  // namespace
 
 BENCHMARK(RecentDayNothingPending)->Unit(benchmark::kMillisecond);
 BENCHMARK(OldestDayNothingPending)->Unit(benchmark::kMillisecond);
-BENCHMARK(RecentDayWithASlotToSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(RecentDayWithAnUnchangedPendingSlot)->Unit(benchmark::kMillisecond);
+BENCHMARK(OldestDayWithAnUnchangedPendingSlot)->Unit(benchmark::kMillisecond);
+BENCHMARK(RecentDayWithAChangedSlotToSave)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   QTemporaryDir home;
