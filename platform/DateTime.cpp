@@ -334,6 +334,13 @@ AnsiString TimeToStr(TDateTime value) {
   return formatTime(hour, minute, second);
 }
 
+AnsiString DurationToStr(int64_t milliseconds) {
+  const int64_t seconds = (milliseconds < 0 ? -milliseconds : milliseconds) / 1000;
+  const AnsiString separator(1, FormatSettings.TimeSeparator);
+  const auto twoOrMore = [](int64_t value) { return value < 10 ? "0" + IntToStr(value) : IntToStr(value); };
+  return twoOrMore(seconds / 3600) + separator + twoOrMore(seconds / 60 % 60) + separator + twoOrMore(seconds % 60);
+}
+
 AnsiString DateTimeToStr(TDateTime value) {
   int hour, minute, second, millisecond;
   DecodeTime(value, hour, minute, second, millisecond);

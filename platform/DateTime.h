@@ -23,6 +23,10 @@ void DecodeTime(TDateTime value, int& hour, int& minute, int& second, int& milli
 
 AnsiString DateToStr(TDateTime value);
 AnsiString TimeToStr(TDateTime value);
+// A duration as hours, minutes and seconds with the locale's time separator
+// ("00:29:59"), never as a time of day with AM or PM; a negative one shows its
+// size. Milliseconds are dropped.
+AnsiString DurationToStr(int64_t milliseconds);
 // The date, then the time only when the hour, minute or second is not zero.
 AnsiString DateTimeToStr(TDateTime value);
 // Raises EConvertError "'%s' is not a valid date and time".

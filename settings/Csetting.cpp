@@ -24,13 +24,17 @@ void CSetting::Load() {
   if (Registry->OpenKey(SettingsKey, false)) {
     Delay = Registry->ReadInteger("Delay");
     AutoRun = Registry->ReadInteger("AutoRun");
+    // Stores of earlier versions lack it; they get the default.
+    IdleReset = Registry->ValueExists("IdleReset") ? Registry->ReadInteger("IdleReset") : DefaultIdleReset;
     Registry->CloseKey();
+    IdleReset = IdleReset < 0 ? 0 : IdleReset > MaximumDelay ? MaximumDelay : IdleReset;
     // A value from outside the range would overflow the period in
     // milliseconds or silently switch breaks off; the store keeps it.
     Delay = Delay < MinimumDelay ? MinimumDelay : Delay > MaximumDelay ? MaximumDelay : Delay;
   } else {
     Delay = 30;
     AutoRun = 1;
+    IdleReset = DefaultIdleReset;
     if (Registry->OpenKey(SettingsKey, true)) {
       Registry->WriteIntegers({{"Delay", 30}, {"AutoRun", 1}});
       Registry->CloseKey();
@@ -49,6 +53,7 @@ void CSetting::Save() {
     Registry->WriteString("LogFile", LogFile);
     Registry->WriteInteger("Delay", Delay);
     Registry->WriteInteger("AutoRun", AutoRun);
+    Registry->WriteInteger("IdleReset", IdleReset);
     Registry->CloseKey();
   }
   if (AutoRun == 1) {

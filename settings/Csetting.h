@@ -9,6 +9,7 @@
 // The break interval's range in minutes.
 constexpr int32_t MinimumDelay = 1;
 constexpr int32_t MaximumDelay = 1440;
+constexpr int32_t DefaultIdleReset = 5;
 
 class CSetting {
  public:
@@ -26,5 +27,7 @@ class CSetting {
   AnsiString CurDIR;
   int32_t Delay = 0;
   int32_t AutoRun = 0;
+  // Minutes without input that count as a break; 0 switches it off.
+  int32_t IdleReset = DefaultIdleReset;
   TRegistry* Registry;
 };

@@ -8,6 +8,8 @@
 #include <QSpinBox>
 #include <cstdint>
 
+#include "platform/ElapsedClock.h"
+
 #include "settings/Csetting.h"
 #include "ui/Forms.h"
 #include "ui/MainForm.h"
@@ -24,6 +26,7 @@ TSettingForm::TSettingForm(QWidget* parent)
   AutoRun = ui->AutoRun;
   Delay = ui->Delay;
   StaticText2 = ui->StaticText2;
+  IdleReset = ui->IdleReset;
   stTimeLeft = ui->stTimeLeft;
   Button1 = ui->Button1;
   Button2 = ui->Button2;
@@ -46,16 +49,26 @@ TSettingForm::TSettingForm(QWidget* parent)
 
   setWindowTitle("Setup");
   Setting = new CSetting;
-  StartTime = Now();
+  ResetTimeLeft();
   AutoRun->setChecked(Setting->AutoRun != 0);
   Delay->setValue(static_cast<int16_t>(Setting->Delay));
+  IdleReset->setValue(Setting->IdleReset);
 }
 
 TSettingForm::~TSettingForm() {
+  // The main window asks for the countdown until it goes itself.
+  if (SettingForm == this) SettingForm = nullptr;
   delete Setting;
 }
 
-void TSettingForm::ResetTimeLeft() { StartTime = Now(); }
+void TSettingForm::ResetTimeLeft() {
+  StartTime = Now();
+  PeriodStart = MonotonicMilliseconds();
+}
+
+int64_t TSettingForm::TimeLeftMilliseconds() const {
+  return PeriodStart + static_cast<int64_t>(Setting->Delay) * 60000 - MonotonicMilliseconds();
+}
 
 void TSettingForm::Button1Click() {
   const AnsiString text = FromQString(Delay->text());
@@ -65,14 +78,21 @@ void TSettingForm::Button1Click() {
   }
   Setting->Delay = StrToInt(text);
   Setting->AutoRun = AutoRun->isChecked() ? 1 : 0;
+  Setting->IdleReset = IdleReset->value();
   Setting->Save();
-  StartTime = Now();
+  // The countdown and the period timer start together, also when the
+  // interval stays as it was.
+  if (Form1 != nullptr)
+    Form1->StartFreshPeriod();
+  else
+    ResetTimeLeft();
   reject();
 }
 
 void TSettingForm::Button2Click() {
   AutoRun->setChecked(Setting->AutoRun != 0);
   Delay->setValue(Setting->Delay);
+  IdleReset->setValue(Setting->IdleReset);
 }
 
 void TSettingForm::DelayChange() {
@@ -81,18 +101,22 @@ void TSettingForm::DelayChange() {
 }
 
 void TSettingForm::TimerTimeLeftTimer() {
-  const TDateTime now = Now();
-  // The period in seconds is taken as an unsigned 32-bit number, and the
-  // factor of a second is held in extended precision, as the countdown
-  // has always computed it.
-  const uint32_t seconds = static_cast<uint32_t>(Setting->Delay) * 60u;
-  const long double secondInDays = 1.0L / 86400;
-  const double period = static_cast<double>(seconds * secondInDays);
-  const double end = StartTime + period;
-  const double left = end - now;
-  stTimeLeft->setText(ToQString(TimeToStr(left) + " later will have a break"));
-  if (Form1 != nullptr)
-    Form1->StatusPanel0->setText(ToQString(TimeToStr(left) + (Form1->PauseBreak1->isChecked() ? "(Pausing)" : "")));
+  stTimeLeft->setText(ToQString(DurationToStr(TimeLeftMilliseconds()) + " later will have a break"));
+  if (Form1 != nullptr) {
+    Form1->ShowTimeLeft();
+    Form1->LookForAbsence();
+  }
+}
+
+// The countdown ticks only while someone can see it.
+void TSettingForm::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (Form1 != nullptr) Form1->UpdateTicking();
+}
+
+void TSettingForm::hideEvent(QHideEvent* event) {
+  QDialog::hideEvent(event);
+  if (Form1 != nullptr) Form1->UpdateTicking();
 }
 
 void TSettingForm::keyPressEvent(QKeyEvent* event) {

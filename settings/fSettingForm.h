@@ -6,6 +6,8 @@
 
 #include <QDialog>
 
+#include <cstdint>
+
 #include "platform/DateTime.h"
 
 namespace Ui {
@@ -26,8 +28,13 @@ class TSettingForm : public QDialog {
   ~TSettingForm() override;
 
   void ResetTimeLeft();
+  // What is left of the period: negative once it has run over.
+  int64_t TimeLeftMilliseconds() const;
 
   TDateTime StartTime = 0;
+  // Where the period began on the monotonic clock, which the countdown and
+  // the period timer share.
+  int64_t PeriodStart = 0;
   CSetting* Setting;
 
   QGroupBox* AutoRun1;
@@ -36,6 +43,7 @@ class TSettingForm : public QDialog {
   // The interval field with its spin buttons, which alone change it.
   QSpinBox* Delay;
   QLabel* StaticText2;
+  QSpinBox* IdleReset;
   QLabel* stTimeLeft;
   QPushButton* Button1;
   QPushButton* Button2;
@@ -49,6 +57,8 @@ class TSettingForm : public QDialog {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   std::unique_ptr<Ui::TSettingForm> ui;

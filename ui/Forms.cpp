@@ -93,6 +93,11 @@ void TTimer::SetEnabled(bool enabled) {
   apply();
 }
 
+void TTimer::Restart(int milliseconds) {
+  interval_ = milliseconds;
+  apply();
+}
+
 void TTimer::apply() {
   // A QTimer of interval 0 would fire without pause; the run time's stops.
   if (!enabled_ || interval_ <= 0) {

@@ -97,6 +97,8 @@ class TTimer : public QTimer {
   void SetInterval(int milliseconds);
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
+  // A new period from now, whether the interval changes or not.
+  void Restart(int milliseconds);
 
  private:
   void apply();

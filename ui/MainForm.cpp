@@ -10,10 +10,13 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTimeEdit>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
+#include "breaks/AwayWatch.h"
 #include "breaks/fBreakForm.h"
+#include "platform/ElapsedClock.h"
 #include "platform/FileStream.h"
 #include "settings/Csetting.h"
 #include "settings/fSettingForm.h"
@@ -59,6 +62,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm1) {
   StatusBar1 = ui->StatusBar1;
   PauseBreak1 = ui->PauseBreak1;
   PauseBreak2 = ui->PauseBreak2;
+  PauseForAnHour1 = ui->PauseForAnHour1;
+  PauseForAnHour2 = ui->PauseForAnHour2;
   Output1 = ui->Output1;
   Setup1 = ui->Setup1;
   Exit1 = ui->Exit1;
@@ -73,7 +78,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm1) {
 
   StatusPanel0 = new QLabel(this);
   StatusPanel0->setObjectName("StatusPanel0");
-  StatusPanel0->setFixedWidth(100);
+  // Wide enough for its longest text in the desktop's font.
+  StatusPanel0->setFixedWidth(
+      std::max(100, StatusPanel0->fontMetrics().horizontalAdvance("00:29:59(Pausing)") + 2 * StatusPanel0->margin() + 8));
   StatusPanel1 = new QLabel(this);
   StatusPanel1->setObjectName("StatusPanel1");
   StatusBar1->addWidget(StatusPanel0);
@@ -84,6 +91,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm1) {
   PopupMenu1->addAction(Restore1);
   PopupMenu1->addSeparator();
   PopupMenu1->addAction(PauseBreak1);
+  PopupMenu1->addAction(PauseForAnHour1);
   PopupMenu1->addAction(OutputMemos1);
   PopupMenu1->addAction(Setup2);
   PopupMenu1->addSeparator();
@@ -92,6 +100,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm1) {
   TrayIcon1 = new QSystemTrayIcon(windowIcon(), this);
   TrayIcon1->setObjectName("TrayIcon1");
   TrayIcon1->setToolTip("Respito");
+  // The menu shows the state of now, even when nothing ticked while hidden.
+  connect(PopupMenu1, &QMenu::aboutToShow, this, Handled(this, &TForm1::ShowTimeLeft));
   TrayIcon1->setContextMenu(PopupMenu1);
   connect(TrayIcon1, &QSystemTrayIcon::activated, this, &TForm1::trayActivated);
   TrayIcon1->show();
@@ -99,6 +109,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm1) {
   connect(&trayClick_, &QTimer::timeout, this, [this] { PopupMenu1->popup(QCursor::pos()); });
 
   Timer1 = new TTimer(60000, true, this);
+  // A coarse timer may be off by a twentieth of its period: minutes, for a
+  // break, against the countdown.
+  Timer1->setTimerType(Qt::PreciseTimer);
   Timer1->setObjectName("Timer1");
   connect(Timer1, &QTimer::timeout, this, Handled(this, &TForm1::Timer1Timer));
 
@@ -133,6 +146,24 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm1) {
             PauseBreak2->setChecked(!PauseBreak2->isChecked());
             PauseBreak2Click();
           }));
+  connect(PauseForAnHour1, &QAction::triggered, this, Handled(this, &TForm1::PauseForAnHour1Click));
+  connect(PauseForAnHour2, &QAction::triggered, this, Handled(this, &TForm1::PauseForAnHour2Click));
+  PauseEnds = new QTimer(this);
+  PauseEnds->setObjectName("PauseEnds");
+  PauseEnds->setSingleShot(true);
+  PauseEnds->setTimerType(Qt::PreciseTimer);
+  connect(PauseEnds, &QTimer::timeout, this, Handled([this] {
+            pauseUntil_ = -1;
+            PauseBreak1->setChecked(false);
+            PauseBreak2->setChecked(false);
+            ShowTimeLeft();
+          }));
+  LookLater = new QTimer(this);
+  LookLater->setObjectName("LookLater");
+  LookLater->setSingleShot(true);
+  connect(LookLater, &QTimer::timeout, this, Handled(this, &TForm1::LookForAbsence));
+  Away = new AwayWatch([] { return SettingForm != nullptr ? SettingForm->Setting->IdleReset : 0; }, this);
+  connect(Away, &AwayWatch::CameBack, this, Handled(this, &TForm1::StartFreshPeriod));
   connect(Output1, &QAction::triggered, this, Handled(this, &TForm1::Output1Click));
   connect(OutputMemos1, &QAction::triggered, this, Handled(this, &TForm1::OutputMemos1Click));
   connect(Setup1, &QAction::triggered, this, Handled(this, &TForm1::Setup1Click));
@@ -152,7 +183,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm1) {
   setFixedSize(sizeHint());
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+  if (Form1 == this) Form1 = nullptr;
+}
 
 void TForm1::loadLabels(const char* const labels[12]) {
   for (int row = 0; row < 12; ++row) std::memcpy(TimeLabels[row], labels[row], 6);
@@ -366,14 +399,71 @@ void TForm1::Timer1Timer() {
 void TForm1::PauseBreak1Click() {
   PauseBreak1->setChecked(!PauseBreak1->isChecked());
   PauseBreak2->setChecked(!PauseBreak2->isChecked());
+  // Pause Break takes over from a pause for an hour, either way.
+  pauseUntil_ = -1;
+  PauseEnds->stop();
+  ShowTimeLeft();
+}
+
+void TForm1::PauseForAnHour1Click() {
+  PauseBreak1->setChecked(true);
+  PauseBreak2->setChecked(true);
+  pauseUntil_ = MonotonicMilliseconds() + 3600000;
+  PauseEnds->start(3600000);
+  ShowTimeLeft();
+}
+
+void TForm1::PauseForAnHour2Click() { PauseForAnHour1Click(); }
+
+void TForm1::StartFreshPeriod() {
+  Timer1->Restart(SettingForm->Setting->Delay * 60000);
+  SettingForm->ResetTimeLeft();
+  ShowTimeLeft();
+}
+
+void TForm1::ShowTimeLeft() {
+  if (SettingForm == nullptr) return;
+  const int64_t left = SettingForm->TimeLeftMilliseconds();
+  const bool paused = PauseBreak1->isChecked();
+  if (pauseUntil_ >= 0) {
+    const AnsiString rest = DurationToStr(pauseUntil_ - MonotonicMilliseconds());
+    StatusPanel0->setText(ToQString(rest + "(Pausing)"));
+    TrayIcon1->setToolTip(ToQString("Respito: breaks paused for " + rest));
+    return;
+  }
+  StatusPanel0->setText(ToQString(DurationToStr(left) + (paused ? "(Pausing)" : "")));
+  TrayIcon1->setToolTip(ToQString(paused ? AnsiString("Respito: breaks paused") : "Respito: next break in " + DurationToStr(left)));
+}
+
+void TForm1::LookForAbsence() {
+  const int next = Away->Look();
+  if (!ticking_) {
+    ShowTimeLeft();
+    LookLater->start(next);
+  }
+}
+
+void TForm1::UpdateTicking() {
+  if (SettingForm == nullptr) return;
+  const bool seen = (isVisible() && !isMinimized()) || SettingForm->isVisible();
+  if (seen == ticking_) return;
+  ticking_ = seen;
+  SettingForm->TimerTimeLeft->SetEnabled(seen);
+  if (seen) {
+    LookLater->stop();
+    SettingForm->TimerTimeLeftTimer();
+  } else {
+    LookForAbsence();
+  }
 }
 
 void TForm1::PauseBreak2Click() { PauseBreak1Click(); }
 
 void TForm1::Setup1Click() {
   if (!SettingForm->isVisible()) SettingForm->exec();
-  const AnsiString text = Trim(FromQString(SettingForm->Delay->text()));
-  if (!text.empty()) Timer1->SetInterval(StrToInt(text) * 60000);
+  // Only a saved interval counts: a dialog closed without saving changes
+  // nothing, and Save && Exit has started the new period already.
+  Timer1->SetInterval(SettingForm->Setting->Delay * 60000);
 }
 
 void TForm1::Setup2Click() { Setup1Click(); }
@@ -419,8 +509,14 @@ void TForm1::closeEvent(QCloseEvent* event) {
   qApp->quit();
 }
 
+void TForm1::hideEvent(QHideEvent* event) {
+  QMainWindow::hideEvent(event);
+  UpdateTicking();
+}
+
 void TForm1::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
+  UpdateTicking();
   // Restoring from the tray shows the window again; the sheet stays as it was.
   if (shown_) return;
   shown_ = true;
@@ -429,6 +525,7 @@ void TForm1::showEvent(QShowEvent* event) {
 
 void TForm1::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange) UpdateTicking();
   if (event->type() == QEvent::WindowStateChange && isMinimized() && QSystemTrayIcon::isSystemTrayAvailable() &&
       TrayIcon1->isVisible()) {
     // Only the tray icon is left; nothing is hidden where nothing can bring it back.

@@ -14,6 +14,7 @@
 namespace Ui {
 class TForm1;
 }
+class AwayWatch;
 class QAction;
 class QCalendarWidget;
 class QFileSystemWatcher;
@@ -54,6 +55,12 @@ class TForm1 : public QMainWindow {
   TTimer* Timer1;
   QAction* PauseBreak1;
   QAction* PauseBreak2;
+  QAction* PauseForAnHour1;
+  QAction* PauseForAnHour2;
+  AwayWatch* Away;
+  // While the window is hidden: the next look for time away and at the time left.
+  QTimer* LookLater;
+  QTimer* PauseEnds;
   QAction* Output1;
   QAction* Setup1;
   QAction* Exit1;
@@ -78,6 +85,9 @@ class TForm1 : public QMainWindow {
   void Timer1Timer();
   void PauseBreak1Click();
   void PauseBreak2Click();
+  // Breaks paused for an hour, ending by themselves.
+  void PauseForAnHour1Click();
+  void PauseForAnHour2Click();
   void Setup1Click();
   void Setup2Click();
   void Output1Click();
@@ -89,6 +99,13 @@ class TForm1 : public QMainWindow {
   void About1Click();
   // Shows what another program changed in the record file.
   void RecordFileChanged();
+  // A new period from now, for the countdown and the period timer together.
+  void StartFreshPeriod();
+  // Status panel 0 and the tray icon's tooltip, worked out now.
+  void ShowTimeLeft();
+  void LookForAbsence();
+  // The one-second tick runs only while the window or Setup can be seen.
+  void UpdateTicking();
   // Ctrl+Z in the grid: the memo that the last commit replaced or deleted
   // comes back, and is saved.
   void UndoLastCommit();
@@ -99,6 +116,7 @@ class TForm1 : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   void changeEvent(QEvent* event) override;
 
  private:
@@ -118,6 +136,9 @@ class TForm1 : public QMainWindow {
   QTimer trayClick_;
   QFileSystemWatcher* recordWatcher_ = nullptr;
   QTimer recordSettle_;
+  // When the pause for an hour ends on the monotonic clock; -1 when none runs.
+  qint64 pauseUntil_ = -1;
+  bool ticking_ = true;
   bool nightView_ = false;
   bool shown_ = false;
   bool closeConfirmed_ = false;

@@ -36,7 +36,7 @@ TEST_F(CSettingTest, FirstStartWritesTheDefaultsOnly) {
   EXPECT_EQ(second.Delay, 30);
 }
 
-TEST_F(CSettingTest, SaveWritesAllFiveValuesAndTheAutorunEntryByAutoRun) {
+TEST_F(CSettingTest, SaveWritesTheValuesAndTheAutorunEntryByAutoRun) {
   CSetting setting;
   setting.Delay = 45;
   setting.AutoRun = 1;
@@ -44,7 +44,7 @@ TEST_F(CSettingTest, SaveWritesAllFiveValuesAndTheAutorunEntryByAutoRun) {
   EXPECT_EQ(ReadFileBytes(TRegistry::StoreFileName()),
             AnsiString("REGEDIT4\n\n") + SettingsSection + "\"Delay\"=dword:0000002d\n\"AutoRun\"=dword:00000001\n" +
                 "\"CurDIR\"=\"" + home.appDir + "\"\n\"DaybookFile\"=\"" + home.appDir + "record.txt\"\n" +
-                "\"LogFile\"=\"" + home.appDir + "log.txt\"\n\n");
+                "\"LogFile\"=\"" + home.appDir + "log.txt\"\n\"IdleReset\"=dword:00000005\n\n");
   EXPECT_NE(ReadFileBytes(AutostartEntry()).find("Exec=\"" + home.exeName + "\"\n"), AnsiString::npos);
 
   setting.AutoRun = 2;
@@ -129,6 +129,33 @@ TEST_F(CSettingTest, AProgramInAnUnwritableFolderKeepsItsFilesInTheDataFolder) {
   EXPECT_EQ(setting.CurDIR, home.root + "/home/.local/share/respito/");
   EXPECT_TRUE(FileExists(setting.CurDIR));
 }
+
+struct StoredIdleReset {
+  const char* line;
+  int32_t taken;
+};
+void PrintTo(const StoredIdleReset& c, std::ostream* os) { *os << (*c.line ? c.line : "(none)"); }
+
+class IdleResets : public ::testing::TestWithParam<StoredIdleReset> {
+ protected:
+  TempHome home;
+};
+
+// Stores of earlier versions have no IdleReset: they get the default.
+TEST_P(IdleResets, AreReadWithinTheirRange) {
+  writeStore(AnsiString("\"Delay\"=dword:0000001e\n\"AutoRun\"=dword:00000001\n") + GetParam().line);
+  CSetting setting;
+  EXPECT_EQ(setting.IdleReset, GetParam().taken);
+  setting.IdleReset = 12;
+  setting.Save();
+  EXPECT_EQ(CSetting().IdleReset, 12);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, IdleResets,
+                         ::testing::Values(StoredIdleReset{"", 5}, StoredIdleReset{"\"IdleReset\"=dword:00000000\n", 0},
+                                           StoredIdleReset{"\"IdleReset\"=dword:00000014\n", 20},
+                                           StoredIdleReset{"\"IdleReset\"=dword:000007d0\n", 1440},
+                                           StoredIdleReset{"\"IdleReset\"=dword:ffffffff\n", 0}));
 
 int64_t failFirstWrite(int64_t) {
   errno = ENOSPC;

@@ -169,3 +169,36 @@ TEST(DateTimeText, ValuesOutsideTheCalendarNeverCrash) {
 }
 
 }  // namespace
+
+namespace {
+
+struct DurationCase {
+  const char* name;
+  int64_t milliseconds;
+  char separator;
+  const char* text;
+};
+void PrintTo(const DurationCase& c, std::ostream* os) { *os << c.name; }
+
+class Durations : public ::testing::TestWithParam<DurationCase> {};
+
+// A time left is a duration: two-digit hours, never AM or PM, whatever the
+// locale's clock.
+TEST_P(Durations, ShowHoursMinutesAndSecondsWithTheLocalesSeparator) {
+  TempHome home;
+  FormatSettings = DefaultFormat();
+  FormatSettings.TimeSeparator = GetParam().separator;
+  EXPECT_EQ(DurationToStr(GetParam().milliseconds), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Durations,
+    ::testing::Values(DurationCase{"HalfAnHourLessASecond", 1799000, ':', "00:29:59"},
+                      DurationCase{"MillisecondsAreDropped", 1799999, ':', "00:29:59"},
+                      DurationCase{"ADayLessASecond", 86399999, ':', "23:59:59"},
+                      DurationCase{"AnOverrunShowsItsSize", -2400, ':', "00:00:02"},
+                      DurationCase{"Nothing", 0, ':', "00:00:00"},
+                      DurationCase{"DotSeparator", 3723000, '.', "01.02.03"}),
+    [](const ::testing::TestParamInfo<DurationCase>& info) { return info.param.name; });
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "platform/Application.h"
+#include "platform/ElapsedClock.h"
 #include "platform/FileStream.h"
 
 AnsiString ReadFileBytes(const AnsiString& fileName) {
@@ -68,10 +69,12 @@ TempHome::TempHome() : savedFormat_(FormatSettings) {
   SetExeName(exeName);
   FormatSettings = BritishFormat();
   SetFixedNow(EncodeDate(2026, 12, 15) + EncodeTime(10, 30, 0, 0));
+  SetFixedMonotonic(MonotonicStart);
 }
 
 TempHome::~TempHome() {
   SetClock(nullptr);
+  SetMonotonicClock(nullptr);
   SetExeName("");
   SetWriteFault(nullptr);
   FormatSettings = savedFormat_;
@@ -92,6 +95,10 @@ SmallDisk::~SmallDisk() {
 
 void TempHome::SetFixedNow(TDateTime now) {
   SetClock([now] { return now; });
+}
+
+void TempHome::SetFixedMonotonic(int64_t milliseconds) {
+  SetMonotonicClock([milliseconds] { return milliseconds; });
 }
 
 namespace {

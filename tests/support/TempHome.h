@@ -33,6 +33,10 @@ class TempHome {
 
   // Moves the clock to a fixed instant.
   static void SetFixedNow(TDateTime now);
+  // Moves the monotonic clock to a fixed reading, in milliseconds; it starts
+  // at MonotonicStart.
+  static void SetFixedMonotonic(int64_t milliseconds);
+  static constexpr int64_t MonotonicStart = 1000000000;
 
  private:
   TFormatSettings savedFormat_;

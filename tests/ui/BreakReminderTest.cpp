@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
@@ -10,6 +11,7 @@
 
 #include "FormsFixture.h"
 #include "breaks/fBreakForm.h"
+#include "platform/ElapsedClock.h"
 #include "platform/Registry.h"
 #include "settings/Csetting.h"
 #include "settings/fSettingForm.h"
@@ -34,6 +36,8 @@ class BreakReminderTest : public FormsFixture {
 
   QColor textColour() const { return BreakForm->StaticText1->palette().color(QPalette::WindowText); }
 
+  bool ticking = false;
+
   QLineEdit* delayText() const { return SettingForm->Delay->findChild<QLineEdit*>(); }
 
   // Runs the Setup command with the dialog open, doing what the user does in it.
@@ -49,32 +53,123 @@ class BreakReminderTest : public FormsFixture {
   }
   void cleanup() { tearDown(); }
 
+  // The time left is a duration from the monotonic clock: never a time of
+  // day, never moved by the wall clock.
   void countdownTexts_data() {
     QTest::addColumn<int>("delay");
-    QTest::addColumn<double>("elapsed");
+    QTest::addColumn<int>("elapsed");
     QTest::addColumn<bool>("twelveHour");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("30 minutes, a second on") << 30 << 1.0 << false << "00:29:59";
-    QTest::newRow("1440 minutes, just after a reset") << 1440 << 0.4 << false << "23:59:59";
-    QTest::newRow("two seconds overrun") << 1 << 62.0 << false << "00:00:02";
-    QTest::newRow("12-hour clock") << 30 << 1.0 << true << "12:29:59 am";
+    QTest::newRow("30 minutes, a second on") << 30 << 1000 << false << "00:29:59";
+    QTest::newRow("1440 minutes, just after a reset") << 1440 << 400 << false << "23:59:59";
+    QTest::newRow("two seconds overrun") << 1 << 62000 << false << "00:00:02";
+    QTest::newRow("12-hour clock") << 30 << 1000 << true << "00:29:59";
   }
   void countdownTexts() {
     QFETCH(int, delay);
-    QFETCH(double, elapsed);
+    QFETCH(int, elapsed);
     QFETCH(bool, twelveHour);
     QFETCH(QString, shown);
     if (twelveHour) FormatSettings = DefaultFormat();
     SettingForm->Setting->Delay = delay;
-    SettingForm->StartTime = Start;
-    TempHome::SetFixedNow(Start + elapsed * Second);
+    SettingForm->PeriodStart = TempHome::MonotonicStart;
+    TempHome::SetFixedMonotonic(TempHome::MonotonicStart + elapsed);
     SettingForm->TimerTimeLeftTimer();
     QCOMPARE(SettingForm->stTimeLeft->text(), shown + " later will have a break");
     QCOMPARE(Form1->StatusPanel0->text(), shown);
+    QCOMPARE(Form1->TrayIcon1->toolTip(), "Respito: next break in " + shown);
     Form1->PauseBreak1Click();
     SettingForm->TimerTimeLeftTimer();
     QCOMPARE(Form1->StatusPanel0->text(), shown + "(Pausing)");
     QCOMPARE(SettingForm->stTimeLeft->text(), shown + " later will have a break");
+  }
+
+  void theStatusPanelHoldsItsLongestText() {
+    SettingForm->Setting->Delay = 30;
+    SettingForm->PeriodStart = TempHome::MonotonicStart;
+    TempHome::SetFixedMonotonic(TempHome::MonotonicStart + 1000);
+    Form1->PauseBreak1Click();
+    SettingForm->TimerTimeLeftTimer();
+    QCOMPARE(Form1->StatusPanel0->text(), QString("00:29:59(Pausing)"));
+    QLabel* panel = Form1->StatusPanel0;
+    QVERIFY2(panel->contentsRect().width() >= panel->fontMetrics().horizontalAdvance(panel->text()),
+             qPrintable(QString("%1 px for %2 px of text").arg(panel->contentsRect().width())
+                            .arg(panel->fontMetrics().horizontalAdvance(panel->text()))));
+  }
+
+  // With the real clocks: the notice comes when the countdown reaches zero,
+  // and a change of the wall clock moves neither.
+  void theCountdownAndThePeriodTimerShareOneClock() {
+    SetMonotonicClock(nullptr);
+    SettingForm->Setting->IdleReset = 0;
+    Form1->StartFreshPeriod();
+    TempHome::SetFixedNow(Start + 2400 * Second);
+    SettingForm->TimerTimeLeftTimer();
+    const qint64 countdown = SettingForm->TimeLeftMilliseconds();
+    QVERIFY2(qAbs(countdown - Form1->Timer1->remainingTime()) < 1000,
+             qPrintable(QString("countdown %1 ms, timer %2 ms").arg(countdown).arg(Form1->Timer1->remainingTime())));
+    QVERIFY(countdown > 29 * 60000);
+    QCOMPARE(Form1->Timer1->timerType(), Qt::PreciseTimer);
+  }
+
+  void aPauseForAnHourEndsByItself() {
+    Form1->PauseForAnHour2->trigger();
+    QVERIFY(Form1->PauseBreak1->isChecked() && Form1->PauseBreak2->isChecked());
+    TempHome::SetFixedMonotonic(TempHome::MonotonicStart + 1000);
+    SettingForm->TimerTimeLeftTimer();
+    QCOMPARE(Form1->StatusPanel0->text(), QString("00:59:59(Pausing)"));
+    QCOMPARE(Form1->TrayIcon1->toolTip(), QString("Respito: breaks paused for 00:59:59"));
+    Form1->Timer1Timer();
+    QVERIFY(!BreakForm->isVisible());
+    auto* ends = Form1->findChild<QTimer*>("PauseEnds");
+    QVERIFY(ends->isActive());
+    QVERIFY(ends->remainingTime() > 3590000);
+    ends->start(10);
+    QTRY_VERIFY(!Form1->PauseBreak1->isChecked());
+    QVERIFY(!Form1->PauseBreak2->isChecked());
+    // The period end while paused started a new period, as it always does.
+    QCOMPARE(Form1->StatusPanel0->text(), QString("00:30:00"));
+    Form1->Timer1Timer();
+    QVERIFY(BreakForm->isVisible());
+  }
+
+  void pauseBreakTakesOverFromAPauseForAnHour() {
+    Form1->PauseForAnHour1->trigger();
+    Form1->PauseBreak1->trigger();
+    QVERIFY(!Form1->PauseBreak1->isChecked());
+    QVERIFY(!Form1->findChild<QTimer*>("PauseEnds")->isActive());
+    Form1->PauseForAnHour1->trigger();
+    Form1->PauseBreak2->trigger();
+    QVERIFY(!Form1->PauseBreak2->isChecked());
+    QVERIFY(!Form1->findChild<QTimer*>("PauseEnds")->isActive());
+  }
+
+  // Nothing ticks while nobody can see the countdown; the tray's tooltip is
+  // worked out when it is looked at.
+  void theTickStopsWhileTheWindowIsHidden() {
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    QVERIFY(SettingForm->TimerTimeLeft->isActive());
+    auto* look = Form1->findChild<QTimer*>("LookLater");
+    Form1->hide();
+    QVERIFY(!SettingForm->TimerTimeLeft->isActive());
+    QVERIFY(look->isActive());
+    QVERIFY(look->interval() <= 30000);
+    TempHome::SetFixedMonotonic(TempHome::MonotonicStart + 5000);
+    emit Form1->PopupMenu1->aboutToShow();
+    QCOMPARE(Form1->TrayIcon1->toolTip(), QString("Respito: next break in 00:29:55"));
+    Form1->show();
+    QVERIFY(SettingForm->TimerTimeLeft->isActive());
+    QVERIFY(!look->isActive());
+    Form1->showMinimized();
+    QTRY_VERIFY(!SettingForm->TimerTimeLeft->isActive());
+    // Setup shows the countdown too.
+    runSetup([this] {
+      ticking = SettingForm->TimerTimeLeft->isActive();
+      SettingForm->close();
+    });
+    QVERIFY(ticking);
+    QVERIFY(!SettingForm->TimerTimeLeft->isActive());
   }
 
   void theCountdownTicksEverySecond() {
@@ -251,31 +346,44 @@ class BreakReminderTest : public FormsFixture {
     QCOMPARE(SettingForm->StartTime, Start);
   }
 
-  void theCloseBoxKeepsTheFieldAndTheTimerTakesIt() {
+  // Closed without saving, Setup changes nothing: the field keeps what it
+  // shows, but the period timer and the countdown go on with the saved value.
+  void closingWithoutSavingChangesNoPeriod_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("close box") << "close";
+    QTest::newRow("Escape") << "escape";
+    QTest::newRow("tray menu's Setup, close box") << "tray";
+  }
+  void closingWithoutSavingChangesNoPeriod() {
+    QFETCH(QString, how);
     const int running = Form1->Timer1->timerId();
-    runSetup([] {
-      SettingForm->Delay->setValue(30);
-      SettingForm->close();
+    QTimer::singleShot(0, SettingForm, [how] {
+      SettingForm->Delay->setValue(1);
+      if (how == "escape")
+        QTest::keyClick(SettingForm->Delay, Qt::Key_Escape);
+      else
+        SettingForm->close();
     });
-    // The same interval leaves the running period alone.
+    if (how == "tray")
+      Form1->Setup2Click();
+    else
+      Form1->Setup1Click();
+    QCOMPARE(Form1->Timer1->Interval(), 30 * 60000);
     QCOMPARE(Form1->Timer1->timerId(), running);
-    runSetup([] {
-      SettingForm->Delay->setValue(50);
-      SettingForm->close();
-    });
-    QCOMPARE(SettingForm->Delay->value(), 50);
-    QCOMPARE(Form1->Timer1->Interval(), 50 * 60000);
-    QVERIFY(Form1->Timer1->isActive());
     QCOMPARE(SettingForm->Setting->Delay, 30);
     QCOMPARE(SettingForm->StartTime, Start);
+  }
 
-    // The tray menu's Setup is the same command.
-    QTimer::singleShot(0, SettingForm, [] {
-      SettingForm->Delay->setValue(25);
-      SettingForm->close();
-    });
-    Form1->Setup2Click();
-    QCOMPARE(Form1->Timer1->Interval(), 25 * 60000);
+  // Save && Exit starts the period timer and the countdown together, also
+  // when the interval stays as it was.
+  void saveAndExitRestartsTheTimerWithTheCountdown() {
+    SetMonotonicClock(nullptr);
+    Form1->Timer1->Restart(30 * 60000);
+    QTest::qWait(1200);
+    const int before = Form1->Timer1->remainingTime();
+    runSetup([] { QTest::mouseClick(SettingForm->Button1, Qt::LeftButton); });
+    QVERIFY2(Form1->Timer1->remainingTime() > before, "the running period went on");
+    QVERIFY(qAbs(SettingForm->TimeLeftMilliseconds() - Form1->Timer1->remainingTime()) < 500);
   }
 
   void theSpinButtonsStopAtTheEndsAndShowPlainNumbers() {

@@ -1,0 +1,133 @@
+#include "breaks/AwayWatch.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusReply>
+#include <algorithm>
+#include <unistd.h>
+
+#include "breaks/IdleSources.h"
+#include "platform/DateTime.h"
+#include "platform/ElapsedClock.h"
+
+namespace {
+
+const QString Login = "org.freedesktop.login1";
+
+// Absences are measured on the wall clock, which goes on while the machine
+// sleeps.
+qint64 wallMilliseconds() { return static_cast<qint64>(Now() * 86400000.0); }
+
+// A hidden program looks twice a minute at the most.
+constexpr int LongestLook = 30000;
+
+}  // namespace
+
+AwayWatch::AwayWatch(std::function<int()> thresholdMinutes, QObject* parent)
+    : QObject(parent), thresholdMinutes_(std::move(thresholdMinutes)), idle_(MakeIdleSource(this)) {
+  connect(idle_.get(), &IdleSource::Idled, this, [this] {
+    idleAway_ = true;
+  });
+  connect(idle_.get(), &IdleSource::Resumed, this, [this] {
+    if (!idleAway_) return;
+    idleAway_ = false;
+    emit CameBack();
+  });
+  watchLogind();
+  Look();
+}
+
+AwayWatch::~AwayWatch() = default;
+
+QString AwayWatch::IdleSourceName() const { return idle_->Name(); }
+
+qint64 AwayWatch::threshold() const { return static_cast<qint64>(std::max(0, thresholdMinutes_())) * 60000; }
+
+void AwayWatch::watchLogind() {
+  QDBusConnection system = QDBusConnection::systemBus();
+  if (!system.isConnected() || !system.interface()->isServiceRegistered(Login)) return;
+  logind_ = true;
+  system.connect(Login, "/org/freedesktop/login1", "org.freedesktop.login1.Manager", "PrepareForSleep", this,
+                 SLOT(PrepareForSleep(bool)));
+  QDBusMessage ask = QDBusMessage::createMethodCall(Login, "/org/freedesktop/login1", "org.freedesktop.login1.Manager",
+                                                    "GetSessionByPID");
+  ask << static_cast<uint>(::getpid());
+  QDBusReply<QDBusObjectPath> session = system.call(ask, QDBus::Block, 2000);
+  if (!session.isValid()) {
+    ask = QDBusMessage::createMethodCall(Login, "/org/freedesktop/login1", "org.freedesktop.login1.Manager",
+                                         "GetSession");
+    ask << QString::fromLocal8Bit(qgetenv("XDG_SESSION_ID"));
+    session = system.call(ask, QDBus::Block, 2000);
+  }
+  if (!session.isValid()) return;
+  const QString path = session.value().path();
+  system.connect(Login, path, "org.freedesktop.login1.Session", "Lock", this, SLOT(Lock()));
+  system.connect(Login, path, "org.freedesktop.login1.Session", "Unlock", this, SLOT(Unlock()));
+  system.connect(Login, path, "org.freedesktop.DBus.Properties", "PropertiesChanged", this,
+                 SLOT(SessionPropertiesChanged(QString, QVariantMap, QStringList)));
+}
+
+void AwayWatch::awayBegins(qint64& since) {
+  if (since < 0) since = wallMilliseconds();
+}
+
+void AwayWatch::awayEnds(qint64& since) {
+  if (since < 0) return;
+  const qint64 away = wallMilliseconds() - since;
+  since = -1;
+  // The clock offset moved with the absence; it is no second absence.
+  haveClockOffset_ = false;
+  if (threshold() > 0 && away >= threshold()) emit CameBack();
+}
+
+void AwayWatch::PrepareForSleep(bool starting) {
+  if (starting)
+    awayBegins(sleptSince_);
+  else
+    awayEnds(sleptSince_);
+}
+
+void AwayWatch::Lock() { awayBegins(lockedSince_); }
+
+void AwayWatch::Unlock() { awayEnds(lockedSince_); }
+
+void AwayWatch::SessionPropertiesChanged(const QString&, const QVariantMap& changed, const QStringList&) {
+  if (!changed.contains("LockedHint")) return;
+  if (changed.value("LockedHint").toBool())
+    Lock();
+  else
+    Unlock();
+}
+
+int AwayWatch::Look() {
+  const qint64 limit = threshold();
+  if (limit != lastThreshold_) {
+    idle_->SetThreshold(limit);
+    lastThreshold_ = limit;
+  }
+  // Without logind a suspend shows as the wall clock running ahead of the
+  // monotonic clock, which stands still while the machine sleeps.
+  if (!logind_) {
+    const qint64 offset = wallMilliseconds() - MonotonicMilliseconds();
+    const bool jumped = haveClockOffset_ && limit > 0 && offset - clockOffset_ >= limit;
+    clockOffset_ = offset;
+    haveClockOffset_ = true;
+    if (jumped) emit CameBack();
+  }
+  if (limit <= 0) {
+    idleAway_ = false;
+    return LongestLook;
+  }
+  const qint64 idle = idle_->IdleMilliseconds();
+  if (idle < 0) return LongestLook;
+  if (!idleAway_ && idle >= limit) {
+    idleAway_ = true;
+  } else if (idleAway_ && idle < limit) {
+    idleAway_ = false;
+    emit CameBack();
+  }
+  // Looking again when the threshold would be reached catches every absence.
+  return idle < limit ? static_cast<int>(std::clamp<qint64>(limit - idle, 1000, LongestLook)) : LongestLook;
+}

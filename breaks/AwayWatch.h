@@ -1,0 +1,53 @@
+// Tells when the user comes back from time away from the desk that counts as
+// a break: a suspend or a locked screen that lasted at least the idle
+// threshold, or that long without keyboard or mouse input.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+
+class IdleSource;
+
+class AwayWatch : public QObject {
+  Q_OBJECT
+ public:
+  // thresholdMinutes is asked at every look, so a new setting takes effect
+  // at once; 0 switches the watch off.
+  explicit AwayWatch(std::function<int()> thresholdMinutes, QObject* parent = nullptr);
+  ~AwayWatch() override;
+
+  // Looks at what has to be asked rather than told: the idle time and, where
+  // logind cannot tell of a suspend, a jump of the wall clock against the
+  // monotonic one. Returns the milliseconds after which the next look is due.
+  int Look();
+  QString IdleSourceName() const;
+  bool HasLogind() const { return logind_; }
+
+ signals:
+  void CameBack();
+
+ private slots:
+  void PrepareForSleep(bool starting);
+  void Lock();
+  void Unlock();
+  void SessionPropertiesChanged(const QString& interface, const QVariantMap& changed, const QStringList& invalidated);
+
+ private:
+  qint64 threshold() const;
+  void awayBegins(qint64& since);
+  void awayEnds(qint64& since);
+  void watchLogind();
+
+  std::function<int()> thresholdMinutes_;
+  std::unique_ptr<IdleSource> idle_;
+  bool logind_ = false;
+  qint64 sleptSince_ = -1;
+  qint64 lockedSince_ = -1;
+  bool idleAway_ = false;
+  qint64 lastThreshold_ = -1;
+  qint64 clockOffset_ = 0;
+  bool haveClockOffset_ = false;
+};
