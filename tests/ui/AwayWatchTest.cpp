@@ -1,0 +1,280 @@
+// Time away from the desk counts as a break: suspends and locks that logind
+// tells of, the wall clock running ahead where there is no logind, and idle
+// time from the session's services. logind, GNOME's idle monitor and the
+// freedesktop screen saver are small fakes on private buses of their own.
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QLabel>
+#include <QProcess>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include "FormsFixture.h"
+#include "breaks/AwayWatch.h"
+#include "platform/ElapsedClock.h"
+#include "settings/Csetting.h"
+#include "settings/fSettingForm.h"
+#include "ui/MainForm.h"
+
+namespace {
+
+const TDateTime Start = EncodeDate(2026, 12, 15) + EncodeTime(10, 30, 0, 0);
+const double Minute = 1.0 / 1440;
+
+// A dbus-daemon of its own, with a configuration that lets anyone own any name.
+class PrivateBus {
+ public:
+  PrivateBus() {
+    const QString config = folder_.filePath("bus.conf");
+    QFile file(config);
+    file.open(QIODevice::WriteOnly);
+    file.write(QString("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
+                       "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                       "<busconfig><type>session</type><listen>unix:dir=%1</listen><auth>EXTERNAL</auth>"
+                       "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                       "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n")
+                   .arg(folder_.path())
+                   .toUtf8());
+    file.close();
+    daemon_.start("dbus-daemon", {"--config-file=" + config, "--nofork", "--print-address=1"});
+    daemon_.waitForReadyRead(5000);
+    address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
+  }
+  ~PrivateBus() {
+    daemon_.kill();
+    daemon_.waitForFinished();
+  }
+  const QString& Address() const { return address_; }
+
+ private:
+  QTemporaryDir folder_;
+  QProcess daemon_;
+  QString address_;
+};
+
+PrivateBus* systemBus = nullptr;
+PrivateBus* sessionBus = nullptr;
+
+}  // namespace
+
+class FakeLogind : public QObject {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Manager")
+ public slots:
+  QDBusObjectPath GetSessionByPID(uint) { return QDBusObjectPath("/org/freedesktop/login1/session/_7"); }
+};
+
+class FakeMutter : public QObject {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.gnome.Mutter.IdleMonitor")
+ public:
+  std::atomic<qulonglong> idle{0};
+ public slots:
+  qulonglong GetIdletime() { return idle; }
+};
+
+class FakeScreenSaver : public QObject {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.freedesktop.ScreenSaver")
+ public:
+  std::atomic<uint> idle{0};
+ public slots:
+  uint GetSessionIdleTime() { return idle; }
+};
+
+class AwayWatchTest : public FormsFixture {
+  Q_OBJECT
+
+  // The fakes answer from a thread of their own, since the program asks them
+  // with blocking calls.
+  QThread serviceThread;
+  std::unique_ptr<QDBusConnection> system, session;
+  FakeLogind logind;
+  FakeMutter mutter;
+  FakeScreenSaver screenSaver;
+
+  void signal(const QString& path, const QString& interface, const QString& name, const QVariantList& arguments) {
+    QDBusMessage message = QDBusMessage::createSignal(path, interface, name);
+    message.setArguments(arguments);
+    QVERIFY(system->send(message));
+  }
+
+  void offer(QDBusConnection& bus, const QString& service, const QString& path, QObject* object) {
+    QVERIFY(bus.registerService(service));
+    QVERIFY(bus.registerObject(path, object, QDBusConnection::ExportAllSlots));
+  }
+  void withdraw(QDBusConnection& bus, const QString& service, const QString& path) {
+    bus.unregisterObject(path);
+    bus.unregisterService(service);
+  }
+
+  // Twenty minutes into a thirty-minute period.
+  void tenMinutesLeft() {
+    SettingForm->PeriodStart = TempHome::MonotonicStart - 20 * 60000;
+    SettingForm->TimerTimeLeftTimer();
+    QCOMPARE(Form1->StatusPanel0->text(), QString("00:10:00"));
+  }
+
+ private slots:
+  void initTestCase() {
+    serviceThread.start();
+    for (QObject* fake : QList<QObject*>{&logind, &mutter, &screenSaver}) fake->moveToThread(&serviceThread);
+    system.reset(new QDBusConnection(QDBusConnection::connectToBus(systemBus->Address(), "fake-system")));
+    session.reset(new QDBusConnection(QDBusConnection::connectToBus(sessionBus->Address(), "fake-session")));
+    QVERIFY(system->isConnected());
+    QVERIFY(session->isConnected());
+  }
+  void cleanupTestCase() {
+    serviceThread.quit();
+    serviceThread.wait();
+  }
+  void init() {
+    setUpHome();
+    writeSettings("\"Delay\"=dword:0000001e\n\"AutoRun\"=dword:00000000\n\"IdleReset\"=dword:00000005\n");
+  }
+  void cleanup() {
+    tearDown();
+    withdraw(*system, "org.freedesktop.login1", "/org/freedesktop/login1");
+    withdraw(*session, "org.gnome.Mutter.IdleMonitor", "/org/gnome/Mutter/IdleMonitor/Core");
+    withdraw(*session, "org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver");
+  }
+
+  void aSuspendAsLongAsTheThresholdStartsAFreshPeriod_data() {
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("40 minutes asleep") << 40 << "00:30:00";
+    QTest::newRow("2 minutes asleep: the countdown goes on") << 2 << "00:10:00";
+  }
+  void aSuspendAsLongAsTheThresholdStartsAFreshPeriod() {
+    QFETCH(int, minutes);
+    QFETCH(QString, shown);
+    offer(*system, "org.freedesktop.login1", "/org/freedesktop/login1", &logind);
+    startForms();
+    QVERIFY(Form1->Away->HasLogind());
+    tenMinutesLeft();
+    signal("/org/freedesktop/login1", "org.freedesktop.login1.Manager", "PrepareForSleep", {true});
+    QTest::qWait(200);
+    // The monotonic clock stands still while the machine sleeps; the wall clock goes on.
+    TempHome::SetFixedNow(Start + minutes * Minute);
+    signal("/org/freedesktop/login1", "org.freedesktop.login1.Manager", "PrepareForSleep", {false});
+    QTest::qWait(300);
+    SettingForm->TimerTimeLeftTimer();
+    QCOMPARE(Form1->StatusPanel0->text(), shown);
+  }
+
+  void aLockedScreenCountsAsABreak_data() {
+    QTest::addColumn<bool>("byHint");
+    QTest::newRow("Lock and Unlock") << false;
+    QTest::newRow("LockedHint") << true;
+  }
+  void aLockedScreenCountsAsABreak() {
+    QFETCH(bool, byHint);
+    offer(*system, "org.freedesktop.login1", "/org/freedesktop/login1", &logind);
+    startForms();
+    tenMinutesLeft();
+    const QString session = "/org/freedesktop/login1/session/_7";
+    const auto lock = [&](bool locked) {
+      if (byHint)
+        signal(session, "org.freedesktop.DBus.Properties", "PropertiesChanged",
+               {"org.freedesktop.login1.Session", QVariantMap{{"LockedHint", locked}}, QStringList()});
+      else
+        signal(session, "org.freedesktop.login1.Session", locked ? "Lock" : "Unlock", {});
+      QTest::qWait(300);
+    };
+    lock(true);
+    TempHome::SetFixedNow(Start + 6 * Minute);
+    TempHome::SetFixedMonotonic(TempHome::MonotonicStart + 6 * 60000);
+    lock(false);
+    SettingForm->TimerTimeLeftTimer();
+    QCOMPARE(Form1->StatusPanel0->text(), QString("00:30:00"));
+  }
+
+  // Without logind, a suspend shows as the wall clock running ahead of the
+  // monotonic clock; a small step of the wall clock is no absence.
+  void withoutLogindAJumpOfTheWallClockShowsTheSuspend() {
+    startForms();
+    QVERIFY(!Form1->Away->HasLogind());
+    tenMinutesLeft();
+    TempHome::SetFixedNow(Start + 2 * Minute);
+    SettingForm->TimerTimeLeftTimer();
+    QCOMPARE(Form1->StatusPanel0->text(), QString("00:10:00"));
+    TempHome::SetFixedNow(Start + 42 * Minute);
+    SettingForm->TimerTimeLeftTimer();
+    QCOMPARE(Form1->StatusPanel0->text(), QString("00:30:00"));
+  }
+
+  void idleTimeFromTheSessionsServiceCountsAsABreak_data() {
+    QTest::addColumn<QString>("service");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("GNOME") << "mutter" << "GNOME idle monitor";
+    QTest::newRow("KDE and others") << "screensaver" << "freedesktop screen saver";
+  }
+  void idleTimeFromTheSessionsServiceCountsAsABreak() {
+    QFETCH(QString, service);
+    QFETCH(QString, name);
+    const auto setIdle = [&](qulonglong milliseconds) {
+      if (service == "mutter")
+        mutter.idle = milliseconds;
+      else
+        screenSaver.idle = static_cast<uint>(milliseconds);
+    };
+    setIdle(0);
+    if (service == "mutter")
+      offer(*session, "org.gnome.Mutter.IdleMonitor", "/org/gnome/Mutter/IdleMonitor/Core", &mutter);
+    else
+      offer(*session, "org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver", &screenSaver);
+    startForms();
+    QCOMPARE(Form1->Away->IdleSourceName(), name);
+    tenMinutesLeft();
+    // A hidden program looks again when the threshold would be reached, and
+    // twice a minute at the most.
+    setIdle(5 * 60000 - 10000);
+    QCOMPARE(Form1->Away->Look(), 10000);
+    setIdle(0);
+    QCOMPARE(Form1->Away->Look(), 30000);
+    setIdle(5 * 60000 + 10);
+    SettingForm->TimerTimeLeftTimer();
+    QCOMPARE(Form1->StatusPanel0->text(), QString("00:10:00"));
+    setIdle(800);
+    SettingForm->TimerTimeLeftTimer();
+    QCOMPARE(Form1->StatusPanel0->text(), QString("00:30:00"));
+
+    // Reset after idle set to Off in Setup: idle time counts for nothing.
+    SettingForm->IdleReset->setValue(0);
+    QCOMPARE(SettingForm->IdleReset->text(), QString("Off"));
+    SettingForm->Button1Click();
+    QCOMPARE(CSetting().IdleReset, 0);
+    tenMinutesLeft();
+    setIdle(50 * 60000);
+    SettingForm->TimerTimeLeftTimer();
+    setIdle(10);
+    SettingForm->TimerTimeLeftTimer();
+    QCOMPARE(Form1->StatusPanel0->text(), QString("00:10:00"));
+  }
+
+  void whereNothingTellsTheSourceIsNone() {
+    startForms();
+    QCOMPARE(Form1->Away->IdleSourceName(), QString("none"));
+  }
+};
+
+int main(int argc, char** argv) {
+  // The buses must be in place before anything of the program connects.
+  qunsetenv("DISPLAY");
+  qunsetenv("WAYLAND_DISPLAY");
+  qunsetenv("XDG_SESSION_TYPE");
+  PrivateBus system, session;
+  systemBus = &system;
+  sessionBus = &session;
+  qputenv("DBUS_SYSTEM_BUS_ADDRESS", system.Address().toUtf8());
+  qputenv("DBUS_SESSION_BUS_ADDRESS", session.Address().toUtf8());
+  TApplication application(argc, argv);
+  application.setQuitOnLastWindowClosed(false);
+  AwayWatchTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "AwayWatchTest.moc"
