@@ -8,6 +8,8 @@ LOCALES=$(cd "${2:?the folder of the built locales}" && pwd)
 WORK=$(mktemp -d /tmp/respito-e2e-XXXXXX)
 cleanup() {
   [ -n "${APP_PID:-}" ] && kill "$APP_PID" 2>/dev/null || true
+  [ -n "${ATSPI_PID:-}" ] && kill "$ATSPI_PID" 2>/dev/null || true
+  [ -n "${BUS_PID:-}" ] && kill "$BUS_PID" 2>/dev/null || true
   [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null || true
   [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
   rm -rf "$WORK"
@@ -51,6 +53,33 @@ start_window_manager() {
   WM_PID=$!
   for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0; sleep 0.1; done
   fail "the window manager did not start"
+}
+
+# A session bus with the accessibility bus on it, so that a test can read what
+# the widgets show, as a screen reader does.
+start_accessibility() {
+  dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$WORK/bus" 4>"$WORK/bus.pid"
+  DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$WORK/bus")
+  export DBUS_SESSION_BUS_ADDRESS
+  BUS_PID=$(head -n 1 "$WORK/bus.pid")
+  /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+  ATSPI_PID=$!
+  export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+  sleep 1
+}
+
+# The time left that the status bar shows, in seconds.
+countdown_seconds() {
+  local shown
+  shown=$(/usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/countdown.py") || fail "the status bar could not be read"
+  echo "$shown" >&2
+  awk -F: '{print $1 * 3600 + $2 * 60 + substr($3, 1, 2)}' <<<"$shown"
+}
+
+# The settings store with these value lines.
+write_settings() {
+  mkdir -p "$XDG_CONFIG_HOME/respito"
+  printf 'REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Varnholt\\Daybook]\n%s' "$1" >"$XDG_CONFIG_HOME/respito/registry.reg"
 }
 
 start_program() {
