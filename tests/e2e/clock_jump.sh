@@ -5,6 +5,8 @@
 source "$(dirname "$0")/common.sh"
 start_x
 start_accessibility
+# Whatever the machine runs, this program sees no logind.
+export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$WORK/no-system-bus"
 echo "+0" >"$WORK/faketime"
 export LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1
 export FAKETIME_TIMESTAMP_FILE="$WORK/faketime" FAKETIME_NO_CACHE=1 FAKETIME_DONT_FAKE_MONOTONIC=1
