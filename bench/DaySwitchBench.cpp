@@ -66,6 +66,11 @@ void OldestDayWithAnUnchangedPendingSlot(benchmark::State& state) {
   pickDays(state, QDateOf(Today - Days + 1), QDateOf(Today - Days + 2), true);
 }
 
+// The bold marks of the days with memos on a page of the calendar.
+void MarkTheDaysOfAPage(benchmark::State& state) {
+  for (auto _ : state) Form1->MarkDaysWithMemos();
+}
+
 }  // namespace
 
 BENCHMARK(RecentDayNothingPending)->Unit(benchmark::kMillisecond);
@@ -73,6 +78,7 @@ BENCHMARK(OldestDayNothingPending)->Unit(benchmark::kMillisecond);
 BENCHMARK(RecentDayWithAnUnchangedPendingSlot)->Unit(benchmark::kMillisecond);
 BENCHMARK(OldestDayWithAnUnchangedPendingSlot)->Unit(benchmark::kMillisecond);
 BENCHMARK(RecentDayWithAChangedSlotToSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(MarkTheDaysOfAPage)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   QTemporaryDir home;

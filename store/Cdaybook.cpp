@@ -1,6 +1,7 @@
 #include "store/Cdaybook.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -109,6 +110,7 @@ int32_t CDaybook::SetMemo(TDateTime time, const AnsiString& text) {
     if (entry->Text != memo) {
       unsaved_.push_back(Change{time, memo, false});
       entry->Text = memo;
+      ++generation_;
     }
     return Count;
   }
@@ -116,6 +118,7 @@ int32_t CDaybook::SetMemo(TDateTime time, const AnsiString& text) {
   CTimeText* position = FindPosition(time);
   CTimeText* entry = new CTimeText(memo, time);
   unsaved_.push_back(Change{time, memo, false});
+  countDay(entry->Time, 1);
   entry->Next = position->Next;
   position->Next = entry;
   return ++Count;
@@ -125,6 +128,7 @@ int32_t CDaybook::DeleteMemo(TDateTime time) {
   CTimeText* entry = Find(time);
   if (entry == nullptr) return -1;
   unsaved_.push_back(Change{time, AnsiString(), true});
+  countDay(entry->Time, -1);
   CTimeText* previous = Head;
   while (previous->Next != entry) previous = previous->Next;
   previous->Next = entry->Next;
@@ -141,7 +145,22 @@ int32_t CDaybook::Clear() {
   }
   Head->Next = nullptr;
   Count = 0;
+  dayCounts_.clear();
+  ++generation_;
   return 0;
+}
+
+void CDaybook::countDay(const AnsiString& key, int32_t change) {
+  ++generation_;
+  TDateTime time = 0;
+  if (!TryStrToDateTime(key, time)) return;
+  const int64_t day = static_cast<int64_t>(std::floor(time));
+  if ((dayCounts_[day] += change) <= 0) dayCounts_.erase(day);
+}
+
+int32_t CDaybook::MemosOnDay(int64_t day) const {
+  const auto found = dayCounts_.find(day);
+  return found != dayCounts_.end() ? found->second : 0;
 }
 
 AnsiString CDaybook::OutputAll() const {
@@ -276,6 +295,23 @@ int32_t CDaybook::readText(const AnsiString& buffer) {
       result = 0;
     }
   }
+  // Keys are the date's text, a blank and the time's: the memos of one day
+  // follow each other, and their day is read once.
+  AnsiString dateText;
+  int64_t day = 0;
+  for (const CTimeText* entry = Head->Next; entry != nullptr; entry = entry->Next) {
+    const AnsiString& key = entry->Time;
+    const bool sameDay = !dateText.empty() && key.compare(0, dateText.size(), dateText) == 0 &&
+                         (key.size() == dateText.size() || key[dateText.size()] == ' ');
+    TDateTime time = 0;
+    if (!sameDay) {
+      if (!TryStrToDateTime(key, time)) continue;
+      day = static_cast<int64_t>(std::floor(time));
+      dateText = DateToStr(static_cast<TDateTime>(day));
+    }
+    ++dayCounts_[day];
+  }
+  ++generation_;
   passedOverBytes_ = static_cast<int64_t>(buffer.size() - kept);
   passedOverFile_.clear();
   unreadableCopyName_.clear();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/FileStream.h"
@@ -31,6 +32,12 @@ class CDaybook {
   // the file is read again and the changes not yet saved go on top of it.
   int32_t SaveToDisk();
   int32_t ReadFromDisk();
+  // How many memos a day holds (the day as a whole TDateTime), from an index
+  // kept beside the list; memos whose key does not read count on no day.
+  int32_t MemosOnDay(int64_t day) const;
+  // Changes at every change of the list, so that what is worked out from the
+  // store can tell when it is out of date.
+  uint64_t Generation() const { return generation_; }
   // True while a change has not reached the file (its save failed).
   bool HasUnsavedChanges() const { return !unsaved_.empty(); }
   // Reads the file again when another program changed it, keeping the changes
@@ -59,7 +66,10 @@ class CDaybook {
   void applyUnsaved();
   void keepUnreadableCopy();
   void reportReading() const;
+  void countDay(const AnsiString& key, int32_t change);
 
+  std::unordered_map<int64_t, int32_t> dayCounts_;
+  uint64_t generation_ = 0;
   FileIdentity fileIdentity_;
   std::vector<Change> unsaved_;
   // The file as read, while it held bytes the reader passed over; it is kept

@@ -3,6 +3,7 @@
 #include <QCalendarWidget>
 #include <QCloseEvent>
 #include <QDateEdit>
+#include <QTextCharFormat>
 #include <QFileSystemWatcher>
 #include <QHeaderView>
 #include <QMenu>
@@ -221,13 +222,28 @@ void TForm1::FormCreate() {
   StringGrid1->setFixedHeight(12 * 23 + 2 * StringGrid1->frameWidth());
 }
 
+void TForm1::MarkDaysWithMemos() {
+  // A page shows six weeks, which start at most a week before the month's
+  // first day: these seven weeks hold every day a page can show.
+  const QDate start = QDate(MonthCalendar1->yearShown(), MonthCalendar1->monthShown(), 1).addDays(-7);
+  QTextCharFormat bold;
+  bold.setFontWeight(QFont::Bold);
+  MonthCalendar1->setDateTextFormat(QDate(), QTextCharFormat());
+  for (int offset = 0; offset < 49; ++offset) {
+    const QDate date = start.addDays(offset);
+    if (MemoForm->Memos->MemosOnDay(static_cast<int64_t>(DateOf(date))) > 0) MonthCalendar1->setDateTextFormat(date, bold);
+  }
+}
+
 void TForm1::FormShow() {
   watchRecordFile();
+  connect(MonthCalendar1, &QCalendarWidget::currentPageChanged, this, Handled(this, &TForm1::MarkDaysWithMemos));
   MonthCalendar1->blockSignals(true);
   MonthCalendar1->setSelectedDate(QDateOf(Date()));
   MonthCalendar1->blockSignals(false);
   DateTimePicker1->setDate(MonthCalendar1->selectedDate());
   ShowDay(DateOf(MonthCalendar1->selectedDate()));
+  MarkDaysWithMemos();
 }
 
 void TForm1::watchRecordFile() {
@@ -259,6 +275,7 @@ void TForm1::RecordFileChanged() {
              StringGrid1->Cell(1, pending) != ToQString(stored != nullptr ? stored->Text : AnsiString());
   }
   if (!MemoForm->Memos->ReloadIfChanged()) return;
+  MarkDaysWithMemos();
   const TDateTime date = DateOf(DateTimePicker1->date());
   for (int row = 0; row < 12; ++row) {
     if (row == pending && typing) continue;
@@ -283,6 +300,7 @@ void TForm1::saveSlot(const QDate& day, TDateTime timeOfDay, const QString& text
   MemoForm->SetTime(timeOfDay);
   MemoForm->Memo1->setPlainText(text);
   MemoForm->Button3Click();
+  MarkDaysWithMemos();
 }
 
 void TForm1::commitRow(int row) {
@@ -348,6 +366,7 @@ void TForm1::StringGrid1DblClick() {
   MemoForm->Memo1->setPlainText(StringGrid1->Cell(1, row));
   MemoForm->exec();
   refillSheet();
+  MarkDaysWithMemos();
 }
 
 void TForm1::Image5Click() {

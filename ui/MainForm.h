@@ -97,6 +97,9 @@ class TForm1 : public QMainWindow {
   void Restore1Click();
   void WebSiteOfRespito1Click();
   void About1Click();
+  // Draws in bold every day of the calendar's page, the days shown from the
+  // months before and after included, that holds a memo.
+  void MarkDaysWithMemos();
   // Shows what another program changed in the record file.
   void RecordFileChanged();
   // A new period from now, for the countdown and the period timer together.

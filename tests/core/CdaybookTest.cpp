@@ -165,3 +165,31 @@ TEST_F(Listing, IncludesBothEndsAndNothingBeyond) {
 }
 
 }  // namespace
+
+namespace {
+
+class DayIndex : public TempHomeTest {};
+
+TEST_F(DayIndex, CountsTheMemosOfEachDayThroughEveryChange) {
+  WriteFileBytes(home.appDir + "record.txt", DateTimeToStr(at(2026, 12, 16, 9)) + "\x03" "a\x03" +
+                                                 DateTimeToStr(at(2026, 12, 16, 7)) + "\x03" "b\x03" +
+                                                 "45/45/45 07:00:00\x03" "other format\x03" +
+                                                 DateTimeToStr(at(2026, 12, 15, 0)) + "\x03" "midnight\x03");
+  CDaybook book;
+  const int64_t day16 = static_cast<int64_t>(EncodeDate(2026, 12, 16)), day15 = day16 - 1;
+  EXPECT_EQ(book.MemosOnDay(day16), 2);
+  EXPECT_EQ(book.MemosOnDay(day15), 1);
+  EXPECT_EQ(book.MemosOnDay(day16 + 1), 0);
+  const uint64_t read = book.Generation();
+  book.SetMemo(at(2026, 12, 17, 8), "new");
+  EXPECT_EQ(book.MemosOnDay(day16 + 1), 1);
+  book.SetMemo(at(2026, 12, 17, 8), "changed");
+  EXPECT_EQ(book.MemosOnDay(day16 + 1), 1);
+  book.DeleteMemo(at(2026, 12, 15, 0));
+  EXPECT_EQ(book.MemosOnDay(day15), 0);
+  EXPECT_GT(book.Generation(), read);
+  book.Clear();
+  EXPECT_EQ(book.MemosOnDay(day16), 0);
+}
+
+}  // namespace

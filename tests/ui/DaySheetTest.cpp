@@ -229,6 +229,32 @@ class DaySheetTest : public FormsFixture {
     QCOMPARE(memoAt(15, 9), AnsiString("Pending"));
   }
 
+  // Days with memos stand out, on the days shown from the next month too, and
+  // the marks follow every commit.
+  void daysWithMemosAreDrawnBold() {
+    const auto bold = [](QDate date) {
+      return Form1->MonthCalendar1->dateTextFormat(date).fontWeight() == QFont::Bold;
+    };
+    storeMemo(3, 9, "Early in the month");
+    MemoForm->Memos->SetMemo(EncodeDate(2027, 1, 2) + EncodeTime(8, 0, 0, 0), "Shown from January");
+    MemoForm->Memos->SaveToDisk();
+    Form1->MarkDaysWithMemos();
+    QVERIFY(bold(QDate(2026, 12, 3)));
+    QVERIFY(bold(QDate(2027, 1, 2)));
+    QVERIFY(!bold(QDate(2026, 12, 15)));
+    press(0);
+    type("Today");
+    press(1);
+    QVERIFY(bold(QDate(2026, 12, 15)));
+    press(0);
+    QTest::keyClick(grid(), Qt::Key_Delete);
+    QVERIFY(!bold(QDate(2026, 12, 15)));
+    // A page of another month is marked as it is shown.
+    Form1->MonthCalendar1->setCurrentPage(2027, 1);
+    QVERIFY(bold(QDate(2027, 1, 2)));
+    QVERIFY2(!bold(QDate(2026, 12, 3)), "the marks of the page left stay");
+  }
+
   void theFirstCommitOnlyRemembersTheRow() {
     WriteFileBytes(recordFile(), "untouched");
     press(2);
