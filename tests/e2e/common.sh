@@ -43,7 +43,7 @@ start_x() {
   n=$(head -n 1 "$WORK/display")
   [ -n "$n" ] || fail "the X server did not start"
   export DISPLAY=":$n"
-  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
+  for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
   fail "no X server on :$n"
 }
 
@@ -51,7 +51,8 @@ start_x() {
 start_window_manager() {
   openbox >/dev/null 2>&1 &
   WM_PID=$!
-  for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0; sleep 0.1; done
+  # A machine busy with the other tests can take seconds to start it.
+  for _ in $(seq 200); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0; sleep 0.1; done
   fail "the window manager did not start"
 }
 

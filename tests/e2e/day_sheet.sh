@@ -9,9 +9,8 @@ window=$(wait_window Respito)
 xdotool windowfocus --sync "$window"
 sleep 0.5
 # The calendar has the focus; the grid comes next, on today's 07:00 slot.
+# Typing opens the slot's editor; what is typed is saved by the next move.
 xdotool key --delay 100 Tab
-# The first commit only remembers the row; typed text is saved by the next.
-xdotool key --delay 100 Return
 xdotool type --delay 60 "Call back Mr Rossi"
 xdotool key --delay 100 Down
 sleep 0.5

@@ -10,7 +10,7 @@ first=$APP_PID
 window=$(wait_window Respito)
 xdotool windowactivate --sync "$window"
 sleep 0.5
-xdotool key --delay 100 Tab Return
+xdotool key --delay 100 Tab
 xdotool type --delay 60 "Saved by the first copy"
 xdotool key --delay 100 Down
 sleep 0.5

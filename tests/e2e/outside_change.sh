@@ -23,7 +23,6 @@ shown=$(xclip -o -selection clipboard)
 
 # A memo typed into 07:00 is saved with the other program's memo kept.
 xdotool key --delay 100 Up Up Up
-xdotool key --delay 100 Return
 xdotool type --delay 60 "Typed here"
 xdotool key --delay 100 Down
 sleep 0.5
