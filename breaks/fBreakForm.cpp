@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTextLayout>
 
 #include "ui/Forms.h"
 #include "ui_fBreakForm.h"
@@ -24,6 +25,8 @@ TBreakForm::TBreakForm(QWidget* parent)
       ui(new Ui::TBreakForm) {
   ui->setupUi(this);
   StaticText1 = ui->StaticText1;
+  MemoLine = ui->MemoLine;
+  MemoLine->installEventFilter(this);
   // The notice must not take the focus from the user's work.
   setAttribute(Qt::WA_ShowWithoutActivating);
   setMouseTracking(true);
@@ -36,6 +39,7 @@ TBreakForm::TBreakForm(QWidget* parent)
   const int textWidth = qMax(StaticText1->width(), 121);
   StaticText1->setGeometry(16, 48, textWidth, qMax(StaticText1->height(), 20));
   setFixedSize(qMax(150, textWidth + 2 * 16 + 6), 119);
+  designSize_ = size();
 
   BreakTimer = new TTimer(10, false, this);
   BreakTimer->setObjectName("BreakTimer");
@@ -50,6 +54,42 @@ TBreakForm::~TBreakForm() = default;
 void TBreakForm::Show() {
   show();
   raise();
+}
+
+void TBreakForm::ShowMemo(const QString& memo) {
+  if (memo.isEmpty()) {
+    MemoLine->hide();
+    MemoLine->clear();
+    setFixedSize(designSize_);
+  } else {
+    // As wide as the memo needs, up to 320 px; what does not fit on two
+    // lines ends in an ellipsis.
+    const QFontMetrics metrics = MemoLine->fontMetrics();
+    const int widest = 320 - 2 * 16;
+    int needed = 0;
+    for (const QString& line : memo.split('\n')) needed = qMax(needed, metrics.horizontalAdvance(line));
+    const int width = qBound(designSize_.width() - 2 * 16, needed + 2, widest);
+    QTextLayout layout(QString(memo).replace('\n', QChar::LineSeparator), MemoLine->font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QStringList lines;
+    for (QTextLine line = layout.createLine(); line.isValid() && lines.size() < 2; line = layout.createLine()) {
+      line.setLineWidth(width);
+      const bool last = lines.size() == 1;
+      QString text = layout.text().mid(line.textStart(), last ? -1 : line.textLength());
+      text.replace(QChar::LineSeparator, ' ');
+      lines << (last ? metrics.elidedText(text.simplified(), Qt::ElideRight, width) : text.trimmed());
+    }
+    layout.endLayout();
+    MemoLine->setText(lines.join('\n'));
+    MemoLine->setGeometry(16, StaticText1->geometry().bottom() + 6, width, metrics.lineSpacing() * lines.size() + 2);
+    setFixedSize(qMax(designSize_.width(), width + 2 * 16), qMax(designSize_.height(), MemoLine->geometry().bottom() + 24));
+    MemoLine->show();
+  }
+  // The bottom right, as ever: the notice keeps its distance from the edge.
+  move(ScreenWidth() - width() - 20, y());
 }
 
 void TBreakForm::StartSlide() {
@@ -83,6 +123,12 @@ bool TBreakForm::eventFilter(QObject* watched, QEvent* event) {
   // The text's own moves and clicks are not the window's.
   if (watched == StaticText1 && event->type() == QEvent::MouseMove) {
     StaticText1MouseMove();
+    return true;
+  }
+  // A click on the memo hides the notice as one anywhere else does.
+  if (watched == MemoLine && event->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    FormClick();
     return true;
   }
   if (watched == StaticText1 && event->type() == QEvent::MouseButtonRelease &&

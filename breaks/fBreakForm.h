@@ -21,8 +21,12 @@ class TBreakForm : public QWidget {
 
   void Show();
   void StartSlide();
+  // The memo of the present hour's slot, or the day's next one, under the
+  // notice's text: on two lines at the most. Empty shows nothing more.
+  void ShowMemo(const QString& memo);
 
   QLabel* StaticText1;
+  QLabel* MemoLine;
   TTimer* BreakTimer;
   int32_t Step = 0;
 
@@ -40,6 +44,7 @@ class TBreakForm : public QWidget {
 
  private:
   std::unique_ptr<Ui::TBreakForm> ui;
+  QSize designSize_;
 };
 
 extern TBreakForm* BreakForm;

@@ -411,8 +411,26 @@ void TForm1::Timer1Timer() {
   SettingForm->ResetTimeLeft();
   if (BreakForm->isVisible()) return;
   if (PauseBreak1->isChecked()) return;
+  BreakForm->ShowMemo(MemoForTheNotice());
   BreakForm->Show();
   BreakForm->StartSlide();
+}
+
+QString TForm1::MemoForTheNotice() const {
+  const TDateTime now = Now();
+  const TDateTime today = StrToDateTime(DateToStr(now));
+  int hour, minute, second, millisecond;
+  DecodeTime(now, hour, minute, second, millisecond);
+  const auto memoAt = [&](int at) -> const CTimeText* {
+    const AnsiString label = QString("%1:00").arg(at, 2, 10, QChar('0')).toStdString();
+    const CTimeText* memo = MemoForm->Memos->Find(today + StrToDateTime(label));
+    return memo != nullptr && !memo->Text.empty() ? memo : nullptr;
+  };
+  if (const CTimeText* present = memoAt(hour)) return ToQString(present->Text);
+  for (int later = hour + 1; later < 24; ++later)
+    if (const CTimeText* next = memoAt(later))
+      return QString("Next: %1:00 ").arg(later, 2, 10, QChar('0')) + ToQString(next->Text);
+  return QString();
 }
 
 void TForm1::PauseBreak1Click() {

@@ -102,6 +102,9 @@ class TForm1 : public QMainWindow {
   void MarkDaysWithMemos();
   // Shows what another program changed in the record file.
   void RecordFileChanged();
+  // What the break notice tells of the day: the memo of the present hour's
+  // slot, or "Next: 14:00 …" with the day's next memo; empty when none is left.
+  QString MemoForTheNotice() const;
   // A new period from now, for the countdown and the period timer together.
   void StartFreshPeriod();
   // Status panel 0 and the tray icon's tooltip, worked out now.

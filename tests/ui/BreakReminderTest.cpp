@@ -15,7 +15,9 @@
 #include "platform/Registry.h"
 #include "settings/Csetting.h"
 #include "settings/fSettingForm.h"
+#include "store/Cdaybook.h"
 #include "ui/MainForm.h"
+#include "ui/fMemoForm.h"
 
 namespace {
 const TDateTime Start = EncodeDate(2026, 12, 15) + EncodeTime(10, 30, 0, 0);
@@ -110,6 +112,47 @@ class BreakReminderTest : public FormsFixture {
              qPrintable(QString("countdown %1 ms, timer %2 ms").arg(countdown).arg(Form1->Timer1->remainingTime())));
     QVERIFY(countdown > 29 * 60000);
     QCOMPARE(Form1->Timer1->timerType(), Qt::PreciseTimer);
+  }
+
+  // The notice knows the day: the present hour's memo, or the next one.
+  void theNoticeShowsTheMemoOfTheHourOrTheNextOne_data() {
+    QTest::addColumn<int>("memoHour");
+    QTest::addColumn<QString>("memo");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("the present hour's slot") << 10 << "Call back Mr Rossi" << "Call back Mr Rossi";
+    QTest::newRow("the day's next memo") << 14 << "Team meeting, room 4" << "Next: 14:00 Team meeting, room 4";
+    QTest::newRow("only earlier memos") << 8 << "Stand-up" << "";
+  }
+  void theNoticeShowsTheMemoOfTheHourOrTheNextOne() {
+    QFETCH(int, memoHour);
+    QFETCH(QString, memo);
+    QFETCH(QString, shown);
+    MemoForm->Memos->SetMemo(EncodeDate(2026, 12, 15) + EncodeTime(memoHour, 0, 0, 0), memo.toStdString());
+    Form1->Timer1Timer();
+    QVERIFY(BreakForm->isVisible());
+    QCOMPARE(BreakForm->MemoLine->text(), shown);
+    QCOMPARE(BreakForm->MemoLine->isVisible(), !shown.isEmpty());
+    QVERIFY(BreakForm->width() <= 320);
+    QCOMPARE(BreakForm->x(), ScreenWidth() - BreakForm->width() - 20);
+    if (!shown.isEmpty()) QVERIFY(BreakForm->MemoLine->geometry().bottom() < BreakForm->height());
+    tick(100);
+    QCOMPARE(BreakForm->y(), WorkAreaHeight() - BreakForm->height());
+  }
+
+  void aLongMemoTakesTwoLinesAndAnEllipsis() {
+    const QString memo = "Review the draft of the yearly report and send the comments to Paul before the "
+                         "meeting with the board on Thursday morning, with the figures of the third quarter";
+    MemoForm->Memos->SetMemo(EncodeDate(2026, 12, 15) + EncodeTime(10, 0, 0, 0), memo.toStdString());
+    Form1->Timer1Timer();
+    const QStringList lines = BreakForm->MemoLine->text().split('\n');
+    QCOMPARE(lines.size(), 2);
+    QVERIFY(lines[1].endsWith(QChar(0x2026)));
+    QCOMPARE(BreakForm->width(), 320);
+    for (const QString& line : lines)
+      QVERIFY(BreakForm->MemoLine->fontMetrics().horizontalAdvance(line) <= BreakForm->MemoLine->width());
+    // A click on the memo hides the notice too.
+    QTest::mouseClick(BreakForm->MemoLine, Qt::LeftButton);
+    QVERIFY(!BreakForm->isVisible());
   }
 
   void aPauseForAnHourEndsByItself() {
