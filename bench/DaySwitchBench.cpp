@@ -6,6 +6,8 @@
 
 #include <QCalendarWidget>
 #include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +18,7 @@
 #include "ui/MainForm.h"
 #include "ui/Startup.h"
 #include "ui/TStringGrid.h"
+#include "ui/fFindForm.h"
 #include "ui/fMemoForm.h"
 
 namespace {
@@ -66,6 +69,20 @@ void OldestDayWithAnUnchangedPendingSlot(benchmark::State& state) {
   pickDays(state, QDateOf(Today - Days + 1), QDateOf(Today - Days + 2), true);
 }
 
+// One update of Find Memos as a word is typed, at 100,000 memos; the words
+// alternate so that every update is a new search.
+void FindMemosUpdate(benchmark::State& state) {
+  Form1->Find1Click();
+  QLineEdit* search = Form1->FindForm->SearchText;
+  search->setText("warm up");
+  bool odd = false;
+  for (auto _ : state) {
+    search->setText(odd ? "call back" : "team room");
+    odd = !odd;
+  }
+  state.counters["memos"] = MemoForm->Memos->Count;
+}
+
 // The bold marks of the days with memos on a page of the calendar.
 void MarkTheDaysOfAPage(benchmark::State& state) {
   for (auto _ : state) Form1->MarkDaysWithMemos();
@@ -79,6 +96,7 @@ BENCHMARK(RecentDayWithAnUnchangedPendingSlot)->Unit(benchmark::kMillisecond);
 BENCHMARK(OldestDayWithAnUnchangedPendingSlot)->Unit(benchmark::kMillisecond);
 BENCHMARK(RecentDayWithAChangedSlotToSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(MarkTheDaysOfAPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(FindMemosUpdate)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   QTemporaryDir home;

@@ -6,6 +6,7 @@
 #include <QTextCharFormat>
 #include <QFileSystemWatcher>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSpinBox>
@@ -26,6 +27,7 @@
 #include "ui/TImage.h"
 #include "ui/TStringGrid.h"
 #include "ui/fAboutForm.h"
+#include "ui/fFindForm.h"
 #include "ui/fMemoForm.h"
 #include "ui/fOutputForm.h"
 #include "ui_MainForm.h"
@@ -66,6 +68,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm1) {
   PauseForAnHour1 = ui->PauseForAnHour1;
   PauseForAnHour2 = ui->PauseForAnHour2;
   Output1 = ui->Output1;
+  Find1 = ui->Find1;
   Setup1 = ui->Setup1;
   Exit1 = ui->Exit1;
   Contents1 = ui->Contents1;
@@ -166,6 +169,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm1) {
   Away = new AwayWatch([] { return SettingForm != nullptr ? SettingForm->Setting->IdleReset : 0; }, this);
   connect(Away, &AwayWatch::CameBack, this, Handled(this, &TForm1::StartFreshPeriod));
   connect(Output1, &QAction::triggered, this, Handled(this, &TForm1::Output1Click));
+  connect(Find1, &QAction::triggered, this, Handled(this, &TForm1::Find1Click));
   connect(OutputMemos1, &QAction::triggered, this, Handled(this, &TForm1::OutputMemos1Click));
   connect(Setup1, &QAction::triggered, this, Handled(this, &TForm1::Setup1Click));
   connect(Setup2, &QAction::triggered, this, Handled(this, &TForm1::Setup2Click));
@@ -508,6 +512,36 @@ void TForm1::Setup2Click() { Setup1Click(); }
 void TForm1::Output1Click() { OutputForm->exec(); }
 
 void TForm1::OutputMemos1Click() { Output1Click(); }
+
+void TForm1::Find1Click() {
+  if (FindForm == nullptr) {
+    FindForm = new TFindForm(this);
+    FindForm->setObjectName("FindForm");
+  }
+  FindForm->show();
+  FindForm->raise();
+  FindForm->activateWindow();
+  FindForm->SearchText->setFocus();
+  FindForm->SearchText->selectAll();
+}
+
+void TForm1::ShowMemoAt(TDateTime instant) {
+  if (LastRow != -1) commitRow(LastRow);
+  int hour, minute, second, millisecond;
+  DecodeTime(instant, hour, minute, second, millisecond);
+  const bool night = hour >= 19 || hour <= 6;
+  // The small hours belong to the night that began the evening before.
+  const QDate day = QDateOf(instant).addDays(hour <= 6 ? -1 : 0);
+  if (night != nightView_) night ? Image4Click() : Image5Click();
+  if (MonthCalendar1->selectedDate() != day)
+    MonthCalendar1->setSelectedDate(day);
+  else if (DateTimePicker1->date() != day)
+    MonthCalendar1Click();
+  const int row = night ? (hour >= 19 ? hour - 19 : hour + 5) : hour - 7;
+  StringGrid1->SetRow(row);
+  LastRow = row;
+  StringGrid1->setFocus();
+}
 
 void TForm1::Exit1Click() {
   if (!CommitBeforeQuitting()) return;

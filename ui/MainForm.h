@@ -22,6 +22,7 @@ class QDateEdit;
 class QLabel;
 class QMenu;
 class QStatusBar;
+class TFindForm;
 class TImage;
 class TStringGrid;
 class TTimer;
@@ -62,6 +63,9 @@ class TForm1 : public QMainWindow {
   QTimer* LookLater;
   QTimer* PauseEnds;
   QAction* Output1;
+  QAction* Find1;
+  // Made at its first use.
+  TFindForm* FindForm = nullptr;
   QAction* Setup1;
   QAction* Exit1;
   QAction* Contents1;
@@ -91,12 +95,16 @@ class TForm1 : public QMainWindow {
   void Setup1Click();
   void Setup2Click();
   void Output1Click();
+  void Find1Click();
   void OutputMemos1Click();
   void Exit1Click();
   void Exit2Click();
   void Restore1Click();
   void WebSiteOfRespito1Click();
   void About1Click();
+  // Picks the memo's day, in the night view for a night slot, and puts the
+  // grid on its slot; the slot being typed into is saved first.
+  void ShowMemoAt(TDateTime instant);
   // Draws in bold every day of the calendar's page, the days shown from the
   // months before and after included, that holds a memo.
   void MarkDaysWithMemos();

@@ -1,0 +1,102 @@
+#include "ui/fFindForm.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRegularExpression>
+
+#include "store/Cdaybook.h"
+#include "ui/Forms.h"
+#include "ui/MainForm.h"
+#include "ui/fMemoForm.h"
+#include "ui_fFindForm.h"
+
+namespace {
+// More rows would only slow the typing; more words narrow the search.
+constexpr int MostRows = 500;
+}  // namespace
+
+TFindForm::TFindForm(QWidget* parent) : QDialog(parent, DialogBorder), ui(new Ui::TFindForm) {
+  ui->setupUi(this);
+  SearchText = ui->SearchText;
+  Results = ui->Results;
+  SearchText->installEventFilter(this);
+  connect(SearchText, &QLineEdit::textChanged, this, Handled(this, &TFindForm::SearchTextChange));
+  connect(Results, &QListWidget::itemActivated, this,
+          Handled([this](QListWidgetItem* item) { ResultsActivate(item); }));
+}
+
+TFindForm::~TFindForm() = default;
+
+QString TFindForm::Folded(const QString& text) {
+  QString folded;
+  const QString decomposed = text.normalized(QString::NormalizationForm_KD);
+  folded.reserve(decomposed.size());
+  for (const QChar c : decomposed)
+    if (c.category() != QChar::Mark_NonSpacing && c.category() != QChar::Mark_Enclosing) folded += c;
+  return folded.toCaseFolded();
+}
+
+void TFindForm::gather() {
+  const CDaybook& store = *MemoForm->Memos;
+  if (store.Generation() == generation_) return;
+  memos_.clear();
+  memos_.reserve(static_cast<std::size_t>(store.Count));
+  for (const CTimeText* entry = store.Head->Next; entry != nullptr; entry = entry->Next) {
+    const QString text = ToQString(entry->Text);
+    QString line = text;
+    line.replace('\n', ' ');
+    memos_.push_back({entry->Time, ToQString(entry->Time) + "   " + line, Folded(text)});
+  }
+  generation_ = store.Generation();
+}
+
+void TFindForm::SearchTextChange() {
+  gather();
+  Results->clear();
+  const QStringList words = Folded(SearchText->text()).split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+  if (words.isEmpty()) return;
+  int found = 0;
+  for (const Memo& memo : memos_) {
+    bool all = true;
+    for (const QString& word : words)
+      if (!memo.folded.contains(word)) {
+        all = false;
+        break;
+      }
+    if (!all) continue;
+    if (++found > MostRows) continue;
+    auto* item = new QListWidgetItem(memo.row, Results);
+    item->setData(Qt::UserRole, QByteArray::fromStdString(memo.key));
+  }
+  if (found > MostRows) {
+    auto* more = new QListWidgetItem(QString("… and %1 more; type more words to narrow the search.").arg(found - MostRows),
+                                     Results);
+    more->setFlags(Qt::NoItemFlags);
+  }
+}
+
+void TFindForm::ResultsActivate(QListWidgetItem* item) {
+  if (item == nullptr || !(item->flags() & Qt::ItemIsEnabled)) return;
+  TDateTime instant = 0;
+  // A memo stored under another date format has no day to show.
+  if (!TryStrToDateTime(item->data(Qt::UserRole).toByteArray().toStdString(), instant)) return;
+  Form1->ShowMemoAt(instant);
+}
+
+bool TFindForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == SearchText && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Down && Results->count() > 0) {
+      Results->setFocus();
+      Results->setCurrentRow(0);
+      return true;
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      QListWidgetItem* chosen = Results->currentItem() != nullptr ? Results->currentItem() : Results->item(0);
+      Handled([this, chosen] { ResultsActivate(chosen); })();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}

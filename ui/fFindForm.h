@@ -1,0 +1,50 @@
+// Find Memos: the memos whose text holds every word typed, newest first,
+// ignoring case and accents; a chosen one is shown in the day sheet.
+#pragma once
+
+#include <QDialog>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/SysUtils.h"
+
+namespace Ui {
+class TFindForm;
+}
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+
+class TFindForm : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TFindForm(QWidget* parent = nullptr);
+  ~TFindForm() override;
+
+  // The text as it is compared: case and accents folded away.
+  static QString Folded(const QString& text);
+
+  QLineEdit* SearchText;
+  QListWidget* Results;
+
+ public slots:
+  void SearchTextChange();
+  // Shows the chosen memo's day in the main window; the window stays open.
+  void ResultsActivate(QListWidgetItem* item);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  struct Memo {
+    AnsiString key;
+    QString row;
+    QString folded;
+  };
+  void gather();
+
+  std::unique_ptr<Ui::TFindForm> ui;
+  std::vector<Memo> memos_;
+  uint64_t generation_ = UINT64_MAX;
+};
