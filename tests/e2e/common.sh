@@ -47,12 +47,22 @@ start_x() {
   fail "no X server on :$n"
 }
 
-# A window manager that keeps stay-on-top windows above the others.
+# A window manager that keeps stay-on-top windows above the others. A busy
+# machine can take seconds to start it; one that died is started once more.
 start_window_manager() {
-  openbox >/dev/null 2>&1 &
-  WM_PID=$!
-  # A machine busy with the other tests can take seconds to start it.
-  for _ in $(seq 200); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0; sleep 0.1; done
+  local round
+  for round in 1 2; do
+    openbox >"$WORK/openbox.log" 2>&1 &
+    WM_PID=$!
+    for _ in $(seq 150); do
+      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+      kill -0 "$WM_PID" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill "$WM_PID" 2>/dev/null || true
+    echo "openbox, round $round:" >&2
+    cat "$WORK/openbox.log" >&2
+  done
   fail "the window manager did not start"
 }
 
