@@ -28,6 +28,7 @@
 #include "ui/TStringGrid.h"
 #include "ui/fAboutForm.h"
 #include "ui/fFindForm.h"
+#include "ui/fHelpForm.h"
 #include "ui/fMemoForm.h"
 #include "ui/fOutputForm.h"
 #include "ui_MainForm.h"
@@ -178,6 +179,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm1) {
   connect(Restore1, &QAction::triggered, this, Handled(this, &TForm1::Restore1Click));
   connect(WebSiteOfRespito1, &QAction::triggered, this, Handled(this, &TForm1::WebSiteOfRespito1Click));
   connect(About1, &QAction::triggered, this, Handled(this, &TForm1::About1Click));
+  connect(Contents1, &QAction::triggered, this, Handled(this, &TForm1::Contents1Click));
+  connect(SearchforHelpOn1, &QAction::triggered, this, Handled(this, &TForm1::SearchforHelpOn1Click));
 
   loadLabels(DayLabels);
   {
@@ -561,6 +564,16 @@ void TForm1::Restore1Click() {
 void TForm1::WebSiteOfRespito1Click() { OpenWebPage(); }
 
 void TForm1::About1Click() { AboutBox->exec(); }
+
+void TForm1::Contents1Click() {
+  if (HelpForm == nullptr) HelpForm = new THelpForm(this);
+  HelpForm->ShowContents();
+}
+
+void TForm1::SearchforHelpOn1Click() {
+  if (HelpForm == nullptr) HelpForm = new THelpForm(this);
+  HelpForm->ShowSearch();
+}
 
 void TForm1::closeEvent(QCloseEvent* event) {
   // Exit and the end of the session close at once; any other close comes

@@ -23,6 +23,7 @@ class QLabel;
 class QMenu;
 class QStatusBar;
 class TFindForm;
+class THelpForm;
 class TImage;
 class TStringGrid;
 class TTimer;
@@ -66,6 +67,7 @@ class TForm1 : public QMainWindow {
   QAction* Find1;
   // Made at its first use.
   TFindForm* FindForm = nullptr;
+  THelpForm* HelpForm = nullptr;
   QAction* Setup1;
   QAction* Exit1;
   QAction* Contents1;
@@ -102,6 +104,8 @@ class TForm1 : public QMainWindow {
   void Restore1Click();
   void WebSiteOfRespito1Click();
   void About1Click();
+  void Contents1Click();
+  void SearchforHelpOn1Click();
   // Picks the memo's day, in the night view for a night slot, and puts the
   // grid on its slot; the slot being typed into is saved first.
   void ShowMemoAt(TDateTime instant);

@@ -1,6 +1,8 @@
 #include <QAction>
 #include <QCalendarWidget>
 #include <QLineEdit>
+#include <QTextBlock>
+#include <QTextBrowser>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -16,6 +18,7 @@
 #include "ui/Startup.h"
 #include "ui/TStringGrid.h"
 #include "ui/fAboutForm.h"
+#include "ui/fHelpForm.h"
 #include "ui/fMemoForm.h"
 #include "ui/fOutputForm.h"
 
@@ -235,7 +238,7 @@ class MainWindowTest : public FormsFixture {
     for (QAction* a : Form1->findChild<QMenu*>("File1")->actions()) file << (a->isSeparator() ? "-" : a->text());
     for (QAction* a : Form1->findChild<QMenu*>("Help1")->actions()) help << a->text();
     for (QAction* a : Form1->PopupMenu1->actions()) popup << (a->isSeparator() ? "-" : a->text());
-    QCOMPARE(file, QStringList({"&Pause Break", "Pause for 1 hour", "&Output Memos", "&Setup", "-", "E&xit"}));
+    QCOMPARE(file, QStringList({"&Pause Break", "Pause for 1 hour", "&Output Memos", "&Find Memos...", "&Setup", "-", "E&xit"}));
     QCOMPARE(help, QStringList({"&Contents", "&Search for Help On...", "&Website of Respito", "&About Respito"}));
     QCOMPARE(popup, QStringList({"&Restore", "-", "&Pause Break", "Pause for 1 hour", "&Output Memos", "&Setup", "-", "&Exit"}));
     QCOMPARE(Form1->TrayIcon1->toolTip(), QString("Respito"));
@@ -243,11 +246,40 @@ class MainWindowTest : public FormsFixture {
     QVERIFY(Form1->PauseBreak2->icon().isNull());
   }
 
-  void helpEntries() {
+  // The manual comes with the program and needs no web browser.
+  void contentsShowTheManual() {
     startForms();
     Form1->Contents1->trigger();
-    Form1->SearchforHelpOn1->trigger();
+    QVERIFY(Form1->HelpForm->isVisible());
+    const QString text = Form1->HelpForm->Manual->toPlainText();
+    for (const char* part : {"The day sheet", "The night view", "Breaks", "Away from the desk", "Export",
+                             "Files and folders"})
+      QVERIFY2(text.contains(part), part);
     QVERIFY(shown.isEmpty());
+  }
+
+  void searchForHelpFindsAndHighlightsTheTerm() {
+    startForms();
+    Form1->SearchforHelpOn1->trigger();
+    THelpForm* help = Form1->HelpForm;
+    QVERIFY(help->isVisible());
+    QCOMPARE(help->focusWidget(), help->SearchText);
+    QTest::keyClicks(help->SearchText, "night view");
+    const int places = help->Manual->toPlainText().count("night view", Qt::CaseInsensitive);
+    QVERIFY(places >= 2);
+    QCOMPARE(help->Found(), places);
+    QVERIFY(help->Manual->textCursor().block().text().contains("night view", Qt::CaseInsensitive));
+    const int first = help->Manual->textCursor().position();
+    QTest::keyClick(help->SearchText, Qt::Key_Return);
+    QVERIFY(help->Manual->textCursor().position() > first);
+    help->SearchText->clear();
+    QCOMPARE(help->Found(), 0);
+    QTest::keyClicks(help->SearchText, "no such words here");
+    QCOMPARE(help->Found(), 0);
+  }
+
+  void helpEntries() {
+    startForms();
     Form1->WebSiteOfRespito1->trigger();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].caption, QString("browser"));
