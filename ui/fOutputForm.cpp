@@ -17,6 +17,7 @@
 #include "settings/fSettingForm.h"
 #include "store/Cdaybook.h"
 #include "ui/Forms.h"
+#include "ui/ICalendar.h"
 #include "ui/fMemoForm.h"
 #include "ui_fOutputForm.h"
 
@@ -88,6 +89,7 @@ TOutputForm::TOutputForm(QWidget* parent)
   StaticText3 = ui->StaticText3;
   rbText = ui->rbText;
   rbExcel = ui->rbExcel;
+  rbCalendar = ui->rbCalendar;
   // The first of the tab order has the focus when the dialog opens.
   btnOK->setFocus();
   setFixedSize(size());
@@ -119,10 +121,12 @@ void TOutputForm::SpeedButton1Click() {
     OpenDialog1->setNameFilter("Text File (*.txt)");
   else if (rbExcel->isChecked())
     OpenDialog1->setNameFilter("Excel File (*.csv)");
+  else if (rbCalendar->isChecked())
+    OpenDialog1->setNameFilter("Calendar File (*.ics)");
   const QString chosen = ChooseFile(*OpenDialog1);
   if (chosen.isEmpty()) return;
   const AnsiString name = chosen.toStdString();
-  const AnsiString wanted = rbText->isChecked() ? ".txt" : rbExcel->isChecked() ? ".csv" : "";
+  const AnsiString wanted = rbText->isChecked() ? ".txt" : rbExcel->isChecked() ? ".csv" : rbCalendar->isChecked() ? ".ics" : "";
   if (wanted.empty()) return;
   Edit1->setText(ToQString(LowerCase(ExtractFileExt(name)) != wanted ? name + wanted : name));
 }
@@ -152,7 +156,9 @@ void TOutputForm::btnOKClick() {
       return;
     }
     AnsiString text;
-    if (rbExcel->isChecked()) {
+    if (rbCalendar->isChecked()) {
+      text = ICalendarOf(found, QTimeZone::systemTimeZone(), QDateTime::currentDateTime());
+    } else if (rbExcel->isChecked()) {
       // UTF-8 with its byte order mark, so that a spreadsheet keeps accents.
       text = "\xEF\xBB\xBF";
       for (const CTimeText* memo : found) {

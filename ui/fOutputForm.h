@@ -40,6 +40,8 @@ class TOutputForm : public QDialog {
   QLabel* StaticText3;
   QRadioButton* rbText;
   QRadioButton* rbExcel;
+  // iCalendar: one event of an hour for each memo.
+  QRadioButton* rbCalendar;
   QFileDialog* OpenDialog1 = nullptr;
 
   // Tests choose the file instead of a user: given the dialog, the chosen

@@ -3,6 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QDateEdit>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimeZone>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +23,7 @@
 #include "ui/fAboutForm.h"
 #include "ui/fMemoForm.h"
 #include "ui/fOutputForm.h"
+#include "ui/ICalendar.h"
 
 class OutputAboutTest : public FormsFixture {
   Q_OBJECT
@@ -85,6 +90,72 @@ class OutputAboutTest : public FormsFixture {
     QTest::newRow("excel, another extension") << true << "/home/u/out.txt" << "/home/u/out.txt.csv";
     QTest::newRow("excel, trailing dot") << true << "/home/u/out." << "/home/u/out..csv";
     QTest::newRow("cancelled") << false << "" << "unchanged";
+  }
+
+  void browseForACalendarFileAppliesItsExtension() {
+    OutputForm->rbCalendar->setChecked(true);
+    QString filters;
+    TOutputForm::ChooseFile = [&](QFileDialog& dialog) {
+      filters = dialog.nameFilters().join(";;");
+      return QString("/home/u/week");
+    };
+    OutputForm->SpeedButton1Click();
+    QCOMPARE(filters, QString("Calendar File (*.ics)"));
+    QCOMPARE(OutputForm->Edit1->text(), QString("/home/u/week.ics"));
+  }
+
+  // Read back as calendar programs read it: every memo an event of an hour,
+  // in the user's zone, its text whole.
+  void exportsACalendarThatCalendarProgramsRead() {
+    if (!QFile::exists("/usr/bin/python3") || QProcess::execute("/usr/bin/python3", {"-c", "import icalendar"}) != 0)
+      QSKIP("python3-icalendar is not installed");
+    qputenv("TZ", "Europe/Berlin");
+    storeMemo(14, 9, "Budget; costs, \\shares\\\r\nsecond line");
+    storeMemo(15, 7, "Caf\xC3\xA9 with \xE2\x80\x9C" "Ann\xE2\x80\x9D " + AnsiString(80, 'x'));
+    OutputForm->DateTimePicker1->setDate(QDate(2026, 12, 14));
+    OutputForm->DateTimePicker2->setDate(QDate(2026, 12, 15));
+    OutputForm->rbCalendar->setChecked(true);
+    const AnsiString name = outputFile("memos.ics");
+    exportTo(name);
+    qunsetenv("TZ");
+    QCOMPARE(shown.size(), 1);
+    QProcess reader;
+    reader.start("/usr/bin/python3", {QString(READ_ICS), QString::fromStdString(name)});
+    QVERIFY(reader.waitForFinished(20000));
+    QVERIFY2(reader.exitCode() == 0, reader.readAllStandardError().constData());
+    const QList<QByteArray> lines = reader.readAllStandardOutput().trimmed().split('\n');
+    QCOMPARE(lines.size(), 2);
+    const QJsonObject later = QJsonDocument::fromJson(lines[0]).object();
+    const QJsonObject earlier = QJsonDocument::fromJson(lines[1]).object();
+    QCOMPARE(later["summary"].toString(), QString("Caf\u00e9 with \u201cAnn\u201d ") + QString(80, 'x'));
+    QCOMPARE(later["start"].toString(), QString("2026-12-15 07:00"));
+    QCOMPARE(later["zone"].toString(), QString("Europe/Berlin"));
+    QCOMPARE(later["utc"].toDouble(), 3600.0);
+    QCOMPARE(later["hours"].toDouble(), 1.0);
+    QCOMPARE(earlier["summary"].toString(), QString("Budget; costs, \\shares\\"));
+    QCOMPARE(earlier["description"].toString(), QString("Budget; costs, \\shares\\\nsecond line"));
+    QCOMPARE(earlier["start"].toString(), QString("2026-12-14 09:00"));
+    QVERIFY(earlier["uid"].toString() != later["uid"].toString());
+    QCOMPARE(earlier["zones"].toArray().first().toString(), QString("Europe/Berlin"));
+
+    // The same memo exported again keeps its UID.
+    answers << IDYES;
+    OutputForm->show();
+    exportTo(name);
+    reader.start("/usr/bin/python3", {QString(READ_ICS), QString::fromStdString(name)});
+    QVERIFY(reader.waitForFinished(20000));
+    QCOMPARE(QJsonDocument::fromJson(reader.readAllStandardOutput().trimmed().split('\n')[1]).object()["uid"].toString(),
+             earlier["uid"].toString());
+  }
+
+  void withoutANamedZoneTheTimesFloat() {
+    storeMemo(15, 18, "Evening");
+    const std::vector<const CTimeText*> memos = {MemoForm->Memos->Head->Next};
+    const QString text = QString::fromStdString(ICalendarOf(memos, QTimeZone(), QDateTime(QDate(2026, 12, 15), QTime(10, 30), Qt::UTC)));
+    QVERIFY(text.contains("DTSTART:20261215T180000\r\n"));
+    QVERIFY(text.contains("DTEND:20261215T190000\r\n"));
+    QVERIFY(text.contains("DTSTAMP:20261215T103000Z\r\n"));
+    QVERIFY(!text.contains("VTIMEZONE"));
   }
   void browseAppliesTheExtensionOfTheType() {
     QFETCH(bool, excel);

@@ -1,0 +1,105 @@
+#include "ui/ICalendar.h"
+
+#include <QCryptographicHash>
+#include <algorithm>
+
+#include "store/Ctimetext.h"
+#include "ui/Forms.h"
+
+namespace {
+
+// A TEXT value: backslash, semicolon, comma and line breaks escaped.
+QString escaped(const QString& text) {
+  QString out;
+  for (const QChar c : text) {
+    if (c == '\\' || c == ';' || c == ',') out += '\\';
+    if (c == '\n') {
+      out += "\\n";
+      continue;
+    }
+    out += c;
+  }
+  return out;
+}
+
+// Lines of more than 75 octets go on in lines that begin with a blank,
+// never inside a UTF-8 sequence; every line ends with CR LF.
+AnsiString folded(const QString& line) {
+  const QByteArray bytes = line.toUtf8();
+  AnsiString out;
+  int start = 0, room = 75;
+  while (bytes.size() - start > room) {
+    int cut = start + room;
+    while (cut > start && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80) --cut;
+    out += bytes.mid(start, cut - start).toStdString() + "\r\n ";
+    start = cut;
+    room = 74;
+  }
+  return out + bytes.mid(start).toStdString() + "\r\n";
+}
+
+QString localStamp(const QDateTime& time) { return time.toString("yyyyMMdd'T'HHmmss"); }
+
+QString offsetText(int seconds) {
+  const int size = seconds < 0 ? -seconds : seconds;
+  return QString("%1%2%3").arg(seconds < 0 ? '-' : '+').arg(size / 3600, 2, 10, QChar('0')).arg(size / 60 % 60, 2, 10, QChar('0'));
+}
+
+// The zone's rules over the years of the memos: each change of offset as an
+// observance of its own, which every calendar program reads.
+QStringList timeZoneOf(const QTimeZone& zone, const QDateTime& first, const QDateTime& last) {
+  QStringList lines = {"BEGIN:VTIMEZONE", "TZID:" + QString::fromUtf8(zone.id())};
+  const QDateTime from = first.addYears(-1), to = last.addYears(1);
+  const QTimeZone::OffsetDataList changes = zone.transitions(from, to);
+  int before = zone.offsetFromUtc(from);
+  if (changes.isEmpty()) {
+    lines << "BEGIN:STANDARD" << "DTSTART:19700101T000000" << "TZOFFSETFROM:" + offsetText(before)
+          << "TZOFFSETTO:" + offsetText(before) << "END:STANDARD";
+  }
+  for (const QTimeZone::OffsetData& change : changes) {
+    const QString kind = change.daylightTimeOffset != 0 ? "DAYLIGHT" : "STANDARD";
+    const QDateTime onset = change.atUtc.toUTC().addSecs(before);
+    lines << "BEGIN:" + kind << "DTSTART:" + localStamp(onset)
+          << "TZOFFSETFROM:" + offsetText(before) << "TZOFFSETTO:" + offsetText(change.offsetFromUtc);
+    if (!change.abbreviation.isEmpty()) lines << "TZNAME:" + escaped(change.abbreviation);
+    lines << "END:" + kind;
+    before = change.offsetFromUtc;
+  }
+  lines << "END:VTIMEZONE";
+  return lines;
+}
+
+}  // namespace
+
+AnsiString ICalendarOf(const std::vector<const CTimeText*>& memos, const QTimeZone& zone, const QDateTime& now) {
+  const bool named = zone.isValid() && !zone.id().isEmpty();
+  QStringList lines = {"BEGIN:VCALENDAR", "VERSION:2.0", "PRODID:-//Respito//Respito " + QString(RESPITO_VERSION) + "//EN",
+                       "CALSCALE:GREGORIAN", "METHOD:PUBLISH"};
+  std::vector<QDateTime> starts;
+  for (const CTimeText* memo : memos) {
+    const TDateTime time = memo->GetTime();
+    int hour, minute, second, millisecond;
+    DecodeTime(time, hour, minute, second, millisecond);
+    // Wall times, whose arithmetic no change of offset may move.
+    starts.emplace_back(QDateOf(time), QTime(hour, minute, second), Qt::UTC);
+  }
+  if (named && !starts.empty()) {
+    const auto [earliest, latest] = std::minmax_element(starts.begin(), starts.end());
+    lines << timeZoneOf(zone, *earliest, *latest);
+  }
+  const QString stamp = now.toUTC().toString("yyyyMMdd'T'HHmmss'Z'");
+  const QString zoneParameter = named ? ";TZID=" + QString::fromUtf8(zone.id()) : QString();
+  for (std::size_t n = 0; n < memos.size(); ++n) {
+    const QString text = ToQString(memos[n]->Text);
+    const QByteArray key = QByteArray::fromStdString(memos[n]->Time);
+    lines << "BEGIN:VEVENT"
+          << "UID:" + QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(24) + "@respito"
+          << "DTSTAMP:" + stamp << "DTSTART" + zoneParameter + ":" + localStamp(starts[n])
+          << "DTEND" + zoneParameter + ":" + localStamp(starts[n].addSecs(3600))
+          << "SUMMARY:" + escaped(text.section('\n', 0, 0)) << "DESCRIPTION:" + escaped(text) << "END:VEVENT";
+  }
+  lines << "END:VCALENDAR";
+  AnsiString out;
+  for (const QString& line : lines) out += folded(line);
+  return out;
+}
