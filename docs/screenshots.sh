@@ -7,8 +7,10 @@ start_x
 start_window_manager
 
 today=$(date +%d/%m/%y)
-printf '%s 10:00:00\003Team meeting, room 4\003%s 08:00:00\003Call back Mrs Jensen about the invoice\003' \
-  "$today" "$today" >"$WORK/app/record.txt"
+hour=$(date +%H)
+# A memo for the present hour, so that the break notice shows it.
+printf '%s %s:00:00\003Review the draft of the yearly report and send the comments to Paul before the meeting\003%s 10:00:00\003Team meeting, room 4\003%s 08:00:00\003Call back Mrs Jensen about the invoice\003%s 09:00:00\003Caf\303\251 with Ann\003' \
+  "$today" "$hour" "$today" "$today" "$(date -d '-3 days' +%d/%m/%y)" >"$WORK/app/record.txt"
 mkdir -p "$XDG_CONFIG_HOME/respito"
 printf 'REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Varnholt\\Daybook]\n"Delay"=dword:00000001\n"AutoRun"=dword:00000001\n' \
   >"$XDG_CONFIG_HOME/respito/registry.reg"
@@ -30,6 +32,17 @@ escape
 xdotool key --delay 150 alt+h a
 shot "$(wait_window About)" about-box.png
 escape
+
+xdotool key --delay 150 ctrl+f
+find=$(wait_window 'Find Memos')
+xdotool type --delay 60 "cafe"
+sleep 0.5
+shot "$find" find-memos.png
+escape
+xdotool key --delay 150 F1
+shot "$(wait_window 'Respito Help')" manual.png
+xdotool key --delay 100 Escape
+sleep 0.5
 
 # A double-click on the 08:00 memo opens the memo editor.
 left=$(xwininfo -id "$main" | awk '/Absolute upper-left X/ {print $4}')
