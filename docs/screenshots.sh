@@ -11,9 +11,9 @@ hour=$(date +%H)
 # A memo for the present hour, so that the break notice shows it.
 printf '%s %s:00:00\003Review the draft of the yearly report and send the comments to Paul before the meeting\003%s 10:00:00\003Team meeting, room 4\003%s 08:00:00\003Call back Mrs Jensen about the invoice\003%s 09:00:00\003Caf\303\251 with Ann\003' \
   "$today" "$hour" "$today" "$today" "$(date -d '-3 days' +%d/%m/%y)" >"$WORK/app/record.txt"
-mkdir -p "$XDG_CONFIG_HOME/respito"
-printf 'REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Varnholt\\Daybook]\n"Delay"=dword:00000001\n"AutoRun"=dword:00000001\n' \
-  >"$XDG_CONFIG_HOME/respito/registry.reg"
+write_settings '"Delay"=dword:00000001
+"AutoRun"=dword:00000001
+'
 
 start_program
 main=$(wait_window Respito)

@@ -6,9 +6,9 @@ source "$(dirname "$0")/common.sh"
 start_x
 start_window_manager
 
-mkdir -p "$XDG_CONFIG_HOME/respito"
-printf 'REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Varnholt\\Daybook]\n"Delay"=dword:00000001\n"AutoRun"=dword:00000000\n' \
-  >"$XDG_CONFIG_HOME/respito/registry.reg"
+write_settings '"Delay"=dword:00000001
+"AutoRun"=dword:00000000
+'
 
 start_program
 started=$(date +%s)
