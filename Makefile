@@ -10,7 +10,9 @@ PACKAGES = cmake g++ clang libclang-rt-14-dev make pkg-config libgtest-dev libbe
            qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6 libgl-dev \
            xvfb xauth xdotool xclip x11-utils openbox trayer libglib2.0-bin \
            desktop-file-utils appstream imagemagick fonts-dejavu-core \
-           libxss-dev libwayland-dev wayland-protocols dbus-daemon faketime at-spi2-core python3-pyatspi strace python3-icalendar
+           libxss-dev libwayland-dev wayland-protocols dbus-daemon faketime at-spi2-core python3-pyatspi strace python3-icalendar \
+           qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n \
+           dpkg-dev debhelper lintian
 # Locales the tests read their date and time formats from.
 TEST_LOCALES = en_US en_GB de_DE
 
@@ -18,7 +20,7 @@ FUZZ_BUILD   ?= $(BUILD)/fuzz
 FUZZ_SECONDS ?= 60
 FUZZERS       = datetime record registry
 
-.PHONY: all deps build run test test-core test-asan locales fuzz clean
+.PHONY: all deps build run test test-core test-asan locales fuzz package clean
 
 all: build
 
@@ -73,6 +75,26 @@ fuzz: deps
 	  ( cd $(FUZZ_BUILD) && ./tests/fuzz/fuzz_$$f -max_total_time=$(FUZZ_SECONDS) -timeout=5 -rss_limit_mb=2048 \
 	      -max_len=4096 corpus-$$f ) || exit 1; \
 	done
+
+# The Debian package, built with Debian's own tools from a copy of the source
+# in $(BUILD)/package/, so that nothing is written beside or above the source
+# folder. The build dependencies are those debian/control names.
+PACKAGE_DIR = $(BUILD)/package
+package: deps
+	@unmet=$$(dpkg-checkbuilddeps 2>&1 | sed -n 's/.*Unmet build dependencies: //p' | sed 's/([^)]*)//g'); \
+	if [ -n "$$unmet" ]; then \
+	  echo "Installing:$$unmet"; \
+	  SUDO=""; [ "$$(id -u)" = 0 ] || SUDO=sudo; \
+	  $$SUDO apt-get update && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y --no-install-recommends $$unmet; \
+	fi
+	@version=$$(dpkg-parsechangelog -S Version) && arch=$$(dpkg-architecture -qDEB_HOST_ARCH) && \
+	src=$(PACKAGE_DIR)/src/respito-$$version && \
+	rm -rf $(PACKAGE_DIR) && mkdir -p $$src && \
+	tar --exclude=./.git --exclude='./$(BUILD)' --exclude=./build -cf - . | tar -xf - -C $$src && \
+	( cd $$src && DEB_BUILD_OPTIONS="noddebs parallel=$(JOBS)" dpkg-buildpackage -us -uc -b ) && \
+	mv $(PACKAGE_DIR)/src/respito_$${version}_$$arch.deb $(PACKAGE_DIR)/ && \
+	rm -rf $(PACKAGE_DIR)/src && \
+	echo "Built $(PACKAGE_DIR)/respito_$${version}_$$arch.deb"
 
 clean:
 	rm -rf $(BUILD)
