@@ -1,5 +1,6 @@
 #include "breaks/fBreakForm.h"
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
@@ -29,6 +30,9 @@ TBreakForm::TBreakForm(QWidget* parent)
   MemoLine->installEventFilter(this);
   // The notice must not take the focus from the user's work.
   setAttribute(Qt::WA_ShowWithoutActivating);
+  // A screen reader announces it as an alert, which it is; it never has the
+  // focus that would make it speak otherwise.
+  setProperty("accessibleRole", QAccessible::AlertMessage);
   setMouseTracking(true);
   StaticText1->setMouseTracking(true);
   StaticText1->installEventFilter(this);
@@ -52,8 +56,13 @@ TBreakForm::TBreakForm(QWidget* parent)
 TBreakForm::~TBreakForm() = default;
 
 void TBreakForm::Show() {
+  // Said whole, memo and all, the moment it appears.
+  const QString memo = MemoLine->isVisibleTo(this) ? MemoLine->text().simplified() : QString();
+  setAccessibleName(memo.isEmpty() ? StaticText1->text() : StaticText1->text() + " " + memo);
   show();
   raise();
+  QAccessibleEvent alert(this, QAccessible::Alert);
+  QAccessible::updateAccessibility(&alert);
 }
 
 void TBreakForm::ShowMemo(const QString& memo) {

@@ -1,4 +1,5 @@
 #include "platform/Application.h"
+#include "platform/Translate.h"
 
 #include <cerrno>
 #include <climits>
@@ -67,10 +68,10 @@ bool MakeFolders(const AnsiString& folder) {
 AnsiString ConfigHome() { return xdgFolder("XDG_CONFIG_HOME", ".config"); }
 
 AnsiString ExeFolderUnusable(const AnsiString& folder) {
-  if (folder.empty() || ::access(folder.c_str(), W_OK) != 0) return "you cannot write to its folder";
+  if (folder.empty() || ::access(folder.c_str(), W_OK) != 0) return Translate("Application", "you cannot write to its folder");
   struct stat info {};
   if (::stat(folder.c_str(), &info) == 0 && (info.st_mode & S_IWOTH) != 0 && (info.st_mode & S_ISVTX) != 0)
-    return "its folder is a shared temporary folder";
+    return Translate("Application", "its folder is a shared temporary folder");
   return AnsiString();
 }
 

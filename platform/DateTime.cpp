@@ -1,4 +1,5 @@
 #include "platform/DateTime.h"
+#include "platform/Translate.h"
 
 #include <cmath>
 #include <cstdint>
@@ -296,14 +297,14 @@ bool TryEncodeTime(int hour, int minute, int second, int millisecond, TDateTime&
 
 TDateTime EncodeDate(int year, int month, int day) {
   TDateTime result = 0;
-  if (!TryEncodeDate(year, month, day, result)) throw EConvertError("Invalid argument to date encode");
+  if (!TryEncodeDate(year, month, day, result)) throw EConvertError(Translate("DateTime", "Invalid argument to date encode"));
   return result;
 }
 
 TDateTime EncodeTime(int hour, int minute, int second, int millisecond) {
   TDateTime result = 0;
   if (!TryEncodeTime(hour, minute, second, millisecond, result))
-    throw EConvertError("Invalid argument to time encode");
+    throw EConvertError(Translate("DateTime", "Invalid argument to time encode"));
   return result;
 }
 
@@ -372,6 +373,6 @@ bool TryStrToDateTime(const AnsiString& text, TDateTime& result) {
 
 TDateTime StrToDateTime(const AnsiString& text) {
   TDateTime result = 0;
-  if (!TryStrToDateTime(text, result)) throw EConvertError(Format("'%s' is not a valid date and time", text));
+  if (!TryStrToDateTime(text, result)) throw EConvertError(FillIn(Translate("DateTime", "'%1' is not a valid date and time"), {text}));
   return result;
 }

@@ -1,4 +1,5 @@
 #include "platform/FileStream.h"
+#include "platform/Translate.h"
 
 #include <cerrno>
 #include <climits>
@@ -75,7 +76,7 @@ void writeAll(int fd, const AnsiString& fileName, const AnsiString& text) {
     }
     if (written < 0) {
       if (errno == EINTR) continue;
-      throw EWriteError("Cannot write file " + fileName + ": " + reason(errno));
+      throw EWriteError(FillIn(Translate("TFileStream", "Cannot write file %1: %2"), {fileName, reason(errno)}));
     }
     data += written;
     left -= written;
@@ -125,7 +126,7 @@ TFileStream::TFileStream(const AnsiString& fileName, uint16_t mode) : fileName_(
     if (lock != LockResult::Taken && lock != LockResult::NotSupported) {
       if (fd_ >= 0) ::close(fd_);
       fd_ = -1;
-      throw EFCreateError(Format("Cannot create file %s", fileName));
+      throw EFCreateError(FillIn(Translate("TFileStream", "Cannot create file %1"), {fileName}));
     }
     return;
   }
@@ -135,7 +136,7 @@ TFileStream::TFileStream(const AnsiString& fileName, uint16_t mode) : fileName_(
     ::close(fd_);
     fd_ = -1;
   }
-  if (fd_ < 0) throw EFOpenError(Format("Cannot open file %s", fileName));
+  if (fd_ < 0) throw EFOpenError(FillIn(Translate("TFileStream", "Cannot open file %1"), {fileName}));
 }
 
 TFileStream::~TFileStream() {
@@ -160,7 +161,7 @@ int64_t TFileStream::Read(void* buffer, int64_t count) {
   while (done < count) {
     ssize_t got = ::read(fd_, into + done, static_cast<size_t>(count - done));
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) throw EFOpenError("Cannot read file " + fileName_ + ": " + reason(errno));
+    if (got < 0) throw EFOpenError(FillIn(Translate("TFileStream", "Cannot read file %1: %2"), {fileName_, reason(errno)}));
     if (got == 0) break;
     done += got;
   }
@@ -171,7 +172,7 @@ TFileLock::TFileLock(const AnsiString& fileName) : fileName_(fileName), target_(
   const auto refuse = [this](const AnsiString& why) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
-    throw EFCreateError(Format("Cannot create file %s", fileName_), why);
+    throw EFCreateError(FillIn(Translate("TFileStream", "Cannot create file %1"), {fileName_}), why);
   };
   struct stat info {};
   if (::stat(target_.c_str(), &info) != 0) {
@@ -210,7 +211,7 @@ AnsiString TFileLock::ReadAll() const {
   for (off_t at = 0;;) {
     const ssize_t got = ::pread(fd_, block, sizeof block, at);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) throw EFOpenError("Cannot read file " + fileName_ + ": " + reason(errno));
+    if (got < 0) throw EFOpenError(FillIn(Translate("TFileStream", "Cannot read file %1: %2"), {fileName_, reason(errno)}));
     if (got == 0) break;
     text.append(block, static_cast<std::size_t>(got));
     at += got;
@@ -224,7 +225,7 @@ FileIdentity ReplaceFile(const TFileLock& lock, const AnsiString& text) {
   AnsiString temporary = folderOf(target) + "." + baseNameOf(target) + SaveMark + "XXXXXX";
   // mkstemp makes the file 0600: private until it takes an old file's mode.
   int fd = ::mkstemp(temporary.data());
-  if (fd < 0) throw EFCreateError(Format("Cannot create file %s", fileName), reason(errno));
+  if (fd < 0) throw EFCreateError(FillIn(Translate("TFileStream", "Cannot create file %1"), {fileName}), reason(errno));
   FileIdentity written;
   try {
     struct stat old {};
@@ -234,16 +235,16 @@ FileIdentity ReplaceFile(const TFileLock& lock, const AnsiString& text) {
       ::fchmod(fd, old.st_mode & 07777);
     }
     writeAll(fd, fileName, text);
-    if (syncRetrying(fd) != 0) throw EWriteError("Cannot write file " + fileName + ": " + reason(errno));
+    if (syncRetrying(fd) != 0) throw EWriteError(FillIn(Translate("TFileStream", "Cannot write file %1: %2"), {fileName, reason(errno)}));
     struct stat info {};
     if (::fstat(fd, &info) == 0) written = identityFrom(info);
     if (::close(fd) != 0) {
       fd = -1;
-      throw EWriteError("Cannot write file " + fileName + ": " + reason(errno));
+      throw EWriteError(FillIn(Translate("TFileStream", "Cannot write file %1: %2"), {fileName, reason(errno)}));
     }
     fd = -1;
     if (::rename(temporary.c_str(), target.c_str()) != 0)
-      throw EFCreateError(Format("Cannot create file %s", fileName), reason(errno));
+      throw EFCreateError(FillIn(Translate("TFileStream", "Cannot create file %1"), {fileName}), reason(errno));
   } catch (...) {
     if (fd >= 0) ::close(fd);
     ::unlink(temporary.c_str());
@@ -252,11 +253,11 @@ FileIdentity ReplaceFile(const TFileLock& lock, const AnsiString& text) {
   // The rename itself is durable only once the folder is flushed. Some file
   // systems cannot flush a folder at all (EINVAL); that is no failure.
   const int folder = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder < 0) throw EWriteError("Cannot write file " + fileName + ": " + reason(errno));
+  if (folder < 0) throw EWriteError(FillIn(Translate("TFileStream", "Cannot write file %1: %2"), {fileName, reason(errno)}));
   const int synced = syncRetrying(folder);
   const int error = errno;
   ::close(folder);
-  if (synced != 0 && error != EINVAL) throw EWriteError("Cannot write file " + fileName + ": " + reason(error));
+  if (synced != 0 && error != EINVAL) throw EWriteError(FillIn(Translate("TFileStream", "Cannot write file %1: %2"), {fileName, reason(error)}));
   return written;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/Registry.h"
+#include "platform/Translate.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -316,8 +317,8 @@ const TRegistry::StoreEntry& TRegistry::readValue(const AnsiString& name, int ki
   Store::Section* section = open_ && !isRunKey(currentKey_) ? store_->find(currentKey_) : nullptr;
   const Store::Entry* entry = section != nullptr ? Store::findValue(*section, name) : nullptr;
   if (entry == nullptr || entry->kind == Store::Kind::Damaged)
-    throw ERegistryException(Format("Failed to get data for '%s'", name));
-  if (entry->kind != static_cast<Store::Kind>(kind)) throw ERegistryException(Format("Invalid data type for '%s'", name));
+    throw ERegistryException(FillIn(Translate("TRegistry", "Failed to get data for '%1'"), {name}));
+  if (entry->kind != static_cast<Store::Kind>(kind)) throw ERegistryException(FillIn(Translate("TRegistry", "Invalid data type for '%1'"), {name}));
   return *entry;
 }
 
@@ -330,25 +331,26 @@ AnsiString TRegistry::ReadString(const AnsiString& name) {
 }
 
 void TRegistry::WriteInteger(const AnsiString& name, int32_t value) {
-  if (!open_ || isRunKey(currentKey_)) throw ERegistryException(Format("Failed to set data for '%s'", name));
+  if (!open_ || isRunKey(currentKey_)) throw ERegistryException(FillIn(Translate("TRegistry", "Failed to set data for '%1'"), {name}));
   writeValues({Store::Entry{Store::Kind::Dword, name, static_cast<uint32_t>(value), AnsiString()}});
 }
 
 void TRegistry::WriteString(const AnsiString& name, const AnsiString& value) {
-  if (!open_) throw ERegistryException(Format("Failed to set data for '%s'", name));
+  if (!open_) throw ERegistryException(FillIn(Translate("TRegistry", "Failed to set data for '%1'"), {name}));
   if (!isRunKey(currentKey_)) {
     writeValues({Store::Entry{Store::Kind::String, name, 0, value}});
     return;
   }
   if (!validUtf8(value))
-    throw ERegistryException("Cannot start " + value +
-                             " at login: its path is not valid UTF-8 text, which a desktop entry must be.");
+    throw ERegistryException(FillIn(
+        Translate("TRegistry", "Cannot start %1 at login: its path is not valid UTF-8 text, which a desktop entry must be."),
+        {value}));
   try {
     WriteWholeFile(autostartEntryName(name), "[Desktop Entry]\nType=Application\nName=" + ApplicationTitle +
                                                  "\nExec=" + DesktopExecQuote(value) +
                                                  "\nX-GNOME-Autostart-enabled=true\n");
   } catch (const Exception&) {
-    throw ERegistryException(Format("Failed to set data for '%s'", name));
+    throw ERegistryException(FillIn(Translate("TRegistry", "Failed to set data for '%1'"), {name}));
   }
 }
 
@@ -357,7 +359,7 @@ void TRegistry::WriteIntegers(const std::vector<std::pair<AnsiString, int32_t>>&
   for (const auto& [name, value] : values)
     entries.push_back(StoreEntry{StoreEntry::Kind::Dword, name, static_cast<uint32_t>(value), AnsiString()});
   if (values.empty()) return;
-  if (!open_ || isRunKey(currentKey_)) throw ERegistryException(Format("Failed to set data for '%s'", values[0].first));
+  if (!open_ || isRunKey(currentKey_)) throw ERegistryException(FillIn(Translate("TRegistry", "Failed to set data for '%1'"), {values[0].first}));
   writeValues(entries);
 }
 
@@ -377,7 +379,7 @@ void TRegistry::writeValues(const std::vector<StoreEntry>& entries) {
     WriteWholeFile(StoreFileName(), store_->text());
   } catch (const Exception&) {
     store_->load();
-    throw ERegistryException(Format("Failed to set data for '%s'", entries.front().name));
+    throw ERegistryException(FillIn(Translate("TRegistry", "Failed to set data for '%1'"), {entries.front().name}));
   }
 }
 

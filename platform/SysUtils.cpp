@@ -1,4 +1,5 @@
 #include "platform/SysUtils.h"
+#include "platform/Translate.h"
 
 #include <climits>
 
@@ -32,7 +33,7 @@ int32_t StrToInt(const AnsiString& text) {
   }
   int64_t signedValue = negative ? -value : value;
   if (i == firstDigit || i != text.size() || signedValue > INT32_MAX || signedValue < INT32_MIN)
-    throw EConvertError(Format("'%s' is not a valid integer value", text));
+    throw EConvertError(FillIn(Translate("SysUtils", "'%1' is not a valid integer value"), {text}));
   return static_cast<int32_t>(signedValue);
 }
 

@@ -47,7 +47,7 @@ TSettingForm::TSettingForm(QWidget* parent)
   TimerTimeLeft->setObjectName("TimerTimeLeft");
   connect(TimerTimeLeft, &QTimer::timeout, this, Handled(this, &TSettingForm::TimerTimeLeftTimer));
 
-  setWindowTitle("Setup");
+  setWindowTitle(tr("Setup"));
   Setting = new CSetting;
   ResetTimeLeft();
   AutoRun->setChecked(Setting->AutoRun != 0);
@@ -73,7 +73,7 @@ int64_t TSettingForm::TimeLeftMilliseconds() const {
 void TSettingForm::Button1Click() {
   const AnsiString text = FromQString(Delay->text());
   if (text.empty() || StrToInt(text) == 0) {
-    ShowMessage("Please set the interval of break correctly");
+    ShowMessage(tr("Please set the interval of break correctly"));
     return;
   }
   Setting->Delay = StrToInt(text);
@@ -101,7 +101,7 @@ void TSettingForm::DelayChange() {
 }
 
 void TSettingForm::TimerTimeLeftTimer() {
-  stTimeLeft->setText(ToQString(DurationToStr(TimeLeftMilliseconds()) + " later will have a break"));
+  stTimeLeft->setText(tr("%1 later will have a break").arg(ToQString(DurationToStr(TimeLeftMilliseconds()))));
   if (Form1 != nullptr) {
     Form1->ShowTimeLeft();
     Form1->LookForAbsence();

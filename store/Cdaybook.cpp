@@ -12,6 +12,7 @@
 
 #include "platform/Application.h"
 #include "platform/FileStream.h"
+#include "platform/Translate.h"
 
 namespace {
 
@@ -33,8 +34,8 @@ AnsiString withoutFieldBytes(const AnsiString& text) {
 constexpr int64_t LargestRecordFile = int64_t(1) << 30;
 
 AnsiString tooLarge(const AnsiString& fileName, int64_t size) {
-  return "The record file " + fileName + " holds " + IntToStr(size) +
-         " bytes, more than can be read; it is left as it is.";
+  return FillIn(Translate("CDaybook", "The record file %1 holds %2 bytes, more than can be read; it is left as it is."),
+                {fileName, IntToStr(size)});
 }
 
 AnsiString readWhole(TFileStream& stream, const AnsiString& fileName) {
@@ -200,7 +201,7 @@ int32_t CDaybook::ReadFromDisk() {
   } catch (const EFOpenError&) {
     // Only a missing file is made anew; one that exists but cannot be read
     // is left exactly as it is.
-    if (fileExists(fileName)) throw EFCreateError(Format("Cannot create file %s", fileName));
+    if (fileExists(fileName)) throw EFCreateError(FillIn(Translate("TFileStream", "Cannot create file %1"), {fileName}));
     stream.reset(new TFileStream(fileName, fmCreate));
   }
   const AnsiString buffer = readWhole(*stream, fileName);
@@ -263,7 +264,7 @@ int32_t CDaybook::readText(const AnsiString& buffer) {
         texts.emplace_back(fieldStart, length);
       } catch (const std::bad_alloc&) {
         delete entry;
-        ApplicationMessageBox("Error for new a memo ", "Error", MB_OK);
+        ApplicationMessageBox(Translate("CDaybook", "Error for new a memo "), Translate("CDaybook", "Error"), MB_OK);
         result = 0;
         break;
       }
@@ -291,7 +292,7 @@ int32_t CDaybook::readText(const AnsiString& buffer) {
         drop = next;
         --Count;
       }
-      ApplicationMessageBox("Error for new a memo ", "Error", MB_OK);
+      ApplicationMessageBox(Translate("CDaybook", "Error for new a memo "), Translate("CDaybook", "Error"), MB_OK);
       result = 0;
     }
   }
@@ -357,20 +358,22 @@ void CDaybook::reportReading() const {
     ++otherFormat;
   }
   if (otherFormat > 0)
-    ApplicationMessageBox(IntToStr(otherFormat) + " memos in " + fileName +
-                              " are stored under another date format (such as '" + first->Time +
-                              "') and are not shown.",
-                          ApplicationTitle, MB_OK);
+    ApplicationMessageBox(
+        FillIn(Translate("CDaybook",
+                         "%1 memos in %2 are stored under another date format (such as '%3') and are not shown."),
+               {IntToStr(otherFormat), fileName, first->Time}),
+        ApplicationTitle, MB_OK);
   if (passedOverBytes_ > 0)
-    ApplicationMessageBox(fileName + " holds " + IntToStr(passedOverBytes_) +
-                              " bytes that cannot be read as memos; a copy of the file as it was is kept as " +
-                              unreadableCopyName_ + ".",
+    ApplicationMessageBox(FillIn(Translate("CDaybook", "%1 holds %2 bytes that cannot be read as memos; a copy of "
+                                                       "the file as it was is kept as %3."),
+                                 {fileName, IntToStr(passedOverBytes_), unreadableCopyName_}),
                           ApplicationTitle, MB_OK);
   const AnsiString ignoredFile = ExtractFilePath(ExeName()) + "record.txt";
   const AnsiString why = ExeFolderUnusable(ExtractFilePath(ExeName()));
   if (!why.empty() && ignoredFile != fileName && fileExists(ignoredFile))
-    ApplicationMessageBox(ignoredFile + " is not used, because " + why + "; memos are kept in " + fileName + ".",
-                          ApplicationTitle, MB_OK);
+    ApplicationMessageBox(
+        FillIn(Translate("CDaybook", "%1 is not used, because %2; memos are kept in %3."), {ignoredFile, why, fileName}),
+        ApplicationTitle, MB_OK);
 }
 
 std::vector<const CTimeText*> CDaybook::MemosOfPeriod(TDateTime upper, TDateTime lower) const {

@@ -1,6 +1,7 @@
 #include "ui/Forms.h"
 
 #include <QDesktopServices>
+#include <QAccessibleWidget>
 #include <QMessageBox>
 #include <QUrl>
 
@@ -27,12 +28,40 @@ int coreMessageBox(const AnsiString& text, const AnsiString& caption, int flags)
   return MessageBox(text, caption, flags);
 }
 
+// A widget that is more to a screen reader than its class says (a picture
+// that works as a button, a window that is an alert) carries the role in its
+// "accessibleRole" property.
+class RoleAccessible : public QAccessibleWidget {
+ public:
+  RoleAccessible(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
+
+  QStringList actionNames() const override {
+    QStringList names = QAccessibleWidget::actionNames();
+    if (role() == QAccessible::Button) names.prepend(pressAction());
+    return names;
+  }
+
+  void doAction(const QString& name) override {
+    if (role() == QAccessible::Button && name == pressAction())
+      QMetaObject::invokeMethod(widget(), "Press");
+    else
+      QAccessibleWidget::doAction(name);
+  }
+};
+
+QAccessibleInterface* roleFactory(const QString&, QObject* object) {
+  auto* widget = qobject_cast<QWidget*>(object);
+  const QVariant role = widget != nullptr ? widget->property("accessibleRole") : QVariant();
+  return role.isValid() ? new RoleAccessible(widget, static_cast<QAccessible::Role>(role.toInt())) : nullptr;
+}
+
 }  // namespace
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   // The pictures live in the forms library, which a static link would drop.
   Q_INIT_RESOURCE(respito);
   SetMessageBoxHandler(coreMessageBox);
+  QAccessible::installFactory(roleFactory);
 }
 
 TApplication::~TApplication() { DestroyForms(); }
@@ -52,14 +81,16 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
   return false;
 }
 
-void TApplication::ShowException(const std::exception& error) { ShowMessage(error.what()); }
+void TApplication::ShowException(const std::exception& error) { ShowMessage(AnsiString(error.what())); }
 
-void ShowMessage(const AnsiString& text) {
-  showBox(QMessageBox::NoIcon, ToQString(text), ToQString(ApplicationTitle), MB_OK);
-}
+void ShowMessage(const AnsiString& text) { ShowMessage(ToQString(text)); }
 
-void ShowErrorBox(const AnsiString& text) {
-  showBox(QMessageBox::Critical, ToQString(text), ToQString(ApplicationTitle), MB_OK | 0x10);
+void ShowMessage(const QString& text) { showBox(QMessageBox::NoIcon, text, ToQString(ApplicationTitle), MB_OK); }
+
+void ShowErrorBox(const AnsiString& text) { ShowErrorBox(ToQString(text)); }
+
+void ShowErrorBox(const QString& text) {
+  showBox(QMessageBox::Critical, text, ToQString(ApplicationTitle), MB_OK | 0x10);
 }
 
 bool EscapePresses(QKeyEvent* event, QAbstractButton* button) {
@@ -70,8 +101,12 @@ bool EscapePresses(QKeyEvent* event, QAbstractButton* button) {
 }
 
 int MessageBox(const AnsiString& text, const AnsiString& caption, int flags) {
+  return MessageBox(ToQString(text), ToQString(caption), flags);
+}
+
+int MessageBox(const QString& text, const QString& caption, int flags) {
   const QMessageBox::Icon icon = (flags & 0xF0) == MB_ICONQUESTION ? QMessageBox::Question : QMessageBox::NoIcon;
-  return showBox(icon, ToQString(text), ToQString(caption), flags);
+  return showBox(icon, text, caption, flags);
 }
 
 void SetMessageBoxAnswerer(MessageBoxAnswerer newAnswerer) { answerer = std::move(newAnswerer); }

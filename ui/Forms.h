@@ -75,11 +75,14 @@ bool EscapePresses(QKeyEvent* event, QAbstractButton* button);
 
 // A modal message box with one OK button, captioned with the title.
 void ShowMessage(const AnsiString& text);
+void ShowMessage(const QString& text);
 // The error box of the last-resort handler: error icon, OK.
 void ShowErrorBox(const AnsiString& text);
+void ShowErrorBox(const QString& text);
 // A message box with the caption and the MB_ flags; returns the ID of the
 // button pressed.
 int MessageBox(const AnsiString& text, const AnsiString& caption, int flags);
+int MessageBox(const QString& text, const QString& caption, int flags);
 
 // Tests answer message boxes instead of a user. The answerer gets the text,
 // the caption and the flags, and returns the button.

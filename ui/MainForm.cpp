@@ -85,7 +85,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm1) {
   StatusPanel0->setObjectName("StatusPanel0");
   // Wide enough for its longest text in the desktop's font.
   StatusPanel0->setFixedWidth(
-      std::max(100, StatusPanel0->fontMetrics().horizontalAdvance("00:29:59(Pausing)") + 2 * StatusPanel0->margin() + 8));
+      std::max(100, StatusPanel0->fontMetrics().horizontalAdvance("00:29:59" + tr("(Pausing)")) + 2 * StatusPanel0->margin() + 8));
   StatusPanel1 = new QLabel(this);
   StatusPanel1->setObjectName("StatusPanel1");
   StatusBar1->addWidget(StatusPanel0);
@@ -141,6 +141,15 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm1) {
   connect(StringGrid1, &TStringGrid::EditorOpened, this, [](int row) { LastRow = row; });
   connect(Image4, &TImage::Click, this, Handled(this, &TForm1::Image4Click));
   connect(Image5, &TImage::Click, this, Handled(this, &TForm1::Image5Click));
+  Image4->MakeButton(tr("Night view"));
+  Image5->MakeButton(tr("Day view"));
+  Image2->setAccessibleName(Image2->toolTip());
+  Image3->setAccessibleName(Image3->toolTip());
+  // The keyboard walks the window as the eye reads it: the month, its day's
+  // slots, then the button beside them.
+  setTabOrder(MonthCalendar1, StringGrid1);
+  setTabOrder(StringGrid1, Image4);
+  setTabOrder(Image4, Image5);
   // A checkable action checks itself before it reports the trigger; the
   // handlers set the marks themselves.
   connect(PauseBreak1, &QAction::triggered, this, Handled([this] {
@@ -379,10 +388,13 @@ void TForm1::StringGrid1DblClick() {
 void TForm1::Image5Click() {
   StringGrid1->setPalette(QPalette());
   for (int row = 0; row < 12; ++row) StringGrid1->item(row, 0)->setData(Qt::BackgroundRole, QVariant());
+  const bool focused = Image5->hasFocus();
   Image5->hide();
   Image3->hide();
   Image2->show();
   Image4->show();
+  // The button pressed from the keyboard hides; its counterpart takes over.
+  if (focused) Image4->setFocus();
   Image5->move(Image5->x(), Image2->y());
   Image3->move(Image3->x(), Image4->y());
   StringGrid1Click();
@@ -400,10 +412,12 @@ void TForm1::Image4Click() {
   night.setColor(QPalette::Text, NightText);
   StringGrid1->setPalette(night);
   for (int row = 0; row < 12; ++row) StringGrid1->item(row, 0)->setBackground(NightLabelsColour);
+  const bool focused = Image4->hasFocus();
   Image2->hide();
   Image4->hide();
   Image3->show();
   Image5->show();
+  if (focused) Image5->setFocus();
   // The night pictures stand at the foot of the sheet, beside the morning hours.
   const int foot = StringGrid1->geometry().bottom() - 2 * Image3->height() - 8;
   Image5->move(Image5->x(), foot);
@@ -436,7 +450,7 @@ QString TForm1::MemoForTheNotice() const {
   if (const CTimeText* present = memoAt(hour)) return ToQString(present->Text);
   for (int later = hour + 1; later < 24; ++later)
     if (const CTimeText* next = memoAt(later))
-      return QString("Next: %1:00 ").arg(later, 2, 10, QChar('0')) + ToQString(next->Text);
+      return tr("Next: %1:00 ").arg(later, 2, 10, QChar('0')) + ToQString(next->Text);
   return QString();
 }
 
@@ -470,13 +484,29 @@ void TForm1::ShowTimeLeft() {
   const int64_t left = SettingForm->TimeLeftMilliseconds();
   const bool paused = PauseBreak1->isChecked();
   if (pauseUntil_ >= 0) {
-    const AnsiString rest = DurationToStr(pauseUntil_ - MonotonicMilliseconds());
-    StatusPanel0->setText(ToQString(rest + "(Pausing)"));
-    TrayIcon1->setToolTip(ToQString("Respito: breaks paused for " + rest));
+    const int64_t rest = pauseUntil_ - MonotonicMilliseconds();
+    StatusPanel0->setText(ToQString(DurationToStr(rest)) + tr("(Pausing)"));
+    TrayIcon1->setToolTip(tr("Respito: breaks paused for %1").arg(ToQString(DurationToStr(rest))));
+    const int64_t restMinutes = rest / 60000;
+    speak(restMinutes == 0   ? tr("Breaks paused for less than a minute more")
+          : restMinutes == 1 ? tr("Breaks paused for 1 more minute")
+                             : tr("Breaks paused for %1 more minutes").arg(restMinutes));
     return;
   }
-  StatusPanel0->setText(ToQString(DurationToStr(left) + (paused ? "(Pausing)" : "")));
-  TrayIcon1->setToolTip(ToQString(paused ? AnsiString("Respito: breaks paused") : "Respito: next break in " + DurationToStr(left)));
+  StatusPanel0->setText(ToQString(DurationToStr(left)) + (paused ? tr("(Pausing)") : QString()));
+  TrayIcon1->setToolTip(paused ? tr("Respito: breaks paused")
+                               : tr("Respito: next break in %1").arg(ToQString(DurationToStr(left))));
+  const int64_t minutes = left / 60000;
+  speak(paused         ? tr("Breaks paused")
+        : minutes == 0 ? tr("Next break in less than a minute")
+        : minutes == 1 ? tr("Next break in 1 minute")
+                       : tr("Next break in %1 minutes").arg(minutes));
+}
+
+// A screen reader hears the countdown in whole minutes, and only when that
+// changes, not the clock's every second.
+void TForm1::speak(const QString& words) {
+  if (StatusPanel0->accessibleName() != words) StatusPanel0->setAccessibleName(words);
 }
 
 void TForm1::LookForAbsence() {
@@ -582,7 +612,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
       closeConfirmed_ ||
       (qApp->isSavingSession() && CommitBeforeQuitting()) ||
       (!qApp->isSavingSession() &&
-       MessageBox("Do you really want to close the application", "Close Application", MB_ICONQUESTION | MB_YESNO) ==
+       MessageBox(tr("Do you really want to close the application"), tr("Close Application"),
+                  MB_ICONQUESTION | MB_YESNO) ==
            IDYES &&
        CommitBeforeQuitting());
   if (!leaving) {

@@ -138,6 +138,7 @@ class TForm1 : public QMainWindow {
   void changeEvent(QEvent* event) override;
 
  private:
+  void speak(const QString& words);
   void loadLabels(const char* const labels[12]);
   void showLabels();
   void refillSheet();

@@ -15,6 +15,7 @@
 
 #include "platform/Application.h"
 #include "platform/FileStream.h"
+#include "ui/Forms.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ SingleInstance::SingleInstance(const AnsiString& dataFolder, QObject* parent) : 
   if (lockFd_ < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
     lockFd_ = ::open(lockFile.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600);
   if (lockFd_ < 0) {
-    error_ = "Cannot open the lock file " + lockFile + ": " + std::strerror(errno);
+    error_ = FromQString(tr("Cannot open the lock file %1: %2").arg(ToQString(lockFile), QString::fromLocal8Bit(std::strerror(errno))));
     return;
   }
   switch (LockFile(lockFd_, LOCK_EX)) {
@@ -69,12 +70,13 @@ SingleInstance::SingleInstance(const AnsiString& dataFolder, QObject* parent) : 
       // A file system without locks: the guard works through the socket
       // alone, which only sees copies on this machine.
     case LockResult::Taken: break;
-    case LockResult::Failed: error_ = "Cannot lock the lock file " + lockFile + ": " + std::strerror(errno); return;
+    case LockResult::Failed: error_ = FromQString(tr("Cannot lock the lock file %1: %2").arg(ToQString(lockFile), QString::fromLocal8Bit(std::strerror(errno))));
+      return;
   }
 
   const AnsiString folder = socketFolder();
   if (folder.empty()) {
-    error_ = "Cannot make a folder for the program's socket that only you can enter.";
+    error_ = FromQString(tr("Cannot make a folder for the program's socket that only you can enter."));
     return;
   }
   const QByteArray record = QByteArray::fromStdString(realRecordFile(dataFolder));

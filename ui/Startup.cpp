@@ -1,7 +1,12 @@
 #include "ui/Startup.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
 #include "platform/FileStream.h"
 #include "platform/Registry.h"
+#include "platform/Translate.h"
 
 #include "breaks/fBreakForm.h"
 #include "settings/fSettingForm.h"
@@ -21,6 +26,35 @@ void CreateForms(TApplication& application) {
   application.CreateForm(AboutBox, Form1);
 }
 
+QString InterfaceLanguage() {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const QString value = qEnvironmentVariable(name);
+    if (!value.isEmpty()) return value;
+  }
+  return "C";
+}
+
+void InstallTranslations(QCoreApplication& application) {
+  const QLocale language(InterfaceLanguage());
+  // English is the program's own language: nothing to load, nothing changes.
+  if (language.language() != QLocale::English && language.language() != QLocale::C) {
+    auto* own = new QTranslator(&application);
+    if (own->load(language, "respito", "_", ":/i18n"))
+      application.installTranslator(own);
+    else
+      delete own;
+    // Qt's own texts: the standard buttons, the file dialog, the context menus.
+    auto* qt = new QTranslator(&application);
+    if (qt->load(language, "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+      application.installTranslator(qt);
+    else
+      delete qt;
+  }
+  SetTranslator([](const char* context, const char* text) {
+    return QCoreApplication::translate(context, text).toStdString();
+  });
+}
+
 void PreferX11OnWayland() {
   if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return;
   if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qEnvironmentVariableIsEmpty("DISPLAY")) return;
@@ -33,6 +67,7 @@ int RunProgram(int& argc, char** argv) {
   TApplication application(argc, argv);
   application.setQuitOnLastWindowClosed(false);
   application.setDesktopFileName("respito");
+  InstallTranslations(application);
   FormatSettings = FormatSettingsFromLocale();
   ApplicationTitle = "Respito";
   const AnsiString dataFolder = DataFolder();
@@ -57,7 +92,7 @@ int RunProgram(int& argc, char** argv) {
     ShowErrorBox(error.Message);
   } catch (...) {
     // Anything but the run time's own errors has no message to show.
-    ShowErrorBox("");
+    ShowErrorBox(QString());
   }
   application.DestroyForms();
   return 0;

@@ -1,6 +1,9 @@
 // The program's start: the forms in their fixed order, then the message loop.
 #pragma once
 
+#include <QString>
+
+class QCoreApplication;
 class TApplication;
 
 // Creates the six forms, each into its global pointer, in the order in which
@@ -12,3 +15,9 @@ int RunProgram(int& argc, char** argv);
 // On a Wayland desktop with XWayland the X11 platform is chosen, unless the
 // user chose one, so that the break notice can place itself and stay on top.
 void PreferX11OnWayland();
+// The language of the interface, from LC_ALL, LC_MESSAGES or LANG as for
+// any program of the desktop; the memos' date texts follow LC_TIME instead.
+QString InterfaceLanguage();
+// Loads the program's and Qt's translations for that language, and lets the
+// core's messages through them. Called before the forms are made.
+void InstallTranslations(QCoreApplication& application);

@@ -1,4 +1,5 @@
-// A picture that can be clicked.
+// A picture that can be clicked, and, made a button, pressed from the
+// keyboard and named for a screen reader.
 #pragma once
 
 #include <QLabel>
@@ -8,6 +9,11 @@ class TImage : public QLabel {
   Q_OBJECT
  public:
   using QLabel::QLabel;
+  // Reached by Tab, pressed by Space or Enter, and spoken as a button.
+  void MakeButton(const QString& name);
+
+ public slots:
+  void Press() { emit Click(); }
 
  signals:
   void Click();
@@ -17,4 +23,6 @@ class TImage : public QLabel {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit Click();
     QLabel::mouseReleaseEvent(event);
   }
+  void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 };

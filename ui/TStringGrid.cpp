@@ -79,7 +79,21 @@ TStringGrid::TStringGrid(QWidget* parent) : QTableWidget(12, 2, parent) {
     setItem(row, 1, new QTableWidgetItem);
   }
   connect(this, &QTableWidget::currentCellChanged, this, [this] { currentMoved(); });
+  connect(model(), &QAbstractItemModel::dataChanged, this,
+          [this](const QModelIndex& from, const QModelIndex& to) {
+            for (int row = from.row(); row <= to.row(); ++row) speakRow(row);
+          });
   SetRow(0);
+}
+
+// A screen reader says a slot as "07:00, Call back Mr Rossi": the label
+// column alone is not reached, so the memo's cell names its hour.
+void TStringGrid::speakRow(int row) {
+  QTableWidgetItem* memo = item(row, 1);
+  if (memo == nullptr) return;
+  const QString text = memo->text().simplified();
+  const QString spoken = text.isEmpty() ? Cell(0, row) : Cell(0, row) + ", " + text;
+  if (memo->data(Qt::AccessibleTextRole).toString() != spoken) memo->setData(Qt::AccessibleTextRole, spoken);
 }
 
 QString TStringGrid::Cell(int column, int row) const {

@@ -37,6 +37,7 @@ class TStringGrid : public QTableWidget {
  private:
   friend class InPlaceEditor;
   void currentMoved();
+  void speakRow(int row);
   bool quiet_ = false;
   // A press on the current cell opens its editor once no double-click can
   // follow; a key typed before then opens it at once, keeping the key.

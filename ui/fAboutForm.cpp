@@ -45,7 +45,7 @@ void TAboutBox::FormCreate() {
   const char* value = nullptr;
   uint32_t length = 0;
   if (VerQueryValueA(buffer.data(), "StringFileInfo\\040904E4\\FileVersion", &value, &length))
-    Version->setText(QString("FileVersion") + " = " + QString::fromUtf8(value, static_cast<int>(length)));
+    Version->setText(tr("FileVersion = %1").arg(QString::fromUtf8(value, static_cast<int>(length))));
 }
 
 void TAboutBox::StaticText1Click() { OpenWebPage(); }

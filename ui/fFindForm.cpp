@@ -70,7 +70,7 @@ void TFindForm::SearchTextChange() {
     item->setData(Qt::UserRole, QByteArray::fromStdString(memo.key));
   }
   if (found > MostRows) {
-    auto* more = new QListWidgetItem(QString("… and %1 more; type more words to narrow the search.").arg(found - MostRows),
+    auto* more = new QListWidgetItem(tr("… and %1 more; type more words to narrow the search.").arg(found - MostRows),
                                      Results);
     more->setFlags(Qt::NoItemFlags);
   }

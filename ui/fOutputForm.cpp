@@ -54,19 +54,22 @@ bool sameFile(const struct stat& a, const AnsiString& other) {
 
 // Why the export may not write this file, or "" when it may: one answer to
 // "replace?" must never cost the program its own files.
-AnsiString refusalOf(const AnsiString& fileName) {
+QString refusalOf(const AnsiString& fileName) {
   struct stat target {};
-  if (::stat(fileName.c_str(), &target) != 0) return AnsiString();
-  if (!S_ISREG(target.st_mode)) return "Cannot write " + fileName + ": it is not a regular file.";
-  const std::pair<AnsiString, const char*> own[] = {
-      {MemoForm->Memos->Setting->DaybookFile, "record file, which holds the memos"},
-      {TRegistry::StoreFileName(), "settings file"},
-      {SettingForm->Setting->CurDIR + InstanceLockName, "lock file"},
+  if (::stat(fileName.c_str(), &target) != 0) return QString();
+  if (!S_ISREG(target.st_mode))
+    return QCoreApplication::translate("TOutputForm", "Cannot write %1: it is not a regular file.").arg(ToQString(fileName));
+  const std::pair<AnsiString, QString> own[] = {
+      {MemoForm->Memos->Setting->DaybookFile,
+       QCoreApplication::translate("TOutputForm", "Cannot write %1: it is Respito's own record file, which holds the memos. Please choose another file.")},
+      {TRegistry::StoreFileName(),
+       QCoreApplication::translate("TOutputForm", "Cannot write %1: it is Respito's own settings file. Please choose another file.")},
+      {SettingForm->Setting->CurDIR + InstanceLockName,
+       QCoreApplication::translate("TOutputForm", "Cannot write %1: it is Respito's own lock file. Please choose another file.")},
   };
-  for (const auto& [file, what] : own)
-    if (sameFile(target, file))
-      return "Cannot write " + fileName + ": it is Respito's own " + what + ". Please choose another file.";
-  return AnsiString();
+  for (const auto& [file, refusal] : own)
+    if (sameFile(target, file)) return refusal.arg(ToQString(fileName));
+  return QString();
 }
 
 }  // namespace
@@ -116,13 +119,13 @@ void TOutputForm::SpeedButton1Click() {
     OpenDialog1->setFileMode(QFileDialog::AnyFile);
     OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
   }
-  OpenDialog1->setWindowTitle("Please browse a file");
+  OpenDialog1->setWindowTitle(tr("Please browse a file"));
   if (rbText->isChecked())
-    OpenDialog1->setNameFilter("Text File (*.txt)");
+    OpenDialog1->setNameFilter(tr("Text File (*.txt)"));
   else if (rbExcel->isChecked())
-    OpenDialog1->setNameFilter("Excel File (*.csv)");
+    OpenDialog1->setNameFilter(tr("Excel File (*.csv)"));
   else if (rbCalendar->isChecked())
-    OpenDialog1->setNameFilter("Calendar File (*.ics)");
+    OpenDialog1->setNameFilter(tr("Calendar File (*.ics)"));
   const QString chosen = ChooseFile(*OpenDialog1);
   if (chosen.isEmpty()) return;
   const AnsiString name = chosen.toStdString();
@@ -136,11 +139,11 @@ void TOutputForm::btnOKClick() {
   const TDateTime to = DateOf(DateTimePicker2->date());
   const AnsiString fileName = Edit1->text().trimmed().toStdString();
   if (from > to) {
-    ShowMessage("The From date " + DateToStr(from) + " lies after the To date " + DateToStr(to) + ".");
+    ShowMessage(tr("The From date %1 lies after the To date %2.").arg(ToQString(DateToStr(from)), ToQString(DateToStr(to))));
     return;
   }
   if (fileName.empty()) {
-    ShowMessage("Please give the name of the file to write the memos to.");
+    ShowMessage(tr("Please give the name of the file to write the memos to."));
     return;
   }
   // Both days are whole: from the start of the From day to the last second
@@ -152,7 +155,7 @@ void TOutputForm::btnOKClick() {
     const CDaybook& memos = *MemoForm->Memos;
     const std::vector<const CTimeText*> found = memos.MemosOfPeriod(upper, lower);
     if (found.empty()) {
-      ShowMessage("There are no memos from " + DateToStr(from) + " to " + DateToStr(to) + ".");
+      ShowMessage(tr("There are no memos from %1 to %2.").arg(ToQString(DateToStr(from)), ToQString(DateToStr(to))));
       return;
     }
     AnsiString text;
@@ -170,21 +173,22 @@ void TOutputForm::btnOKClick() {
     } else {
       text = memos.OutputPeriod(1, true, withTime, upper, lower);
     }
-    const AnsiString refusal = refusalOf(fileName);
-    if (!refusal.empty()) {
+    const QString refusal = refusalOf(fileName);
+    if (!refusal.isEmpty()) {
       ShowMessage(refusal);
       return;
     }
     if (fileExists(fileName) &&
-        MessageBox("The file " + fileName + " exists already.\nDo you want to replace it?", "Output Options",
-                   MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2) != IDYES)
+        MessageBox(tr("The file %1 exists already.\nDo you want to replace it?").arg(ToQString(fileName)),
+                   tr("Output Options"), MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2) != IDYES)
       return;
     WriteWholeFile(fileName, text);
-    const AnsiString count = found.size() == 1 ? AnsiString("1 memo was") : IntToStr(found.size()) + " memos were";
-    ShowMessage(count + " written to " + fileName + ".");
+    ShowMessage(found.size() == 1 ? tr("1 memo was written to %1.").arg(ToQString(fileName))
+                                  : tr("%1 memos were written to %2.").arg(found.size()).arg(ToQString(fileName)));
   } catch (const EFCreateError& error) {
     // The export words its own message, and the system's reason belongs in it.
-    ShowMessage("Cannot write " + fileName + ": " + (error.Reason.empty() ? AnsiString("it cannot be made") : error.Reason));
+    ShowMessage(tr("Cannot write %1: %2")
+                    .arg(ToQString(fileName), error.Reason.empty() ? tr("it cannot be made") : ToQString(error.Reason)));
     return;
   } catch (const Exception& error) {
     ShowMessage(error.Message);

@@ -1,0 +1,41 @@
+#include "platform/Translate.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+struct FillInCase {
+  const char* pattern;
+  std::initializer_list<AnsiString> arguments;
+  const char* expected;
+};
+
+TEST(Translate, FillInPutsEachArgumentInItsPlaceOnce) {
+  const FillInCase cases[] = {
+      {"Cannot write file %1: %2", {"/tmp/a.txt", "No space left on device"}, "Cannot write file /tmp/a.txt: No space left on device"},
+      // A file name holding a place mark is not filled again.
+      {"Cannot write file %1: %2", {"/tmp/100%2.txt", "Is a directory"}, "Cannot write file /tmp/100%2.txt: Is a directory"},
+      // A translation may order the places otherwise.
+      {"Datei %2 hat %1 Bytes", {"12", "record.txt"}, "Datei record.txt hat 12 Bytes"},
+      // Marks without an argument and a lone percent sign stay as they are.
+      {"%1 of %3, 100%", {"one"}, "one of %3, 100%"},
+  };
+  for (const FillInCase& c : cases) EXPECT_EQ(FillIn(c.pattern, c.arguments), c.expected) << c.pattern;
+}
+
+TEST(Translate, TheTranslatorSetAtStartIsAskedWithContextAndText) {
+  EXPECT_EQ(Translate("TFileStream", "Cannot create file %1"), "Cannot create file %1");
+  SetTranslator([](const char* context, const char* text) {
+    return std::strcmp(context, "TFileStream") == 0 && std::strcmp(text, "Cannot create file %1") == 0
+               ? AnsiString("Datei %1 kann nicht erstellt werden")
+               : AnsiString(text);
+  });
+  EXPECT_EQ(Translate("TFileStream", "Cannot create file %1"), "Datei %1 kann nicht erstellt werden");
+  EXPECT_EQ(Translate("TRegistry", "Cannot create file %1"), "Cannot create file %1");
+  SetTranslator(nullptr);
+  EXPECT_EQ(Translate("TFileStream", "Cannot create file %1"), "Cannot create file %1");
+}
+
+}  // namespace

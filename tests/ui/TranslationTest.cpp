@@ -1,0 +1,115 @@
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QSpinBox>
+
+#include "FormsFixture.h"
+#include "platform/FileStream.h"
+#include "platform/Translate.h"
+#include "settings/fSettingForm.h"
+#include "ui/MainForm.h"
+#include "ui/Startup.h"
+
+// The interface in German. The translations stay installed once loaded, so
+// the English case, which loads none, runs first.
+class TranslationTest : public FormsFixture {
+  Q_OBJECT
+
+  static void setLanguage(const char* lcAll, const char* lcMessages, const char* lang) {
+    const auto put = [](const char* name, const char* value) {
+      if (value == nullptr)
+        qunsetenv(name);
+      else
+        qputenv(name, value);
+    };
+    put("LC_ALL", lcAll);
+    put("LC_MESSAGES", lcMessages);
+    put("LANG", lang);
+  }
+
+  static QString menuTitles() {
+    QStringList titles;
+    for (QAction* menu : Form1->menuBar()->actions()) titles << menu->text();
+    return titles.join('|');
+  }
+
+  // The Setup dialog refuses an interval of 0 with a message.
+  QString refusedIntervalMessage() {
+    SettingForm->show();
+    SettingForm->Delay->findChild<QLineEdit*>()->setText("0");
+    SettingForm->Button1Click();
+    SettingForm->hide();
+    return shown.isEmpty() ? QString() : shown.last().text;
+  }
+
+ private slots:
+  void init() { setUpHome(); }
+  void cleanup() { tearDown(); }
+
+  void theLanguageComesFromLcAllThenLcMessagesThenLang_data() {
+    QTest::addColumn<QString>("lcAll");
+    QTest::addColumn<QString>("lcMessages");
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QString>("language");
+    QTest::newRow("LC_ALL wins") << "de_DE.UTF-8" << "en_US.UTF-8" << "en_GB.UTF-8" << "de_DE.UTF-8";
+    QTest::newRow("then LC_MESSAGES") << "" << "de_AT.UTF-8" << "en_US.UTF-8" << "de_AT.UTF-8";
+    QTest::newRow("then LANG") << "" << "" << "de_CH.UTF-8" << "de_CH.UTF-8";
+    QTest::newRow("none") << "" << "" << "" << "C";
+  }
+  void theLanguageComesFromLcAllThenLcMessagesThenLang() {
+    QFETCH(QString, lcAll);
+    QFETCH(QString, lcMessages);
+    QFETCH(QString, lang);
+    QFETCH(QString, language);
+    const auto value = [](const QString& text) { return text.isEmpty() ? nullptr : strdup(text.toUtf8().constData()); };
+    char* values[] = {value(lcAll), value(lcMessages), value(lang)};
+    setLanguage(values[0], values[1], values[2]);
+    QCOMPARE(InterfaceLanguage(), language);
+    for (char* text : values) free(text);
+  }
+
+  void anEnglishLocaleKeepsTheEnglishTexts() {
+    setLanguage(nullptr, "en_GB.UTF-8", "de_DE.UTF-8");
+    InstallTranslations(testApplication());
+    startForms();
+    QCOMPARE(menuTitles(), QString("&File|&Help"));
+    QCOMPARE(refusedIntervalMessage(), QString("Please set the interval of break correctly"));
+    QCOMPARE(QString::fromStdString(Translate("TFileStream", "Cannot create file %1")), QString("Cannot create file %1"));
+  }
+
+  void aGermanLocaleShowsTheGermanInterface() {
+    setLanguage(nullptr, nullptr, "de_DE.UTF-8");
+    InstallTranslations(testApplication());
+    startForms();
+    QCOMPARE(menuTitles(), QString("&Datei|&Hilfe"));
+    QCOMPARE(Form1->PauseBreak1->text(), QString("&Pausieren"));
+    QCOMPARE(SettingForm->windowTitle(), QString("Einstellungen"));
+    QCOMPARE(refusedIntervalMessage(), QString("Bitte stellen Sie das Pausenintervall richtig ein"));
+    // The core's messages, and Qt's own standard buttons.
+    QCOMPARE(QString::fromStdString(FillIn(Translate("TFileStream", "Cannot create file %1"), {"/tmp/x"})),
+             QString("Die Datei /tmp/x kann nicht erstellt werden"));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QString("&Ja"));
+    // The countdown's words, as a screen reader says them: whole minutes of
+    // the 30 just begun.
+    const QString spoken = Form1->StatusPanel0->accessibleName();
+    QVERIFY2(QRegularExpression("^Nächste Pause in (29|30) Minuten$").match(spoken).hasMatch(), qPrintable(spoken));
+  }
+
+  void aFileThatCannotBeMadeIsReportedInGerman() {
+    setLanguage(nullptr, "de_DE.UTF-8", nullptr);
+    InstallTranslations(testApplication());
+    const AnsiString blocked = home->appDir + "file/record.txt";
+    WriteFileBytes(home->appDir + "file", "a regular file, so no folder");
+    try {
+      WriteWholeFile(blocked, "x");
+      QFAIL("a file under a regular file was written");
+    } catch (const Exception& error) {
+      QVERIFY2(QString::fromStdString(error.Message).startsWith(QString::fromStdString("Die Datei " + blocked)),
+               error.Message.c_str());
+    }
+  }
+};
+
+RESPITO_FORMS_TEST_MAIN(TranslationTest)
+#include "TranslationTest.moc"

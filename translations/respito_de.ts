@@ -1,0 +1,491 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>Application</name>
+    <message>
+        <source>you cannot write to its folder</source>
+        <translation>Sie in seinen Ordner nicht schreiben dürfen</translation>
+    </message>
+    <message>
+        <source>its folder is a shared temporary folder</source>
+        <translation>sein Ordner ein gemeinsamer temporärer Ordner ist</translation>
+    </message>
+</context>
+<context>
+    <name>CDaybook</name>
+    <message>
+        <source>The record file %1 holds %2 bytes, more than can be read; it is left as it is.</source>
+        <translation>Die Datendatei %1 enthält %2 Bytes, mehr als gelesen werden kann; sie bleibt unverändert.</translation>
+    </message>
+    <message>
+        <source>Error for new a memo </source>
+        <translation>Fehler beim Anlegen einer Notiz </translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>%1 memos in %2 are stored under another date format (such as &apos;%3&apos;) and are not shown.</source>
+        <translation>%1 Notizen in %2 sind unter einem anderen Datumsformat gespeichert (etwa &apos;%3&apos;) und werden nicht angezeigt.</translation>
+    </message>
+    <message>
+        <source>%1 holds %2 bytes that cannot be read as memos; a copy of the file as it was is kept as %3.</source>
+        <translation>%1 enthält %2 Bytes, die nicht als Notizen gelesen werden können; eine Kopie der Datei im gelesenen Zustand wird als %3 aufbewahrt.</translation>
+    </message>
+    <message>
+        <source>%1 is not used, because %2; memos are kept in %3.</source>
+        <translation>%1 wird nicht verwendet, weil %2; die Notizen werden in %3 gespeichert.</translation>
+    </message>
+</context>
+<context>
+    <name>DateTime</name>
+    <message>
+        <source>Invalid argument to date encode</source>
+        <translation>Ungültiges Argument für die Datumskodierung</translation>
+    </message>
+    <message>
+        <source>Invalid argument to time encode</source>
+        <translation>Ungültiges Argument für die Zeitkodierung</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a valid date and time</source>
+        <translation>&apos;%1&apos; ist kein gültiges Datum mit Uhrzeit</translation>
+    </message>
+</context>
+<context>
+    <name>SingleInstance</name>
+    <message>
+        <source>Cannot open the lock file %1: %2</source>
+        <translation>Die Sperrdatei %1 kann nicht geöffnet werden: %2</translation>
+    </message>
+    <message>
+        <source>Cannot lock the lock file %1: %2</source>
+        <translation>Die Sperrdatei %1 kann nicht gesperrt werden: %2</translation>
+    </message>
+    <message>
+        <source>Cannot make a folder for the program&apos;s socket that only you can enter.</source>
+        <translation>Für den Socket des Programms kann kein Ordner angelegt werden, den nur Sie betreten können.</translation>
+    </message>
+</context>
+<context>
+    <name>SysUtils</name>
+    <message>
+        <source>&apos;%1&apos; is not a valid integer value</source>
+        <translation>&apos;%1&apos; ist keine gültige ganze Zahl</translation>
+    </message>
+</context>
+<context>
+    <name>TAboutBox</name>
+    <message>
+        <source>About</source>
+        <translation>Über</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>FileVersion = %1</source>
+        <translation>Dateiversion = %1</translation>
+    </message>
+</context>
+<context>
+    <name>TBreakForm</name>
+    <message>
+        <source>Break Time</source>
+        <translation>Pausenzeit</translation>
+    </message>
+    <message>
+        <source>It is your break time!</source>
+        <translation>Es ist Zeit für eine Pause!</translation>
+    </message>
+</context>
+<context>
+    <name>TFileStream</name>
+    <message>
+        <source>Cannot write file %1: %2</source>
+        <translation>Die Datei %1 kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>Cannot create file %1</source>
+        <translation>Die Datei %1 kann nicht erstellt werden</translation>
+    </message>
+    <message>
+        <source>Cannot open file %1</source>
+        <translation>Die Datei %1 kann nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <source>Cannot read file %1: %2</source>
+        <translation>Die Datei %1 kann nicht gelesen werden: %2</translation>
+    </message>
+</context>
+<context>
+    <name>TFindForm</name>
+    <message>
+        <source>Find Memos</source>
+        <translation>Notizen suchen</translation>
+    </message>
+    <message>
+        <source>Words to find</source>
+        <translation>Zu suchende Wörter</translation>
+    </message>
+    <message>
+        <source>… and %1 more; type more words to narrow the search.</source>
+        <translation>… und %1 weitere; geben Sie weitere Wörter ein, um die Suche einzugrenzen.</translation>
+    </message>
+</context>
+<context>
+    <name>TForm1</name>
+    <message>
+        <source>DAY</source>
+        <translation>TAG</translation>
+    </message>
+    <message>
+        <source>NIGHT</source>
+        <translation>NACHT</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>&amp;Pause Break</source>
+        <translation>&amp;Pausieren</translation>
+    </message>
+    <message>
+        <source>Pause for 1 hour</source>
+        <translation>Für 1 Stunde pausieren</translation>
+    </message>
+    <message>
+        <source>&amp;Output Memos</source>
+        <translation>Notizen &amp;ausgeben</translation>
+    </message>
+    <message>
+        <source>&amp;Find Memos...</source>
+        <translation>Notizen &amp;suchen …</translation>
+    </message>
+    <message>
+        <source>&amp;Setup</source>
+        <translation>&amp;Einstellungen</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>&amp;Contents</source>
+        <translation>&amp;Inhalt</translation>
+    </message>
+    <message>
+        <source>&amp;Search for Help On...</source>
+        <translation>In der Hilfe s&amp;uchen …</translation>
+    </message>
+    <message>
+        <source>&amp;Website of Respito</source>
+        <translation>&amp;Webseite von Respito</translation>
+    </message>
+    <message>
+        <source>&amp;About Respito</source>
+        <translation>Ü&amp;ber Respito</translation>
+    </message>
+    <message>
+        <source>&amp;Restore</source>
+        <translation>&amp;Wiederherstellen</translation>
+    </message>
+    <message>
+        <source>&amp;Exit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>(Pausing)</source>
+        <translation>(Pausiert)</translation>
+    </message>
+    <message>
+        <source>Next: %1:00 </source>
+        <translation>Als Nächstes: %1:00 </translation>
+    </message>
+    <message>
+        <source>Respito: breaks paused for %1</source>
+        <translation>Respito: Pausen ausgesetzt für %1</translation>
+    </message>
+    <message>
+        <source>Breaks paused for less than a minute more</source>
+        <translation>Pausen noch weniger als eine Minute ausgesetzt</translation>
+    </message>
+    <message>
+        <source>Breaks paused for 1 more minute</source>
+        <translation>Pausen noch 1 Minute ausgesetzt</translation>
+    </message>
+    <message>
+        <source>Breaks paused for %1 more minutes</source>
+        <translation>Pausen noch %1 Minuten ausgesetzt</translation>
+    </message>
+    <message>
+        <source>Respito: breaks paused</source>
+        <translation>Respito: Pausen ausgesetzt</translation>
+    </message>
+    <message>
+        <source>Respito: next break in %1</source>
+        <translation>Respito: nächste Pause in %1</translation>
+    </message>
+    <message>
+        <source>Breaks paused</source>
+        <translation>Pausen ausgesetzt</translation>
+    </message>
+    <message>
+        <source>Next break in less than a minute</source>
+        <translation>Nächste Pause in weniger als einer Minute</translation>
+    </message>
+    <message>
+        <source>Next break in 1 minute</source>
+        <translation>Nächste Pause in 1 Minute</translation>
+    </message>
+    <message>
+        <source>Next break in %1 minutes</source>
+        <translation>Nächste Pause in %1 Minuten</translation>
+    </message>
+    <message>
+        <source>Do you really want to close the application</source>
+        <translation>Möchten Sie das Programm wirklich beenden?</translation>
+    </message>
+    <message>
+        <source>Close Application</source>
+        <translation>Programm beenden</translation>
+    </message>
+    <message>
+        <source>Night view</source>
+        <translation>Nachtansicht</translation>
+    </message>
+    <message>
+        <source>Day view</source>
+        <translation>Tagesansicht</translation>
+    </message>
+</context>
+<context>
+    <name>THelpForm</name>
+    <message>
+        <source>Respito Help</source>
+        <translation>Respito-Hilfe</translation>
+    </message>
+    <message>
+        <source>Search the help</source>
+        <translation>Hilfe durchsuchen</translation>
+    </message>
+</context>
+<context>
+    <name>TMemoForm</name>
+    <message>
+        <source>Memo</source>
+        <translation>Notiz</translation>
+    </message>
+    <message>
+        <source>&amp;Save and Exit</source>
+        <translation>&amp;Speichern und schließen</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Abbrechen</translation>
+    </message>
+    <message>
+        <source>S&amp;ave</source>
+        <translation>S&amp;ichern</translation>
+    </message>
+</context>
+<context>
+    <name>TOutputForm</name>
+    <message>
+        <source>Output Options</source>
+        <translation>Ausgabeoptionen</translation>
+    </message>
+    <message>
+        <source>File Type</source>
+        <translation>Dateityp</translation>
+    </message>
+    <message>
+        <source>Period</source>
+        <translation>Zeitraum</translation>
+    </message>
+    <message>
+        <source>Browse</source>
+        <translation>Durchsuchen</translation>
+    </message>
+    <message>
+        <source>From:</source>
+        <translation>Von:</translation>
+    </message>
+    <message>
+        <source>To:</source>
+        <translation>Bis:</translation>
+    </message>
+    <message>
+        <source>Including time</source>
+        <translation>Mit Uhrzeit</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Abbrechen</translation>
+    </message>
+    <message>
+        <source>File Name:</source>
+        <translation>Dateiname:</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>Excel</source>
+        <translation>Excel</translation>
+    </message>
+    <message>
+        <source>Calendar</source>
+        <translation>Kalender</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: it is not a regular file.</source>
+        <translation>%1 kann nicht geschrieben werden: Es ist keine reguläre Datei.</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: it is Respito&apos;s own record file, which holds the memos. Please choose another file.</source>
+        <translation>%1 kann nicht geschrieben werden: Es ist die Datendatei von Respito, die die Notizen enthält. Bitte wählen Sie eine andere Datei.</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: it is Respito&apos;s own settings file. Please choose another file.</source>
+        <translation>%1 kann nicht geschrieben werden: Es ist die Einstellungsdatei von Respito. Bitte wählen Sie eine andere Datei.</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: it is Respito&apos;s own lock file. Please choose another file.</source>
+        <translation>%1 kann nicht geschrieben werden: Es ist die Sperrdatei von Respito. Bitte wählen Sie eine andere Datei.</translation>
+    </message>
+    <message>
+        <source>Please browse a file</source>
+        <translation>Bitte wählen Sie eine Datei</translation>
+    </message>
+    <message>
+        <source>Text File (*.txt)</source>
+        <translation>Textdatei (*.txt)</translation>
+    </message>
+    <message>
+        <source>Excel File (*.csv)</source>
+        <translation>Excel-Datei (*.csv)</translation>
+    </message>
+    <message>
+        <source>Calendar File (*.ics)</source>
+        <translation>Kalenderdatei (*.ics)</translation>
+    </message>
+    <message>
+        <source>The From date %1 lies after the To date %2.</source>
+        <translation>Das Von-Datum %1 liegt nach dem Bis-Datum %2.</translation>
+    </message>
+    <message>
+        <source>Please give the name of the file to write the memos to.</source>
+        <translation>Bitte geben Sie den Namen der Datei an, in die die Notizen geschrieben werden sollen.</translation>
+    </message>
+    <message>
+        <source>There are no memos from %1 to %2.</source>
+        <translation>Vom %1 bis zum %2 gibt es keine Notizen.</translation>
+    </message>
+    <message>
+        <source>The file %1 exists already.
+Do you want to replace it?</source>
+        <translation>Die Datei %1 ist bereits vorhanden.
+Möchten Sie sie ersetzen?</translation>
+    </message>
+    <message>
+        <source>1 memo was written to %1.</source>
+        <translation>1 Notiz wurde in %1 geschrieben.</translation>
+    </message>
+    <message>
+        <source>%1 memos were written to %2.</source>
+        <translation>%1 Notizen wurden in %2 geschrieben.</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>%1 kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>it cannot be made</source>
+        <translation>sie lässt sich nicht anlegen</translation>
+    </message>
+</context>
+<context>
+    <name>TRegistry</name>
+    <message>
+        <source>Failed to get data for &apos;%1&apos;</source>
+        <translation>Die Daten für &apos;%1&apos; konnten nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>Invalid data type for &apos;%1&apos;</source>
+        <translation>Ungültiger Datentyp für &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>Failed to set data for &apos;%1&apos;</source>
+        <translation>Die Daten für &apos;%1&apos; konnten nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>Cannot start %1 at login: its path is not valid UTF-8 text, which a desktop entry must be.</source>
+        <translation>%1 kann nicht bei der Anmeldung gestartet werden: Sein Pfad ist kein gültiger UTF-8-Text, wie ihn ein Desktop-Eintrag verlangt.</translation>
+    </message>
+</context>
+<context>
+    <name>TSettingForm</name>
+    <message>
+        <source>AutoRun</source>
+        <translation>Autostart</translation>
+    </message>
+    <message>
+        <source>Set autorun</source>
+        <translation>Bei der Anmeldung starten</translation>
+    </message>
+    <message>
+        <source>Break Intervel</source>
+        <translation>Pausenintervall</translation>
+    </message>
+    <message>
+        <source>Minutes</source>
+        <translation>Minuten</translation>
+    </message>
+    <message>
+        <source>Reset after idle</source>
+        <translation>Neu beginnen nach Untätigkeit</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Aus</translation>
+    </message>
+    <message>
+        <source>Minutes without keyboard or mouse input, or of a suspend or locked screen, that count as a break</source>
+        <translation>Minuten ohne Tastatur- oder Mauseingabe, im Bereitschaftsmodus oder bei gesperrtem Bildschirm, die als Pause zählen</translation>
+    </message>
+    <message>
+        <source>&amp;Save &amp;&amp; Exit</source>
+        <translation>&amp;Speichern &amp;&amp; schließen</translation>
+    </message>
+    <message>
+        <source>&amp;Exit</source>
+        <translation>S&amp;chließen</translation>
+    </message>
+    <message>
+        <source>Setup</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>Please set the interval of break correctly</source>
+        <translation>Bitte stellen Sie das Pausenintervall richtig ein</translation>
+    </message>
+    <message>
+        <source>%1 later will have a break</source>
+        <translation>In %1 ist Pause</translation>
+    </message>
+</context>
+</TS>
