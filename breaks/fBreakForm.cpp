@@ -30,9 +30,6 @@ TBreakForm::TBreakForm(QWidget* parent)
   MemoLine->installEventFilter(this);
   // The notice must not take the focus from the user's work.
   setAttribute(Qt::WA_ShowWithoutActivating);
-  // A screen reader announces it as an alert, which it is; it never has the
-  // focus that would make it speak otherwise.
-  setProperty("accessibleRole", QAccessible::AlertMessage);
   setMouseTracking(true);
   StaticText1->setMouseTracking(true);
   StaticText1->installEventFilter(this);

@@ -15,6 +15,8 @@ class TTimer;
 
 class TBreakForm : public QWidget {
   Q_OBJECT
+  // Announced by a screen reader when it appears: it never has the focus.
+  Q_CLASSINFO("AccessibleRole", "AlertMessage")
  public:
   explicit TBreakForm(QWidget* parent = nullptr);
   ~TBreakForm() override;

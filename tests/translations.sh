@@ -13,7 +13,7 @@ for ts in "$SRC"/translations/*.ts; do
   copy="$WORK/$(basename "$ts")"
   cp "$ts" "$copy"
   mapfile -t sources < <(cd "$SRC" && find ui breaks settings platform store -name '*.cpp' -o -name '*.ui' | sort)
-  (cd "$SRC" && "$LUPDATE" -locations none -tr-function-alias translate+=Translate "${sources[@]}" -ts "$copy") >"$WORK/out" 2>&1 ||
+  (cd "$SRC" && "$LUPDATE" -I . -locations none -tr-function-alias translate+=Translate "${sources[@]}" -ts "$copy") >"$WORK/out" 2>&1 ||
     { cat "$WORK/out"; fail "lupdate"; }
   cat "$WORK/out"
   grep -q ' (0 new and ' "$WORK/out" || fail "$(basename "$ts"): the sources have texts it does not hold"

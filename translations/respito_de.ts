@@ -266,6 +266,14 @@
         <source>Day view</source>
         <translation>Tagesansicht</translation>
     </message>
+    <message>
+        <source>Calendar</source>
+        <translation>Kalender</translation>
+    </message>
+    <message>
+        <source>Memos of the day</source>
+        <translation>Notizen des Tages</translation>
+    </message>
 </context>
 <context>
     <name>THelpForm</name>

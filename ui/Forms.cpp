@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QAccessibleWidget>
 #include <QMessageBox>
+#include <QMetaEnum>
 #include <QUrl>
 
 namespace {
@@ -29,11 +30,17 @@ int coreMessageBox(const AnsiString& text, const AnsiString& caption, int flags)
 }
 
 // A widget that is more to a screen reader than its class says (a picture
-// that works as a button, a window that is an alert) carries the role in its
-// "accessibleRole" property.
+// that works as a button, a window that is an alert) declares its role as
+// class info "AccessibleRole"; an "accessibleRole" property set later wins,
+// read at every ask, since the bus may have met the widget before.
 class RoleAccessible : public QAccessibleWidget {
  public:
   RoleAccessible(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
+
+  QAccessible::Role role() const override {
+    const QVariant role = widget()->property("accessibleRole");
+    return role.isValid() ? static_cast<QAccessible::Role>(role.toInt()) : QAccessibleWidget::role();
+  }
 
   QStringList actionNames() const override {
     QStringList names = QAccessibleWidget::actionNames();
@@ -49,10 +56,16 @@ class RoleAccessible : public QAccessibleWidget {
   }
 };
 
-QAccessibleInterface* roleFactory(const QString&, QObject* object) {
+QAccessibleInterface* roleFactory(const QString& className, QObject* object) {
   auto* widget = qobject_cast<QWidget*>(object);
-  const QVariant role = widget != nullptr ? widget->property("accessibleRole") : QVariant();
-  return role.isValid() ? new RoleAccessible(widget, static_cast<QAccessible::Role>(role.toInt())) : nullptr;
+  if (widget == nullptr) return nullptr;
+  const QMetaObject* meta = widget->metaObject();
+  const int info = meta->indexOfClassInfo("AccessibleRole");
+  // Only the class that declares it: a subclass asks under its own name first.
+  if (info < 0 || className != QLatin1String(meta->className())) return nullptr;
+  bool known = false;
+  const int role = QMetaEnum::fromType<QAccessible::Role>().keyToValue(meta->classInfo(info).value(), &known);
+  return known ? new RoleAccessible(widget, static_cast<QAccessible::Role>(role)) : nullptr;
 }
 
 }  // namespace

@@ -141,15 +141,17 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm1) {
   connect(StringGrid1, &TStringGrid::EditorOpened, this, [](int row) { LastRow = row; });
   connect(Image4, &TImage::Click, this, Handled(this, &TForm1::Image4Click));
   connect(Image5, &TImage::Click, this, Handled(this, &TForm1::Image5Click));
+  MonthCalendar1->setAccessibleName(tr("Calendar"));
+  StringGrid1->setAccessibleName(tr("Memos of the day"));
   Image4->MakeButton(tr("Night view"));
   Image5->MakeButton(tr("Day view"));
   Image2->setAccessibleName(Image2->toolTip());
   Image3->setAccessibleName(Image3->toolTip());
   // The keyboard walks the window as the eye reads it: the month, its day's
   // slots, then the button beside them.
-  setTabOrder(MonthCalendar1, StringGrid1);
   setTabOrder(StringGrid1, Image4);
   setTabOrder(Image4, Image5);
+  MonthCalendar1->setFocus();
   // A checkable action checks itself before it reports the trigger; the
   // handlers set the marks themselves.
   connect(PauseBreak1, &QAction::triggered, this, Handled([this] {
@@ -507,6 +509,9 @@ void TForm1::ShowTimeLeft() {
 // changes, not the clock's every second.
 void TForm1::speak(const QString& words) {
   if (StatusPanel0->accessibleName() != words) StatusPanel0->setAccessibleName(words);
+  // The clock as shown, for whoever asks; a label offers no text of its own
+  // on the accessibility bus once it has a name.
+  StatusPanel0->setAccessibleDescription(StatusPanel0->text());
 }
 
 void TForm1::LookForAbsence() {

@@ -7,6 +7,7 @@
 
 class TImage : public QLabel {
   Q_OBJECT
+  Q_CLASSINFO("AccessibleRole", "Graphic")
  public:
   using QLabel::QLabel;
   // Reached by Tab, pressed by Space or Enter, and spoken as a button.

@@ -13,7 +13,8 @@ def labels(node, depth=0):
     if node is None or depth > 12:
         return
     if node.getRole() == pyatspi.ROLE_LABEL:
-        yield node.name or ""
+        # The name is the countdown in words, the description the clock shown.
+        yield node.description or node.name or ""
     for index in range(node.childCount):
         yield from labels(node.getChildAtIndex(index), depth + 1)
 
