@@ -1,16 +1,30 @@
 #!/usr/bin/env bash
 # Makes the pictures of the README under Xvfb with a window manager:
-#   bash docs/screenshots.sh build/respito build/locales
+#   bash docs/screenshots.sh build/respito build/locales [de]
+# With "de" the German interface is taken, under de_DE, into docs/de/.
 source "$(dirname "$0")/../tests/e2e/common.sh"
 OUT=$(cd "$(dirname "$0")" && pwd)
 start_x
 start_window_manager
 
-today=$(date +%d/%m/%y)
+# Window names and menu keys of the language taken.
+if [ "${3:-}" = de ]; then
+  unset LC_ALL
+  export LANG=de_DE.UTF-8
+  OUT="$OUT/de"
+  mkdir -p "$OUT"
+  today=$(date +%d.%m.%Y) day3=$(date -d '-3 days' +%d.%m.%Y)
+  SETUP=Einstellungen OUTPUT=Ausgabeoptionen ABOUT=Über FIND="Notizen suchen" HELP=Respito-Hilfe MEMO=Notiz NOTICE=Pausenzeit
+  SETUP_KEYS="alt+d e" OUTPUT_KEYS="alt+d a" ABOUT_KEYS="alt+h b" CANCEL_KEY=alt+a
+else
+  today=$(date +%d/%m/%y) day3=$(date -d '-3 days' +%d/%m/%y)
+  SETUP=Setup OUTPUT="Output Options" ABOUT=About FIND="Find Memos" HELP="Respito Help" MEMO=Memo NOTICE="Break Time"
+  SETUP_KEYS="alt+f s" OUTPUT_KEYS="alt+f o" ABOUT_KEYS="alt+h a" CANCEL_KEY=alt+c
+fi
 hour=$(date +%H)
 # A memo for the present hour, so that the break notice shows it.
 printf '%s %s:00:00\003Review the draft of the yearly report and send the comments to Paul before the meeting\003%s 10:00:00\003Team meeting, room 4\003%s 08:00:00\003Call back Mrs Jensen about the invoice\003%s 09:00:00\003Caf\303\251 with Ann\003' \
-  "$today" "$hour" "$today" "$today" "$(date -d '-3 days' +%d/%m/%y)" >"$WORK/app/record.txt"
+  "$today" "$hour" "$today" "$today" "$day3" >"$WORK/app/record.txt"
 write_settings '"Delay"=dword:00000001
 "AutoRun"=dword:00000001
 '
@@ -23,24 +37,24 @@ shot() { import -frame -window "$1" "$OUT/$2"; }
 shot "$main" main-window.png
 
 escape() { xdotool key --delay 100 Escape; sleep 0.5; }
-xdotool key --delay 150 alt+f s
-shot "$(wait_window Setup)" setup-dialog.png
+xdotool key --delay 150 $SETUP_KEYS
+shot "$(wait_window "$SETUP")" setup-dialog.png
 escape
-xdotool key --delay 150 alt+f o
-shot "$(wait_window 'Output Options')" output-options.png
+xdotool key --delay 150 $OUTPUT_KEYS
+shot "$(wait_window "$OUTPUT")" output-options.png
 escape
-xdotool key --delay 150 alt+h a
-shot "$(wait_window About)" about-box.png
+xdotool key --delay 150 $ABOUT_KEYS
+shot "$(wait_window "$ABOUT")" about-box.png
 escape
 
 xdotool key --delay 150 ctrl+f
-find=$(wait_window 'Find Memos')
+find=$(wait_window "$FIND")
 xdotool type --delay 60 "cafe"
 sleep 0.5
 shot "$find" find-memos.png
 escape
 xdotool key --delay 150 F1
-shot "$(wait_window 'Respito Help')" manual.png
+shot "$(wait_window "$HELP")" manual.png
 xdotool key --delay 100 Escape
 sleep 0.5
 
@@ -48,12 +62,12 @@ sleep 0.5
 left=$(xwininfo -id "$main" | awk '/Absolute upper-left X/ {print $4}')
 top=$(xwininfo -id "$main" | awk '/Absolute upper-left Y/ {print $4}')
 xdotool mousemove $((left + 150)) $((top + 217)) click --repeat 2 --delay 80 1
-shot "$(wait_window Memo)" memo-editor.png
+shot "$(wait_window "$MEMO")" memo-editor.png
 # Escape does nothing in the memo editor; Cancel closes it.
-xdotool key --delay 100 alt+c
+xdotool key --delay 100 $CANCEL_KEY
 sleep 0.5
 
-notice=$(wait_notice)
+notice=$(wait_notice "$NOTICE")
 sleep 2
 import -window root -crop 360x240+664+528 "$OUT/break-notice.png"
 echo "pictures in $OUT"

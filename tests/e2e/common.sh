@@ -110,11 +110,12 @@ wait_window() {
   fail "no window named $1"
 }
 
-# Waits up to 90 seconds for the break notice and prints its id, or nothing.
+# Waits up to 90 seconds for the break notice, by its window name in the
+# language taken, and prints its id, or nothing.
 wait_notice() {
-  local id=""
+  local id="" name=${1:-Break Time}
   for _ in $(seq 900); do
-    id=$(xdotool search --onlyvisible --name '^Break Time$' 2>/dev/null | head -n 1) || true
+    id=$(xdotool search --onlyvisible --name "^$name\$" 2>/dev/null | head -n 1) || true
     [ -n "$id" ] && break
     sleep 0.1
   done
