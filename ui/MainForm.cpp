@@ -505,6 +505,18 @@ void TForm1::ShowTimeLeft() {
                        : tr("Next break in %1 minutes").arg(minutes));
 }
 
+// The notice never takes the focus, so a click was the only way to put it
+// away: Escape in this window does it too, for whoever works without a mouse.
+void TForm1::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && BreakForm != nullptr &&
+      BreakForm->isVisible()) {
+    BreakForm->FormClick();
+    event->accept();
+    return;
+  }
+  QMainWindow::keyPressEvent(event);
+}
+
 // A screen reader hears the countdown in whole minutes, and only when that
 // changes, not the clock's every second.
 void TForm1::speak(const QString& words) {

@@ -3,7 +3,7 @@
 # program used from the keyboard alone: a memo typed into the 07:00 slot and
 # spoken with its hour, the countdown spoken in words, the view buttons
 # pressed by Space, Setup and Output Options opened and left by their keys,
-# and the break notice announced as an alert.
+# and the break notice announced as an alert and put away by Escape.
 source "$(dirname "$0")/common.sh"
 ATSPI="/usr/bin/python3 $(dirname "$0")/atspi.py"
 start_x
@@ -51,4 +51,11 @@ xdotool search --onlyvisible --name '^Output Options$' >/dev/null 2>&1 && fail "
 
 # The notice comes within the minute, announced as an alert with its memo.
 $ATSPI alert "It is your break time!" || fail "the notice is not an alert on the accessibility bus"
+# It never takes the focus; Escape in Respito's window puts it away.
+notice=$(wait_notice)
+[ -n "$notice" ] || fail "no notice window"
+xdotool windowactivate --sync "$window"
+xdotool key --delay 300 Escape
+sleep 0.5
+xdotool search --onlyvisible --name '^Break Time$' >/dev/null 2>&1 && fail "Escape did not put the notice away"
 echo "1 passed, 0 failed"

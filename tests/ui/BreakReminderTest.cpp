@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
@@ -249,6 +250,37 @@ class BreakReminderTest : public FormsFixture {
     QVERIFY(!BreakForm->BreakTimer->isActive());
     BreakForm->StartSlide();
     QCOMPARE(BreakForm->Step, 10);
+  }
+
+  void theNoticeIsAnAlertThatSaysItsMemo() {
+    BreakForm->ShowMemo("Team meeting,\nroom 4");
+    BreakForm->Show();
+    QAccessibleInterface* notice = QAccessible::queryAccessibleInterface(BreakForm);
+    QCOMPARE(notice->role(), QAccessible::AlertMessage);
+    QCOMPARE(notice->text(QAccessible::Name), QString("It is your break time! Team meeting, room 4"));
+    BreakForm->hide();
+    BreakForm->ShowMemo(QString());
+    BreakForm->Show();
+    QCOMPARE(notice->text(QAccessible::Name), QString("It is your break time!"));
+  }
+
+  // Escape in the main window, wherever its focus is and the key is not
+  // otherwise taken, puts the notice away as a click does.
+  void escapeInTheMainWindowPutsTheNoticeAway_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("calendar") << "qt_calendar_calendarview";
+    QTest::newRow("grid") << "StringGrid1";
+  }
+  void escapeInTheMainWindowPutsTheNoticeAway() {
+    QFETCH(QString, focus);
+    Form1->show();
+    auto* target = Form1->findChild<QWidget*>(focus);
+    QVERIFY(target != nullptr);
+    QTest::keyClick(target, Qt::Key_Escape);
+    QVERIFY(!BreakForm->isVisible());
+    BreakForm->Show();
+    QTest::keyClick(target, Qt::Key_Escape);
+    QVERIFY(!BreakForm->isVisible());
   }
 
   void theSlideRunsByItselfAndTheNoticeStaysUntilClicked() {

@@ -1,4 +1,5 @@
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QCalendarWidget>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -197,6 +198,40 @@ class DaySheetTest : public FormsFixture {
     QCOMPARE(grid()->Cell(1, 2), QString("Tabbed away"));
     press(5);
     QCOMPARE(memoAt(15, 9), AnsiString("Tabbed away"));
+  }
+
+  // What a screen reader meets: a memo's cell says its hour too, and the
+  // pictures beside the grid are buttons that Space and the press action work.
+  void theSlotsAndTheViewButtonsSpeakToAScreenReader() {
+    press(0);
+    type("Call back Mr Rossi");
+    QTest::keyClick(editor(), Qt::Key_Return);
+    QAccessibleTableInterface* table = QAccessible::queryAccessibleInterface(grid())->tableInterface();
+    QVERIFY(table != nullptr);
+    QCOMPARE(table->cellAt(0, 1)->text(QAccessible::Name), QString("07:00, Call back Mr Rossi"));
+    QCOMPARE(table->cellAt(1, 1)->text(QAccessible::Name), QString("08:00"));
+
+    QAccessibleInterface* night = QAccessible::queryAccessibleInterface(Form1->Image4);
+    QCOMPARE(night->role(), QAccessible::Button);
+    QCOMPARE(night->text(QAccessible::Name), QString("Night view"));
+    night->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(grid()->Cell(0, 0), QString("19:00"));
+    QCOMPARE(table->cellAt(0, 1)->text(QAccessible::Name), QString("19:00"));
+
+    // Space on the focused Day view button goes back, and the focus stays on
+    // the button that takes its place.
+    QAccessibleInterface* day = QAccessible::queryAccessibleInterface(Form1->Image5);
+    QCOMPARE(day->role(), QAccessible::Button);
+    QCOMPARE(day->text(QAccessible::Name), QString("Day view"));
+    Form1->activateWindow();
+    Form1->Image5->setFocus();
+    QTRY_VERIFY(Form1->Image5->hasFocus());
+    QTest::keyClick(Form1->Image5, Qt::Key_Space);
+    QCOMPARE(grid()->Cell(0, 0), QString("07:00"));
+    QVERIFY(Form1->Image4->hasFocus());
+    QCOMPARE(table->cellAt(0, 1)->text(QAccessible::Name), QString("07:00, Call back Mr Rossi"));
+    // The pictures that only show the view are no buttons.
+    QCOMPARE(QAccessible::queryAccessibleInterface(Form1->Image2)->role(), QAccessible::Graphic);
   }
 
   void aCalendarClickSavesThePendingSlotOnce() {
