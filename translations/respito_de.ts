@@ -135,6 +135,10 @@
         <source>… and %1 more; type more words to narrow the search.</source>
         <translation>… und %1 weitere; geben Sie weitere Wörter ein, um die Suche einzugrenzen.</translation>
     </message>
+    <message>
+        <source>Memos found</source>
+        <translation>Gefundene Notizen</translation>
+    </message>
 </context>
 <context>
     <name>TForm1</name>
@@ -285,6 +289,10 @@
         <source>Search the help</source>
         <translation>Hilfe durchsuchen</translation>
     </message>
+    <message>
+        <source>Manual</source>
+        <translation>Handbuch</translation>
+    </message>
 </context>
 <context>
     <name>TMemoForm</name>
@@ -303,6 +311,14 @@
     <message>
         <source>S&amp;ave</source>
         <translation>S&amp;ichern</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Datum</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Uhrzeit</translation>
     </message>
 </context>
 <context>

@@ -355,7 +355,11 @@ bool TForm1::CommitBeforeQuitting() {
 
 void TForm1::StringGrid1KeyDown(int key, Qt::KeyboardModifiers modifiers) {
   const int row = StringGrid1->Row();
-  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+  if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (modifiers & Qt::ControlModifier)) {
+    // The keyboard's double-click: the slot in the memo editor, where a memo
+    // may have several lines; after the in-place editor has closed.
+    QTimer::singleShot(0, this, Handled(this, &TForm1::StringGrid1DblClick));
+  } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
     // After the editor has closed: Enter saves once and moves on, as in a
     // spreadsheet, so the next typing never lands on the memo just saved.
     QTimer::singleShot(0, this, Handled([this] {

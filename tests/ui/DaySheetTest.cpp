@@ -432,6 +432,39 @@ class DaySheetTest : public FormsFixture {
     QCOMPARE(LastRow, 2);
   }
 
+  // Ctrl+Enter opens the memo editor on the slot, from the grid or from the
+  // in-place editor, with what is typed; the grid does not move on.
+  void ctrlEnterOpensTheMemoEditorOnTheSlot() {
+    QString text;
+    int opened = 0;
+    // The editor opens after the key's handling is done: answered once shown.
+    QTimer watch;
+    watch.setInterval(10);
+    connect(&watch, &QTimer::timeout, MemoForm, [&] {
+      if (!MemoForm->isVisible()) return;
+      watch.stop();
+      ++opened;
+      text = MemoForm->Memo1->toPlainText();
+      MemoForm->Memo1->setPlainText(text + "\nsecond line");
+      QTest::mouseClick(MemoForm->Button1, Qt::LeftButton);
+    });
+    const auto answer = [&] { watch.start(); };
+    press(3);
+    type("Ten");
+    answer();
+    QTest::keyClick(editor(), Qt::Key_Return, Qt::ControlModifier);
+    QTRY_COMPARE(opened, 1);
+    QCOMPARE(text, QString("Ten"));
+    QCOMPARE(grid()->Row(), 3);
+    QCOMPARE(memoAt(15, 10), AnsiString("Ten\r\nsecond line"));
+
+    answer();
+    QTest::keyClick(grid(), Qt::Key_Enter, Qt::ControlModifier);
+    QTRY_COMPARE(opened, 2);
+    QCOMPARE(text, QString("Ten\nsecond line"));
+    QCOMPARE(grid()->Row(), 3);
+  }
+
   void theNightViewAndBack() {
     press(0);
     type("Day memo");
