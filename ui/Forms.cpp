@@ -2,7 +2,9 @@
 
 #include <QDesktopServices>
 #include <QAccessibleWidget>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QToolButton>
 #include <QMetaEnum>
 #include <QUrl>
 
@@ -104,6 +106,10 @@ void ShowErrorBox(const AnsiString& text) { ShowErrorBox(ToQString(text)); }
 
 void ShowErrorBox(const QString& text) {
   showBox(QMessageBox::Critical, text, ToQString(ApplicationTitle), MB_OK | 0x10);
+}
+
+void NameClearButton(QLineEdit* edit, const QString& name) {
+  for (QToolButton* button : edit->findChildren<QToolButton*>()) button->setAccessibleName(name);
 }
 
 bool EscapePresses(QKeyEvent* event, QAbstractButton* button) {

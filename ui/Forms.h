@@ -17,6 +17,8 @@
 #include "platform/Application.h"
 #include "platform/DateTime.h"
 
+class QLineEdit;
+
 class TApplication : public QApplication {
   Q_OBJECT
  public:
@@ -114,6 +116,10 @@ class TTimer : public QTimer {
 QString WebSiteAddress();
 void OpenWebPage();
 void SetWebPageOpener(std::function<void(const QString& address)> opener);
+
+// A line edit's clear button is Qt's own, without a name a screen reader
+// could say.
+void NameClearButton(QLineEdit* edit, const QString& name);
 
 // Memo texts keep CR LF line breaks; widgets use "\n".
 QString ToQString(const AnsiString& text);

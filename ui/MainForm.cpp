@@ -142,6 +142,15 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm1) {
   connect(Image4, &TImage::Click, this, Handled(this, &TForm1::Image4Click));
   connect(Image5, &TImage::Click, this, Handled(this, &TForm1::Image5Click));
   MonthCalendar1->setAccessibleName(tr("Calendar"));
+  // The calendar's own buttons and year field come without names.
+  const std::pair<const char*, QString> calendarParts[] = {
+      {"qt_calendar_prevmonth", tr("Previous month")},
+      {"qt_calendar_nextmonth", tr("Next month")},
+      {"qt_calendar_yearedit", tr("Year")},
+      {"qt_calendar_calendarview", tr("Days of the month")},
+  };
+  for (const auto& [part, name] : calendarParts)
+    if (auto* widget = MonthCalendar1->findChild<QWidget*>(part)) widget->setAccessibleName(name);
   StringGrid1->setAccessibleName(tr("Memos of the day"));
   Image4->MakeButton(tr("Night view"));
   Image5->MakeButton(tr("Day view"));

@@ -21,6 +21,7 @@ TFindForm::TFindForm(QWidget* parent) : QDialog(parent, DialogBorder), ui(new Ui
   SearchText = ui->SearchText;
   Results = ui->Results;
   SearchText->installEventFilter(this);
+  NameClearButton(SearchText, tr("Clear"));
   connect(SearchText, &QLineEdit::textChanged, this, Handled(this, &TFindForm::SearchTextChange));
   connect(Results, &QListWidget::itemActivated, this,
           Handled([this](QListWidgetItem* item) { ResultsActivate(item); }));

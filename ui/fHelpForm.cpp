@@ -11,6 +11,7 @@ THelpForm::THelpForm(QWidget* parent) : QDialog(parent, DialogBorder | Qt::Windo
   ui->setupUi(this);
   SearchText = ui->SearchText;
   Manual = ui->Manual;
+  NameClearButton(SearchText, tr("Clear"));
   // The manual travels inside the program, so that it matches the version.
   Manual->setSource(QUrl("qrc:/manual/index.html"));
   connect(SearchText, &QLineEdit::textChanged, this, Handled(this, &THelpForm::SearchTextChange));
