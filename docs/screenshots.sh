@@ -15,11 +15,11 @@ if [ "${3:-}" = de ]; then
   mkdir -p "$OUT"
   today=$(date +%d.%m.%Y) day3=$(date -d '-3 days' +%d.%m.%Y)
   SETUP=Einstellungen OUTPUT=Ausgabeoptionen ABOUT=Über FIND="Notizen suchen" HELP=Respito-Hilfe MEMO=Notiz NOTICE=Pausenzeit
-  SETUP_KEYS="alt+d e" OUTPUT_KEYS="alt+d a" ABOUT_KEYS="alt+h b" CANCEL_KEY=alt+a
+  SETUP_KEYS="alt+d e" OUTPUT_KEYS="alt+d a" ABOUT_KEYS="alt+h b" CANCEL_KEY=alt+a FILE_KEY=alt+d
 else
   today=$(date +%d/%m/%y) day3=$(date -d '-3 days' +%d/%m/%y)
   SETUP=Setup OUTPUT="Output Options" ABOUT=About FIND="Find Memos" HELP="Respito Help" MEMO=Memo NOTICE="Break Time"
-  SETUP_KEYS="alt+f s" OUTPUT_KEYS="alt+f o" ABOUT_KEYS="alt+h a" CANCEL_KEY=alt+c
+  SETUP_KEYS="alt+f s" OUTPUT_KEYS="alt+f o" ABOUT_KEYS="alt+h a" CANCEL_KEY=alt+c FILE_KEY=alt+f
 fi
 hour=$(date +%H)
 # A memo for the present hour, so that the break notice shows it.
@@ -35,6 +35,14 @@ xdotool windowactivate --sync "$main"
 sleep 1
 shot() { import -frame -window "$1" "$OUT/$2"; }
 shot "$main" main-window.png
+left=$(xwininfo -id "$main" | awk '/Absolute upper-left X/ {print $4}')
+top=$(xwininfo -id "$main" | awk '/Absolute upper-left Y/ {print $4}')
+# The File menu open over the window, with its keys.
+xdotool key --delay 150 $FILE_KEY
+sleep 0.7
+import -window root -crop "300x230+$((left - 1))+$((top - 25))" "$OUT/file-menu.png"
+xdotool key --delay 100 Escape Escape
+sleep 0.3
 
 escape() { xdotool key --delay 100 Escape; sleep 0.5; }
 xdotool key --delay 150 $SETUP_KEYS
@@ -59,8 +67,6 @@ xdotool key --delay 100 Escape
 sleep 0.5
 
 # A double-click on the 08:00 memo opens the memo editor.
-left=$(xwininfo -id "$main" | awk '/Absolute upper-left X/ {print $4}')
-top=$(xwininfo -id "$main" | awk '/Absolute upper-left Y/ {print $4}')
 xdotool mousemove $((left + 150)) $((top + 217)) click --repeat 2 --delay 80 1
 shot "$(wait_window "$MEMO")" memo-editor.png
 # Escape does nothing in the memo editor; Cancel closes it.
