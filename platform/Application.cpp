@@ -69,6 +69,9 @@ AnsiString ConfigHome() { return xdgFolder("XDG_CONFIG_HOME", ".config"); }
 
 AnsiString ExeFolderUnusable(const AnsiString& folder) {
   if (folder.empty() || ::access(folder.c_str(), W_OK) != 0) return Translate("Application", "you cannot write to its folder");
+  // An installed program is every user's, root's too, and /usr is the
+  // package manager's: one person's memos there would outlive its removal.
+  if (folder.rfind("/usr/", 0) == 0) return Translate("Application", "its folder belongs to the installed system");
   struct stat info {};
   if (::stat(folder.c_str(), &info) == 0 && (info.st_mode & S_IWOTH) != 0 && (info.st_mode & S_ISVTX) != 0)
     return Translate("Application", "its folder is a shared temporary folder");

@@ -31,8 +31,9 @@ AnsiString ProgramPathOf(const AnsiString& reported);
 // otherwise $XDG_DATA_HOME/respito/, made when missing.
 AnsiString DataFolder();
 // Why the executable's folder may not keep the record file ("" when it may):
-// the user cannot write it, or it is a shared temporary folder such as /tmp,
-// where anyone could put a record file of their own in its place.
+// the user cannot write it, it is a shared temporary folder such as /tmp,
+// where anyone could put a record file of their own in its place, or it lies
+// under /usr, where the installed program lives.
 AnsiString ExeFolderUnusable(const AnsiString& folder);
 // $XDG_CONFIG_HOME, or ~/.config, without a trailing "/".
 AnsiString ConfigHome();

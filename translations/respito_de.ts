@@ -11,6 +11,10 @@
         <source>its folder is a shared temporary folder</source>
         <translation>sein Ordner ein gemeinsamer temporärer Ordner ist</translation>
     </message>
+    <message>
+        <source>its folder belongs to the installed system</source>
+        <translation>sein Ordner zum installierten System gehört</translation>
+    </message>
 </context>
 <context>
     <name>CDaybook</name>
