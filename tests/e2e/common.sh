@@ -107,6 +107,7 @@ wait_window() {
     sleep 0.1
   done
   cat "$WORK/program.log" >&2
+  kill -0 "${XVFB_PID:-0}" 2>/dev/null || echo "the X server of $DISPLAY is gone" >&2
   fail "no window named $1"
 }
 
