@@ -8,7 +8,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$BUILD" --prefix "$PREFIX" >/dev/null
 for f in bin/respito share/applications/respito.desktop share/metainfo/org.example.respito.metainfo.xml \
-  share/icons/hicolor/scalable/apps/respito.svg share/doc/respito/index.html share/man/man1/respito.1; do
+  share/icons/hicolor/scalable/apps/respito.svg share/doc/respito/index.html share/doc/respito/index_de.html share/man/man1/respito.1; do
   [ -e "$PREFIX/$f" ] || fail "$f was not installed"
 done
 [ -x "$PREFIX/bin/respito" ] || fail "the program is not executable"

@@ -38,6 +38,7 @@ usr/share/doc-base/respito.respito
 usr/share/doc/respito/changelog.gz
 usr/share/doc/respito/copyright
 usr/share/doc/respito/index.html
+usr/share/doc/respito/index_de.html
 usr/share/icons/hicolor/scalable/apps/respito.svg
 usr/share/man/man1/respito.1.gz
 usr/share/metainfo/org.example.respito.metainfo.xml"

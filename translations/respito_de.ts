@@ -321,6 +321,11 @@
         <source>Clear</source>
         <translation>Leeren</translation>
     </message>
+    <message>
+        <source>qrc:/manual/index.html</source>
+        <comment>the manual in this language</comment>
+        <translation>qrc:/manual/index_de.html</translation>
+    </message>
 </context>
 <context>
     <name>TMemoForm</name>

@@ -12,8 +12,9 @@ THelpForm::THelpForm(QWidget* parent) : QDialog(parent, DialogBorder | Qt::Windo
   SearchText = ui->SearchText;
   Manual = ui->Manual;
   NameClearButton(SearchText, tr("Clear"));
-  // The manual travels inside the program, so that it matches the version.
-  Manual->setSource(QUrl("qrc:/manual/index.html"));
+  // The manual travels inside the program, so that it matches the version;
+  // each translation names the manual in its own language.
+  Manual->setSource(QUrl(tr("qrc:/manual/index.html", "the manual in this language")));
   connect(SearchText, &QLineEdit::textChanged, this, Handled(this, &THelpForm::SearchTextChange));
   connect(SearchText, &QLineEdit::returnPressed, this, Handled(this, &THelpForm::SearchTextReturn));
 }

@@ -3,6 +3,7 @@
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QTextBrowser>
 
 #include "FormsFixture.h"
 #include "platform/FileStream.h"
@@ -10,6 +11,7 @@
 #include "settings/fSettingForm.h"
 #include "ui/MainForm.h"
 #include "ui/Startup.h"
+#include "ui/fHelpForm.h"
 
 // The interface in German. The translations stay installed once loaded, so
 // the English case, which loads none, runs first.
@@ -76,6 +78,9 @@ class TranslationTest : public FormsFixture {
     QCOMPARE(menuTitles(), QString("&File|&Help"));
     QCOMPARE(refusedIntervalMessage(), QString("Please set the interval of break correctly"));
     QCOMPARE(QString::fromStdString(Translate("TFileStream", "Cannot create file %1")), QString("Cannot create file %1"));
+    THelpForm help;
+    QCOMPARE(help.Manual->source(), QUrl("qrc:/manual/index.html"));
+    QVERIFY(help.Manual->toPlainText().contains("The day sheet"));
   }
 
   void aGermanLocaleShowsTheGermanInterface() {
@@ -90,6 +95,10 @@ class TranslationTest : public FormsFixture {
     QCOMPARE(QString::fromStdString(FillIn(Translate("TFileStream", "Cannot create file %1"), {"/tmp/x"})),
              QString("Die Datei /tmp/x kann nicht erstellt werden"));
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QString("&Ja"));
+    // The manual in German, in its German window.
+    THelpForm help;
+    QCOMPARE(help.windowTitle(), QString("Respito-Hilfe"));
+    QVERIFY(help.Manual->toPlainText().contains("Das Tagesblatt"));
     // The countdown's words, as a screen reader says them: whole minutes of
     // the 30 just begun.
     const QString spoken = Form1->StatusPanel0->accessibleName();
