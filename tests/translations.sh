@@ -5,6 +5,9 @@
 set -euo pipefail
 LUPDATE=${1:?lupdate}
 SRC=${2:?the source folder}
+SOURCES=${3:?the list of the sources lupdate reads}
+shift 3
+OPTIONS=("$@")
 fail() { echo "FAIL: $*" >&2; exit 1; }
 WORK=$(mktemp -d /tmp/respito-ts-XXXXXX)
 trap 'rm -rf "$WORK"' EXIT
@@ -12,8 +15,7 @@ trap 'rm -rf "$WORK"' EXIT
 for ts in "$SRC"/translations/*.ts; do
   copy="$WORK/$(basename "$ts")"
   cp "$ts" "$copy"
-  mapfile -t sources < <(cd "$SRC" && find ui breaks settings platform store -name '*.cpp' -o -name '*.ui' | sort)
-  (cd "$SRC" && "$LUPDATE" -I . -locations none -tr-function-alias translate+=Translate "${sources[@]}" -ts "$copy") >"$WORK/out" 2>&1 ||
+  "$LUPDATE" -I "$SRC" "${OPTIONS[@]}" @"$SOURCES" -ts "$copy" >"$WORK/out" 2>&1 ||
     { cat "$WORK/out"; fail "lupdate"; }
   cat "$WORK/out"
   grep -q ' (0 new and ' "$WORK/out" || fail "$(basename "$ts"): the sources have texts it does not hold"

@@ -1,7 +1,7 @@
 #include "ui/Forms.h"
 
-#include <QDesktopServices>
 #include <QAccessibleWidget>
+#include <QDesktopServices>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QToolButton>

@@ -530,12 +530,11 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
   QMainWindow::keyPressEvent(event);
 }
 
-// A screen reader hears the countdown in whole minutes, and only when that
-// changes, not the clock's every second.
+// A screen reader's name for the countdown is in whole minutes and changes
+// once a minute; the clock as shown, which changes every second, is the
+// description, since a label offers no text of its own once it has a name.
 void TForm1::speak(const QString& words) {
   if (StatusPanel0->accessibleName() != words) StatusPanel0->setAccessibleName(words);
-  // The clock as shown, for whoever asks; a label offers no text of its own
-  // on the accessibility bus once it has a name.
   StatusPanel0->setAccessibleDescription(StatusPanel0->text());
 }
 
