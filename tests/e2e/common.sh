@@ -12,6 +12,9 @@ cleanup() {
   [ -n "${BUS_PID:-}" ] && kill "$BUS_PID" 2>/dev/null || true
   [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null || true
   [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
+  # An X server still shutting down removes its display's socket on the way
+  # out, also when the next test's server has taken that number meanwhile.
+  [ -n "${XVFB_PID:-}" ] && wait "$XVFB_PID" 2>/dev/null || true
   rm -rf "$WORK"
 }
 trap cleanup EXIT
