@@ -8,12 +8,14 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
 
 WriteFault writeFault = nullptr;
 LockFunction lockFunction = nullptr;
+ReadHook readHook = nullptr;
 
 constexpr const char* SaveMark = ".respito-save-";
 
@@ -83,7 +85,78 @@ void writeAll(int fd, const AnsiString& fileName, const AnsiString& text) {
   }
 }
 
+void pause(int milliseconds) {
+  struct timespec wait {0, milliseconds * 1000000L};
+  while (::nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+  }
+}
+
+AnsiString readFrom(int fd, const AnsiString& fileName, int64_t sizeHint) {
+  AnsiString text;
+  text.reserve(static_cast<std::size_t>(sizeHint > 0 ? sizeHint : 0));
+  char block[65536];
+  for (off_t at = 0;;) {
+    const ssize_t got = ::pread(fd, block, sizeof block, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) throw EFOpenError(FillIn(Translate("TFileStream", "Cannot read file %1: %2"), {fileName, reason(errno)}));
+    if (got == 0) break;
+    text.append(block, static_cast<std::size_t>(got));
+    at += got;
+  }
+  return text;
+}
+
+// The identity is taken before and after the read: bytes read while another
+// program wrote them belong to no version, and are read again.
+AnsiString readConsistent(int fd, const AnsiString& fileName, FileIdentity& identity) {
+  struct stat before {}, after {};
+  AnsiString text;
+  for (int round = 0; round < 20; ++round) {
+    if (::fstat(fd, &before) != 0) break;
+    text = readFrom(fd, fileName, static_cast<int64_t>(before.st_size));
+    if (readHook != nullptr) readHook(fileName);
+    if (::fstat(fd, &after) != 0) break;
+    identity = identityFrom(after);
+    if (identityFrom(before) == identity && static_cast<int64_t>(text.size()) == identity.size) return text;
+    pause(10);
+  }
+  // Still changing: an identity no later look can match, so the next save
+  // reads the file once more.
+  identity = FileIdentity();
+  identity.exists = true;
+  return text;
+}
+
 }  // namespace
+
+int64_t FileClockNow() {
+  struct timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+int64_t ModifiedAt(const FileIdentity& identity) {
+  return identity.modifiedSeconds * 1000000000 + identity.modifiedNanoseconds;
+}
+
+uint64_t ContentHash(const AnsiString& bytes) {
+  constexpr uint64_t Multiplier = 0x9E3779B97F4A7C15ull;
+  uint64_t hash = 0x243F6A8885A308D3ull ^ bytes.size();
+  const char* at = bytes.data();
+  std::size_t left = bytes.size();
+  for (; left >= 8; at += 8, left -= 8) {
+    uint64_t word;
+    std::memcpy(&word, at, 8);
+    hash = (hash ^ word) * Multiplier;
+    hash ^= hash >> 32;
+  }
+  uint64_t tail = 0;
+  std::memcpy(&tail, at, left);
+  hash = (hash ^ tail) * Multiplier;
+  return hash ^ (hash >> 29);
+}
+
+void SetReadHook(ReadHook hook) { readHook = hook; }
 
 bool FileIdentity::operator==(const FileIdentity& other) const {
   return exists == other.exists && device == other.device && inode == other.inode && size == other.size &&
@@ -131,12 +204,11 @@ TFileStream::TFileStream(const AnsiString& fileName, uint16_t mode) : fileName_(
     return;
   }
   fd_ = openRegular(fileName, O_RDONLY);
-  // Readers share; only a writer's lock keeps a reader out.
-  if (fd_ >= 0 && LockFile(fd_, LOCK_SH) == LockResult::HeldByAnother) {
-    ::close(fd_);
-    fd_ = -1;
-  }
   if (fd_ < 0) throw EFOpenError(FillIn(Translate("TFileStream", "Cannot open file %1"), {fileName}));
+  // A writer that locks the file may be writing it in place: give it a
+  // moment. Ours replace the file by rename, so what this descriptor reads
+  // stays whole, and the read itself checks that it saw one version.
+  for (int round = 0; round < 25 && LockFile(fd_, LOCK_SH) == LockResult::HeldByAnother; ++round) pause(20);
 }
 
 TFileStream::~TFileStream() {
@@ -155,6 +227,8 @@ FileIdentity TFileStream::Identity() const {
   return identityFrom(info);
 }
 
+AnsiString TFileStream::ReadAll(FileIdentity& identity) const { return readConsistent(fd_, fileName_, identity); }
+
 int64_t TFileStream::Read(void* buffer, int64_t count) {
   char* into = static_cast<char*>(buffer);
   int64_t done = 0;
@@ -168,30 +242,43 @@ int64_t TFileStream::Read(void* buffer, int64_t count) {
   return done;
 }
 
-TFileLock::TFileLock(const AnsiString& fileName) : fileName_(fileName), target_(ResolvedPath(fileName)) {
+TFileLock::TFileLock(const AnsiString& fileName) : fileName_(fileName) {
   const auto refuse = [this](const AnsiString& why) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     throw EFCreateError(FillIn(Translate("TFileStream", "Cannot create file %1"), {fileName_}), why);
   };
-  struct stat info {};
-  if (::stat(target_.c_str(), &info) != 0) {
-    if (errno == ENOENT) return;
-    refuse(reason(errno));
+  // Another writer may rename its new version over the path between our open
+  // and our lock: a lock on the file it replaced guards nothing, so the lock
+  // is taken again until it is on the file that the path names.
+  for (int round = 0;; ++round) {
+    target_ = ResolvedPath(fileName);
+    struct stat info {};
+    if (::stat(target_.c_str(), &info) != 0) {
+      if (errno == ENOENT) return;
+      refuse(reason(errno));
+    }
+    if (!S_ISREG(info.st_mode)) refuse("it is not a regular file");
+    // The owner's write bit is read directly, so that a file the user made
+    // read-only stays so even for root, who may write anything.
+    if ((info.st_mode & S_IWUSR) == 0) refuse("the file is read-only");
+    // An exclusive lock on a network file system needs a descriptor open for writing.
+    fd_ = openRegular(target_, O_RDWR);
+    if (fd_ < 0) {
+      if (errno == ENOENT) continue;
+      refuse(reason(errno));
+    }
+    const LockResult lock = LockFile(fd_, LOCK_EX);
+    if (lock == LockResult::HeldByAnother) refuse("another program is writing it");
+    if (lock != LockResult::Taken && lock != LockResult::NotSupported) refuse(reason(errno));
+    struct stat locked {}, atPath {};
+    const bool same = ::fstat(fd_, &locked) == 0 && ::stat(target_.c_str(), &atPath) == 0 &&
+                      locked.st_dev == atPath.st_dev && locked.st_ino == atPath.st_ino;
+    if (same) return;
+    if (round == 20) refuse("another program keeps replacing it");
+    ::close(fd_);
+    fd_ = -1;
   }
-  if (!S_ISREG(info.st_mode)) refuse("it is not a regular file");
-  // The owner's write bit is read directly, so that a file the user made
-  // read-only stays so even for root, who may write anything.
-  if ((info.st_mode & S_IWUSR) == 0) refuse("the file is read-only");
-  // An exclusive lock on a network file system needs a descriptor open for writing.
-  fd_ = openRegular(target_, O_RDWR);
-  if (fd_ < 0) {
-    if (errno == ENOENT) return;
-    refuse(reason(errno));
-  }
-  const LockResult lock = LockFile(fd_, LOCK_EX);
-  if (lock == LockResult::HeldByAnother) refuse("another program is writing it");
-  if (lock != LockResult::Taken && lock != LockResult::NotSupported) refuse(reason(errno));
 }
 
 TFileLock::~TFileLock() {
@@ -204,19 +291,10 @@ FileIdentity TFileLock::Identity() const {
   return identityFrom(info);
 }
 
-AnsiString TFileLock::ReadAll() const {
-  AnsiString text;
-  if (fd_ < 0) return text;
-  char block[65536];
-  for (off_t at = 0;;) {
-    const ssize_t got = ::pread(fd_, block, sizeof block, at);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) throw EFOpenError(FillIn(Translate("TFileStream", "Cannot read file %1: %2"), {fileName_, reason(errno)}));
-    if (got == 0) break;
-    text.append(block, static_cast<std::size_t>(got));
-    at += got;
-  }
-  return text;
+AnsiString TFileLock::ReadAll(FileIdentity& identity) const {
+  identity = FileIdentity();
+  if (fd_ < 0) return AnsiString();
+  return readConsistent(fd_, fileName_, identity);
 }
 
 FileIdentity ReplaceFile(const TFileLock& lock, const AnsiString& text) {

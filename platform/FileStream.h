@@ -27,6 +27,15 @@ struct FileIdentity {
 // The identity of the file a path names, links followed.
 FileIdentity IdentityOf(const AnsiString& fileName);
 
+// The wall clock as file times count, in nanoseconds since 1970.
+int64_t FileClockNow();
+// The modification time of an identity on that scale.
+int64_t ModifiedAt(const FileIdentity& identity);
+
+// A fast 64-bit hash of a file's bytes, for telling apart two versions whose
+// identity is the same (a rewrite within one tick of a coarse file clock).
+uint64_t ContentHash(const AnsiString& bytes);
+
 // The path with its symbolic links followed to the file they end at; that
 // file need not exist yet.
 AnsiString ResolvedPath(const AnsiString& fileName);
@@ -34,7 +43,8 @@ AnsiString ResolvedPath(const AnsiString& fileName);
 class TFileStream {
  public:
   // fmOpenRead opens an existing regular file for reading and raises
-  // EFOpenError "Cannot open file %s" otherwise. fmCreate makes a missing
+  // EFOpenError "Cannot open file %s" otherwise; a writer's lock delays it
+  // briefly but never refuses it. fmCreate makes a missing
   // file, empty, and raises EFCreateError "Cannot create file %s" when it
   // cannot; it never empties an existing file: whole contents are replaced by
   // WriteWholeFile. Neither ever waits on a FIFO or a device.
@@ -47,6 +57,9 @@ class TFileStream {
   FileIdentity Identity() const;
   // Reads up to count bytes; raises EFOpenError on a read error.
   int64_t Read(void* buffer, int64_t count);
+  // The whole file and the identity of exactly those bytes: a file that
+  // changes while it is read is read again.
+  AnsiString ReadAll(FileIdentity& identity) const;
 
  private:
   AnsiString fileName_;
@@ -69,8 +82,9 @@ class TFileLock {
   // The file the links end at, where the new version is written.
   const AnsiString& Target() const { return target_; }
   FileIdentity Identity() const;
-  // The whole file as it is now; empty for a missing file.
-  AnsiString ReadAll() const;
+  // The whole file as it is now, with the identity of those bytes; empty for
+  // a missing file.
+  AnsiString ReadAll(FileIdentity& identity) const;
 
  private:
   AnsiString fileName_;
@@ -101,6 +115,11 @@ void SetWriteFault(WriteFault fault);
 // network file system's does; nullptr restores the system's.
 using LockFunction = int (*)(int fd, int operation);
 void SetLockFunction(LockFunction function);
+
+// A seam for tests: called after each whole read of a file and before the
+// file is looked at again, as another program's write could fall there.
+using ReadHook = void (*)(const AnsiString& fileName);
+void SetReadHook(ReadHook hook);
 
 enum class LockResult { Taken, HeldByAnother, NotSupported, Failed };
 // Takes a non-blocking lock (LOCK_SH or LOCK_EX); errno tells why it failed.

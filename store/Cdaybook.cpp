@@ -3,9 +3,14 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 #include <sys/stat.h>
@@ -38,17 +43,43 @@ AnsiString tooLarge(const AnsiString& fileName, int64_t size) {
                 {fileName, IntToStr(size)});
 }
 
-AnsiString readWhole(TFileStream& stream, const AnsiString& fileName) {
+AnsiString readWhole(TFileStream& stream, const AnsiString& fileName, FileIdentity& identity) {
   const int64_t size = stream.Size();
   if (size > LargestRecordFile) throw EFOpenError(tooLarge(fileName, size));
-  AnsiString buffer;
   try {
-    buffer.assign(static_cast<std::size_t>(size), '\0');
+    return stream.ReadAll(identity);
   } catch (const std::bad_alloc&) {
     throw EFOpenError(tooLarge(fileName, size));
   }
-  buffer.resize(static_cast<std::size_t>(stream.Read(buffer.data(), size)));
-  return buffer;
+}
+
+AnsiString readPath(const void* source, FileIdentity& identity) {
+  const AnsiString& fileName = *static_cast<const AnsiString*>(source);
+  TFileStream stream(fileName, fmOpenRead);
+  return readWhole(stream, fileName, identity);
+}
+
+AnsiString readLocked(const void* source, FileIdentity& identity) {
+  return static_cast<const TFileLock*>(source)->ReadAll(identity);
+}
+
+// Another program may be halfway through writing a file it changed this
+// recently, or have emptied it to write it anew.
+constexpr int64_t FreshChange = 1000000000;
+constexpr int SettleRounds = 5;
+int settleDelay = 200;
+
+// File clocks step by as much as 2 s (FAT): a file changed within that of the
+// moment its identity was taken may show the same identity with other bytes.
+constexpr int64_t CoarsestClockStep = 2000000000;
+
+// Only the newest few copies of unreadable bytes are kept.
+constexpr std::size_t UnreadableCopiesKept = 5;
+
+AnsiString hashText(uint64_t hash) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+  return text;
 }
 
 bool fileExists(const AnsiString& fileName) {
@@ -95,6 +126,14 @@ CTimeText* CDaybook::Find(TDateTime time) const {
   return nullptr;
 }
 
+CTimeText* CDaybook::findKey(const AnsiString& key) const {
+  for (CTimeText* entry = Head->Next; entry != nullptr; entry = entry->Next)
+    if (entry->Time == key) return entry;
+  return nullptr;
+}
+
+void CDaybook::SetSettleDelay(int milliseconds) { settleDelay = milliseconds; }
+
 CTimeText* CDaybook::FindPosition(TDateTime time) const {
   CTimeText* position = Head;
   TDateTime next = 0;
@@ -109,16 +148,26 @@ int32_t CDaybook::SetMemo(TDateTime time, const AnsiString& text) {
   const AnsiString memo = withoutFieldBytes(text);
   if (CTimeText* entry = Find(time)) {
     if (entry->Text != memo) {
-      unsaved_.push_back(Change{time, memo, false});
+      record(time, entry->Text, memo);
       entry->Text = memo;
       ++generation_;
     }
     return Count;
   }
   if (memo.empty()) return 0;
+  const int32_t result = setEntry(time, memo);
+  record(time, std::nullopt, memo);
+  return result;
+}
+
+int32_t CDaybook::setEntry(TDateTime time, const AnsiString& memo) {
+  if (CTimeText* entry = Find(time)) {
+    entry->Text = memo;
+    ++generation_;
+    return Count;
+  }
   CTimeText* position = FindPosition(time);
   CTimeText* entry = new CTimeText(memo, time);
-  unsaved_.push_back(Change{time, memo, false});
   countDay(entry->Time, 1);
   entry->Next = position->Next;
   position->Next = entry;
@@ -128,13 +177,30 @@ int32_t CDaybook::SetMemo(TDateTime time, const AnsiString& text) {
 int32_t CDaybook::DeleteMemo(TDateTime time) {
   CTimeText* entry = Find(time);
   if (entry == nullptr) return -1;
-  unsaved_.push_back(Change{time, AnsiString(), true});
+  record(time, entry->Text, std::nullopt);
+  removeEntry(entry);
+  return Count;
+}
+
+void CDaybook::removeEntry(CTimeText* entry) {
   countDay(entry->Time, -1);
   CTimeText* previous = Head;
   while (previous->Next != entry) previous = previous->Next;
   previous->Next = entry->Next;
   delete entry;
-  return --Count;
+  --Count;
+}
+
+void CDaybook::record(TDateTime time, std::optional<AnsiString> before, std::optional<AnsiString> after) {
+  const AnsiString key = Head->TimeToText(time);
+  const auto known = unsaved_.find(key);
+  if (known == unsaved_.end()) {
+    if (before != after) unsaved_.emplace(key, Change{time, std::move(before), std::move(after)});
+    return;
+  }
+  known->second.left = std::move(after);
+  // Back to what the file held: no change is left to bring to it.
+  if (known->second.left == known->second.found) unsaved_.erase(known);
 }
 
 int32_t CDaybook::Clear() {
@@ -180,17 +246,67 @@ AnsiString CDaybook::OutputAll() const {
 }
 
 int32_t CDaybook::SaveToDisk() {
-  TFileLock lock(Setting->DaybookFile);
-  const FileIdentity onDisk = lock.Identity();
-  // A missing file has nothing to merge: the memos in memory are all there is.
-  if (onDisk.exists && onDisk != fileIdentity_) {
-    readText(lock.ReadAll());
-    applyUnsaved();
+  std::unique_ptr<TFileLock> lock;
+  Settling settling;
+  for (;;) {
+    lock.reset(new TFileLock(Setting->DaybookFile));
+    const FileIdentity onDisk = lock->Identity();
+    // A missing file has nothing to merge: the memos in memory are all there is.
+    if (!onDisk.exists || lookAt(onDisk, readLocked, lock.get(), settling) != Look::Unsettled) break;
+    // The other program may be writing under its own lock or none: ours is
+    // let go while it finishes.
+    lock.reset();
+    std::this_thread::sleep_for(std::chrono::milliseconds(settleDelay));
   }
   keepUnreadableCopy();
-  fileIdentity_ = ReplaceFile(lock, OutputAll());
+  const AnsiString text = OutputAll();
+  const int64_t takenAt = FileClockNow();
+  const FileIdentity written = ReplaceFile(*lock, text);
+  takeVersion(written, ContentHash(text), takenAt);
   unsaved_.clear();
   return 1;
+}
+
+CDaybook::Look CDaybook::lookAt(const FileIdentity& onDisk, FileReader read, const void* source,
+                                Settling& settling) {
+  AnsiString bytes;
+  FileIdentity identity;
+  bool wasRead = false;
+  const int64_t takenAt = FileClockNow();
+  if (knownVersion(onDisk, read, source, bytes, identity, wasRead)) return Look::Known;
+  if (!wasRead) bytes = read(source, identity);
+  const bool settled = settling.seen && identity == settling.identity && bytes == settling.bytes;
+  const bool unsettled = (bytes.empty() && Count > 0) || FileClockNow() - ModifiedAt(identity) < FreshChange;
+  if (!settled && unsettled && settling.round < SettleRounds && settleDelay > 0) {
+    ++settling.round;
+    settling.seen = true;
+    settling.bytes = std::move(bytes);
+    settling.identity = identity;
+    return Look::Unsettled;
+  }
+  readText(bytes);
+  applyUnsaved();
+  takeVersion(identity, ContentHash(bytes), takenAt);
+  return Look::Merged;
+}
+
+bool CDaybook::knownVersion(const FileIdentity& onDisk, FileReader read, const void* source, AnsiString& bytes,
+                            FileIdentity& identity, bool& wasRead) {
+  if (onDisk != fileIdentity_) return false;
+  if (ModifiedAt(onDisk) + CoarsestClockStep <= identityTakenAt_) return true;
+  // Too close to tell by the identity alone: the bytes tell.
+  const int64_t now = FileClockNow();
+  bytes = read(source, identity);
+  wasRead = true;
+  if (identity != fileIdentity_ || ContentHash(bytes) != fileHash_) return false;
+  identityTakenAt_ = now;
+  return true;
+}
+
+void CDaybook::takeVersion(const FileIdentity& identity, uint64_t hash, int64_t takenAt) {
+  fileIdentity_ = identity;
+  fileHash_ = hash;
+  identityTakenAt_ = takenAt;
 }
 
 int32_t CDaybook::ReadFromDisk() {
@@ -204,34 +320,33 @@ int32_t CDaybook::ReadFromDisk() {
     if (fileExists(fileName)) throw EFCreateError(FillIn(Translate("TFileStream", "Cannot create file %1"), {fileName}));
     stream.reset(new TFileStream(fileName, fmCreate));
   }
-  const AnsiString buffer = readWhole(*stream, fileName);
-  const FileIdentity identity = stream->Identity();
+  const int64_t takenAt = FileClockNow();
+  FileIdentity identity;
+  const AnsiString buffer = readWhole(*stream, fileName, identity);
   stream.reset();
   const int32_t result = readText(buffer);
-  fileIdentity_ = identity;
+  takeVersion(identity, ContentHash(buffer), takenAt);
   unsaved_.clear();
   return result;
 }
 
 bool CDaybook::ReloadIfChanged() {
   const AnsiString& fileName = Setting->DaybookFile;
-  const FileIdentity onDisk = IdentityOf(fileName);
-  if (!onDisk.exists || onDisk == fileIdentity_) return false;
-  AnsiString buffer;
-  FileIdentity identity;
-  try {
-    TFileStream stream(fileName, fmOpenRead);
-    buffer = readWhole(stream, fileName);
-    identity = stream.Identity();
-  } catch (const Exception&) {
-    // Being written just now: the next change of the file tries again, and a
-    // save merges in any case.
-    return false;
+  Settling settling;
+  for (;;) {
+    const FileIdentity onDisk = IdentityOf(fileName);
+    if (!onDisk.exists) return false;
+    Look look;
+    try {
+      look = lookAt(onDisk, readPath, &fileName, settling);
+    } catch (const Exception&) {
+      // Gone or unreadable just now: the next change of the file tries
+      // again, and a save merges in any case.
+      return false;
+    }
+    if (look != Look::Unsettled) return look == Look::Merged;
+    std::this_thread::sleep_for(std::chrono::milliseconds(settleDelay));
   }
-  readText(buffer);
-  applyUnsaved();
-  fileIdentity_ = identity;
-  return true;
 }
 
 int32_t CDaybook::readText(const AnsiString& buffer) {
@@ -314,37 +429,74 @@ int32_t CDaybook::readText(const AnsiString& buffer) {
   }
   ++generation_;
   passedOverBytes_ = static_cast<int64_t>(buffer.size() - kept);
-  passedOverFile_.clear();
-  unreadableCopyName_.clear();
   if (passedOverBytes_ > 0) {
-    passedOverFile_ = buffer;
+    // One copy for each distinct file, named by its bytes: a version seen
+    // again is not copied again, and two versions of one second never meet.
+    const AnsiString hash = hashText(ContentHash(buffer));
+    for (const UnreadableCopy& copy : unreadableCopies_)
+      if (copy.hash == hash) return result;
     int year, month, day, hour, minute, second, millisecond;
     const TDateTime now = Now();
     DecodeDate(now, year, month, day);
     DecodeTime(now, hour, minute, second, millisecond);
     char stamp[32];
     std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", year, month, day, hour, minute, second);
-    unreadableCopyName_ = Setting->DaybookFile + ".unreadable-" + stamp;
+    unreadableCopies_.push_back(UnreadableCopy{Setting->DaybookFile + ".unreadable-" + stamp + "-" + hash, hash, buffer});
+    if (unreadableCopies_.size() > UnreadableCopiesKept) unreadableCopies_.erase(unreadableCopies_.begin());
   }
   return result;
 }
 
 void CDaybook::applyUnsaved() {
-  std::vector<Change> changes;
-  changes.swap(unsaved_);
-  for (const Change& change : changes) {
-    if (change.remove)
-      DeleteMemo(change.time);
+  // Each change is now measured against the version just read: where that
+  // already holds what the user left, nothing is left to bring.
+  for (auto change = unsaved_.begin(); change != unsaved_.end();) {
+    CTimeText* entry = findKey(change->first);
+    Change& net = change->second;
+    net.found = entry != nullptr ? std::optional<AnsiString>(entry->Text) : std::nullopt;
+    if (net.left == net.found || (net.left && net.left->empty() && entry == nullptr)) {
+      change = unsaved_.erase(change);
+      continue;
+    }
+    if (net.left)
+      setEntry(net.time, *net.left);
     else
-      SetMemo(change.time, change.text);
+      removeEntry(entry);
+    ++change;
   }
 }
 
 void CDaybook::keepUnreadableCopy() {
-  if (passedOverFile_.empty()) return;
-  // An earlier copy of the same second is the same file; it is not replaced.
-  if (!fileExists(unreadableCopyName_)) WriteWholeFile(unreadableCopyName_, passedOverFile_);
-  passedOverFile_.clear();
+  if (unreadableCopies_.empty()) return;
+  namespace fs = std::filesystem;
+  const AnsiString& fileName = Setting->DaybookFile;
+  const AnsiString folder = ExtractFilePath(fileName);
+  const AnsiString prefix = fileName.substr(folder.size()) + ".unreadable-";
+  std::vector<std::pair<fs::file_time_type, AnsiString>> kept;
+  std::error_code error;
+  for (fs::directory_iterator item(folder.empty() ? AnsiString(".") : folder, error), end; !error && item != end;
+       item.increment(error)) {
+    const AnsiString name = item->path().filename().string();
+    std::error_code noTime;
+    if (name.compare(0, prefix.size(), prefix) == 0) kept.emplace_back(item->last_write_time(noTime), name);
+  }
+  for (const UnreadableCopy& copy : unreadableCopies_) {
+    const bool known = std::any_of(kept.begin(), kept.end(), [&copy](const auto& other) {
+      const AnsiString& name = other.second;
+      return name.size() >= copy.hash.size() &&
+             name.compare(name.size() - copy.hash.size(), copy.hash.size(), copy.hash) == 0;
+    });
+    if (known) continue;
+    WriteWholeFile(copy.name, copy.bytes);
+    std::error_code noTime;
+    kept.emplace_back(fs::last_write_time(copy.name, noTime), copy.name.substr(folder.size()));
+  }
+  unreadableCopies_.clear();
+  std::sort(kept.begin(), kept.end());
+  for (std::size_t n = 0; n + UnreadableCopiesKept < kept.size(); ++n) {
+    std::error_code notRemoved;
+    fs::remove(folder + kept[n].second, notRemoved);
+  }
 }
 
 void CDaybook::reportReading() const {
@@ -363,10 +515,11 @@ void CDaybook::reportReading() const {
                          "%1 memos in %2 are stored under another date format (such as '%3') and are not shown."),
                {IntToStr(otherFormat), fileName, first->Time}),
         ApplicationTitle, MB_OK);
-  if (passedOverBytes_ > 0)
-    ApplicationMessageBox(FillIn(Translate("CDaybook", "%1 holds %2 bytes that cannot be read as memos; a copy of "
-                                                       "the file as it was is kept as %3."),
-                                 {fileName, IntToStr(passedOverBytes_), unreadableCopyName_}),
+  if (passedOverBytes_ > 0 && !unreadableCopies_.empty())
+    ApplicationMessageBox(FillIn(Translate("CDaybook", "%1 holds %2 bytes that cannot be read as memos; before memos "
+                                                       "are next saved, a copy of the file as it is now will be "
+                                                       "kept as %3."),
+                                 {fileName, IntToStr(passedOverBytes_), unreadableCopies_.back().name}),
                           ApplicationTitle, MB_OK);
   const AnsiString ignoredFile = ExtractFilePath(ExeName()) + "record.txt";
   const AnsiString why = ExeFolderUnusable(ExtractFilePath(ExeName()));

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -40,6 +42,9 @@ class CDaybook {
   uint64_t Generation() const { return generation_; }
   // True while a change has not reached the file (its save failed).
   bool HasUnsavedChanges() const { return !unsaved_.empty(); }
+  // How long a merge waits for another program to finish a file it has just
+  // changed; tests set it to 0.
+  static void SetSettleDelay(int milliseconds);
   // Reads the file again when another program changed it, keeping the changes
   // not yet saved; true when the store changed.
   bool ReloadIfChanged();
@@ -55,14 +60,33 @@ class CDaybook {
   int32_t Count;
 
  private:
-  // A change made since the file was last written, to be put on top of
-  // whatever another program wrote meanwhile.
+  // The net change of one slot since the version of the file last read: what
+  // that version held there and what the user left there. A slot left as it
+  // was found has no change.
   struct Change {
     TDateTime time;
-    AnsiString text;
-    bool remove;
+    std::optional<AnsiString> found;
+    std::optional<AnsiString> left;
   };
+  using FileReader = AnsiString (*)(const void* source, FileIdentity& identity);
   int32_t readText(const AnsiString& buffer);
+  void record(TDateTime time, std::optional<AnsiString> before, std::optional<AnsiString> after);
+  CTimeText* findKey(const AnsiString& key) const;
+  int32_t setEntry(TDateTime time, const AnsiString& memo);
+  void removeEntry(CTimeText* entry);
+  bool knownVersion(const FileIdentity& onDisk, FileReader read, const void* source, AnsiString& bytes,
+                    FileIdentity& identity, bool& wasRead);
+  // A version just changed, or emptied while the store holds memos, may be
+  // half written: it is looked at again after a pause before it is merged.
+  struct Settling {
+    int round = 0;
+    bool seen = false;
+    AnsiString bytes;
+    FileIdentity identity;
+  };
+  enum class Look { Known, Merged, Unsettled };
+  Look lookAt(const FileIdentity& onDisk, FileReader read, const void* source, Settling& settling);
+  void takeVersion(const FileIdentity& identity, uint64_t hash, int64_t takenAt);
   void applyUnsaved();
   void keepUnreadableCopy();
   void reportReading() const;
@@ -70,13 +94,21 @@ class CDaybook {
 
   std::unordered_map<int64_t, int32_t> dayCounts_;
   uint64_t generation_ = 0;
+  // The version of the file last read or written: its identity, a hash of
+  // its bytes and when the identity was taken.
   FileIdentity fileIdentity_;
-  std::vector<Change> unsaved_;
-  // The file as read, while it held bytes the reader passed over; it is kept
-  // beside the record file before the first save replaces it.
-  AnsiString passedOverFile_;
+  uint64_t fileHash_ = 0;
+  int64_t identityTakenAt_ = 0;
+  std::map<AnsiString, Change> unsaved_;
+  // Versions of the file as read, while they held bytes the reader passed
+  // over; each is kept beside the record file before a save replaces it.
+  struct UnreadableCopy {
+    AnsiString name;
+    AnsiString hash;
+    AnsiString bytes;
+  };
+  std::vector<UnreadableCopy> unreadableCopies_;
   int64_t passedOverBytes_ = 0;
-  AnsiString unreadableCopyName_;
   int32_t otherFormatKeys_ = 0;
   AnsiString firstOtherFormatKey_;
 };

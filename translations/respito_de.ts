@@ -35,8 +35,8 @@
         <translation>%1 Notizen in %2 sind unter einem anderen Datumsformat gespeichert (etwa &apos;%3&apos;) und werden nicht angezeigt.</translation>
     </message>
     <message>
-        <source>%1 holds %2 bytes that cannot be read as memos; a copy of the file as it was is kept as %3.</source>
-        <translation>%1 enthält %2 Bytes, die nicht als Notizen gelesen werden können; eine Kopie der Datei im gelesenen Zustand wird als %3 aufbewahrt.</translation>
+        <source>%1 holds %2 bytes that cannot be read as memos; before memos are next saved, a copy of the file as it is now will be kept as %3.</source>
+        <translation>%1 enthält %2 Bytes, die nicht als Notizen gelesen werden können; bevor die Notizen das nächste Mal gespeichert werden, wird eine Kopie der Datei in ihrem jetzigen Zustand als %3 aufbewahrt.</translation>
     </message>
     <message>
         <source>%1 is not used, because %2; memos are kept in %3.</source>

@@ -3,6 +3,7 @@
 // FIFOs, network locking and leftovers of an interrupted save.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
@@ -169,25 +170,43 @@ class PassedOverBytes : public ::testing::TestWithParam<PassedOver> {
   TempHome home;
 };
 
+// The copies of unreadable bytes beside a record file, oldest first.
+std::vector<AnsiString> unreadableCopies(const AnsiString& recordFile) {
+  std::vector<std::pair<std::filesystem::file_time_type, AnsiString>> found;
+  const std::filesystem::path folder = std::filesystem::path(recordFile).parent_path();
+  for (const auto& item : std::filesystem::directory_iterator(folder))
+    if (item.path().filename().string().rfind("record.txt.unreadable-", 0) == 0)
+      found.emplace_back(item.last_write_time(), item.path().string());
+  std::sort(found.begin(), found.end());
+  std::vector<AnsiString> names;
+  for (const auto& copy : found) names.push_back(copy.second);
+  return names;
+}
+
 TEST_P(PassedOverBytes, AreKeptInACopyAtTheFirstSaveAndTold) {
   const AnsiString recordFile = home.appDir + "record.txt";
   const AnsiString file = DateTimeToStr(at(15, 7)) + GetParam().file;
   WriteFileBytes(recordFile, file);
   RecordedMessages messages;
   CDaybook book;
-  const AnsiString copy = recordFile + ".unreadable-20261215-103000";
   ASSERT_EQ(messages.texts.size(), 1u);
-  EXPECT_EQ(messages.texts[0], recordFile + " holds " + IntToStr(GetParam().bytes) +
-                                   " bytes that cannot be read as memos; a copy of the file as it was is kept as " +
-                                   copy + ".");
-  EXPECT_FALSE(FileExists(copy)) << "nothing is written before a save";
+  const AnsiString saying = recordFile + " holds " + IntToStr(GetParam().bytes) +
+                            " bytes that cannot be read as memos; before memos are next saved, a copy of the file "
+                            "as it is now will be kept as ";
+  const AnsiString told = saying + recordFile + ".unreadable-20261215-103000-";
+  EXPECT_EQ(messages.texts[0].substr(0, told.size()), told);
+  EXPECT_TRUE(unreadableCopies(recordFile).empty()) << "nothing is written before a save";
   book.SetMemo(at(15, 8), "new");
   book.SaveToDisk();
-  EXPECT_EQ(ReadFileBytes(copy), file);
-  EXPECT_EQ(modeOf(copy), 0600u);
-  ::unlink(copy.c_str());
+  const std::vector<AnsiString> copies = unreadableCopies(recordFile);
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(messages.texts[0], saying + copies[0] + ".")
+      << "the name told is the name kept";
+  EXPECT_EQ(ReadFileBytes(copies[0]), file);
+  EXPECT_EQ(modeOf(copies[0]), 0600u);
+  ::unlink(copies[0].c_str());
   book.SaveToDisk();
-  EXPECT_FALSE(FileExists(copy)) << "the copy is made once";
+  EXPECT_TRUE(unreadableCopies(recordFile).empty()) << "the copy is made once";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -196,6 +215,29 @@ INSTANTIATE_TEST_SUITE_P(
                       PassedOver{"LastFieldNotClosed", AnsiString("\x03t\x03tail"), 4},
                       PassedOver{"KeyWithoutItsMemo", AnsiString("\x03t\x03orphan\x03"), 7}),
     [](const ::testing::TestParamInfo<PassedOver>& info) { return info.param.name; });
+
+// Another program keeps writing versions with bytes that are no memos, all
+// within one second: each version is kept once, and only the newest few.
+TEST_F(RealFiles, EachUnreadableVersionIsKeptOnceAndTheNewestFiveStay) {
+  const AnsiString clean = entry(15, 7, "seven");
+  WriteFileBytes(recordFile(), clean + "tail 0");
+  RecordedMessages messages;
+  CDaybook book;
+  book.SaveToDisk();
+  for (int version = 1; version <= 6; ++version) {
+    replaceBehindTheStore(recordFile(), clean + "tail " + IntToStr(version));
+    EXPECT_TRUE(book.ReloadIfChanged());
+    book.SaveToDisk();
+  }
+  replaceBehindTheStore(recordFile(), clean + "tail 6");
+  EXPECT_TRUE(book.ReloadIfChanged());
+  book.SaveToDisk();
+  std::vector<AnsiString> kept;
+  for (const AnsiString& copy : unreadableCopies(recordFile())) kept.push_back(ReadFileBytes(copy));
+  EXPECT_EQ(kept, (std::vector<AnsiString>{clean + "tail 2", clean + "tail 3", clean + "tail 4", clean + "tail 5",
+                                           clean + "tail 6"}));
+  EXPECT_EQ(ReadFileBytes(recordFile()), clean);
+}
 
 TEST_F(RealFiles, AFileTooLargeToReadIsNamedWithItsSizeAndLeftAlone) {
   const int fd = ::open(recordFile().c_str(), O_WRONLY | O_CREAT, 0600);

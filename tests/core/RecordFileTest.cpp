@@ -115,11 +115,14 @@ TEST_F(RecordFile, AnExistingFileThatCannotBeReadIsLeftAsItIs) {
   EXPECT_EQ(ReadFileBytes(recordFile() + "/inside"), "kept");
 }
 
-TEST_F(RecordFile, AFileBeingWrittenByAnotherProgramIsNeitherReadNorEmptied) {
+// Another copy holding its write lock replaces the file by rename: what a
+// reader sees meanwhile is whole, so the start never fails on the lock.
+TEST_F(RecordFile, AFileLockedByAWriterIsReadAndNeverEmptied) {
   WriteFileBytes(recordFile(), AnsiString("k\x03t\x03"));
   const int writer = ::open(recordFile().c_str(), O_RDWR);
   ASSERT_EQ(::flock(writer, LOCK_EX), 0);
-  EXPECT_THROW(CDaybook book, EFCreateError);
+  CDaybook book;
+  EXPECT_EQ(book.Count, 1);
   EXPECT_EQ(ReadFileBytes(recordFile()), AnsiString("k\x03t\x03"));
   ::close(writer);
 }

@@ -1,0 +1,287 @@
+// Another program saving the record file at the worst moments: between our
+// open and our lock, between our read and our look at the file, within one
+// tick of a coarse file-system clock, and many times over from a second
+// process. Whatever reaches the file must survive every later save.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <map>
+#include <optional>
+#include <random>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/Application.h"
+#include "platform/FileStream.h"
+#include "store/Cdaybook.h"
+#include "support/TempHome.h"
+
+namespace {
+
+TDateTime at(int day, int hour) { return EncodeDate(2026, 12, day) + EncodeTime(hour, 0, 0, 0); }
+AnsiString entry(int day, int hour, const AnsiString& text) { return DateTimeToStr(at(day, hour)) + "\x03" + text + "\x03"; }
+
+// Another program replaces the file as sync tools and editors do: a new file
+// renamed over the old one.
+void replaceBehindTheStore(const AnsiString& fileName, const AnsiString& bytes) {
+  WriteFileBytes(fileName + ".other", bytes);
+  ASSERT_EQ(::rename((fileName + ".other").c_str(), fileName.c_str()), 0);
+}
+
+class OutsideChanges : public TempHomeTest {
+ protected:
+  void TearDown() override {
+    SetLockFunction(nullptr);
+    SetReadHook(nullptr);
+    CDaybook::SetSettleDelay(200);
+  }
+  AnsiString recordFile() const { return home.appDir + "record.txt"; }
+};
+
+// A writer that renames its new file over the path just after our open and
+// before our lock: the lock must end on the file that is at the path.
+AnsiString renameBeforeLockFile;
+AnsiString renameBeforeLockBytes;
+int renameBeforeLock(int fd, int operation) {
+  if (!renameBeforeLockFile.empty() && (operation & LOCK_EX) != 0) {
+    WriteFileBytes(renameBeforeLockFile + ".other", renameBeforeLockBytes);
+    ::rename((renameBeforeLockFile + ".other").c_str(), renameBeforeLockFile.c_str());
+    renameBeforeLockFile.clear();
+  }
+  return ::flock(fd, operation);
+}
+
+TEST_F(OutsideChanges, ALockTakenOnAFileRenamedAwayIsTakenAgainOnTheNewOne) {
+  WriteFileBytes(recordFile(), entry(15, 7, "seven"));
+  CDaybook book;
+  renameBeforeLockFile = recordFile();
+  renameBeforeLockBytes = entry(15, 9, "theirs") + entry(15, 7, "seven");
+  SetLockFunction(renameBeforeLock);
+  book.SetMemo(at(15, 8), "ours");
+  book.SaveToDisk();
+  SetLockFunction(nullptr);
+  EXPECT_TRUE(renameBeforeLockFile.empty()) << "the seam was never reached";
+  EXPECT_EQ(ReadFileBytes(recordFile()), entry(15, 9, "theirs") + entry(15, 8, "ours") + entry(15, 7, "seven"));
+}
+
+// Two real programs, each setting its own memos and saving after each one:
+// the file ends with every memo of both.
+TEST_F(OutsideChanges, TwoProgramsSavingAtOnceLoseNoMemo) {
+  constexpr int Each = 100;
+  WriteFileBytes(recordFile(), "");
+  pid_t children[2];
+  for (int n = 0; n < 2; ++n) {
+    children[n] = fork();
+    if (children[n] == 0) {
+      const AnsiString hour = IntToStr(8 + n), count = IntToStr(Each);
+      execl(MERGE_RACE_HELPER, MERGE_RACE_HELPER, (home.root + "/app").c_str(), hour.c_str(), count.c_str(),
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "helper status " << status;
+  }
+  // The helpers write under the run time's own formats.
+  FormatSettings = DefaultFormat();
+  CDaybook book;
+  int found = 0;
+  for (int hour = 8; hour <= 9; ++hour)
+    for (int i = 0; i < Each; ++i) {
+      const CTimeText* memo = book.Find(EncodeDate(2026, 1, 1) + i + EncodeTime(hour, 0, 0, 0));
+      if (memo != nullptr && memo->Text == "memo " + IntToStr(hour) + " " + IntToStr(i)) ++found;
+    }
+  EXPECT_EQ(found, 2 * Each);
+  EXPECT_EQ(book.Count, 2 * Each);
+}
+
+// On a file system whose clock steps by a second or two, another program's
+// rewrite of the same size right after ours leaves the identity as it was.
+TEST_F(OutsideChanges, ARewriteWithinOneTickOfACoarseClockIsSeen) {
+  WriteFileBytes(recordFile(), entry(15, 7, "seven"));
+  CDaybook book;
+  struct stat before {};
+  ASSERT_EQ(::stat(recordFile().c_str(), &before), 0);
+  WriteFileBytes(recordFile(), entry(15, 7, "SEVEN"));
+  const struct timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, recordFile().c_str(), times, 0), 0);
+  ASSERT_EQ(IdentityOf(recordFile()).size, before.st_size);
+  EXPECT_TRUE(book.ReloadIfChanged());
+  EXPECT_EQ(book.Find(at(15, 7))->Text, "SEVEN");
+  WriteFileBytes(recordFile(), entry(15, 7, "Seven"));
+  ASSERT_EQ(::utimensat(AT_FDCWD, recordFile().c_str(), times, 0), 0);
+  book.SetMemo(at(15, 8), "ours");
+  book.SaveToDisk();
+  EXPECT_EQ(ReadFileBytes(recordFile()), entry(15, 8, "ours") + entry(15, 7, "Seven"));
+}
+
+// Appends to the record file in place, once, right after a read of it. Its
+// time is a minute back, as an old clock or a copy keeping times leaves it,
+// so that only the look at the file around the read can tell.
+AnsiString appendAfterReadFile;
+AnsiString appendAfterReadBytes;
+void appendAfterRead(const AnsiString& fileName) {
+  if (appendAfterReadFile.empty() || fileName != appendAfterReadFile) return;
+  const int fd = ::open(fileName.c_str(), O_WRONLY | O_APPEND);
+  if (fd >= 0) {
+    if (::write(fd, appendAfterReadBytes.data(), appendAfterReadBytes.size()) < 0) ADD_FAILURE() << "append failed";
+    struct timespec times[2] {};
+    ::clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= 60;
+    times[1] = times[0];
+    ::futimens(fd, times);
+    ::close(fd);
+  }
+  appendAfterReadFile.clear();
+}
+
+TEST_F(OutsideChanges, AnAppendBetweenTheReadAndTheLookAtTheFileIsTakenIn) {
+  WriteFileBytes(recordFile(), entry(15, 7, "seven"));
+  CDaybook book;
+  replaceBehindTheStore(recordFile(), entry(15, 9, "nine") + entry(15, 7, "seven"));
+  CDaybook::SetSettleDelay(0);
+  appendAfterReadFile = recordFile();
+  appendAfterReadBytes = entry(15, 6, "six");
+  SetReadHook(appendAfterRead);
+  EXPECT_TRUE(book.ReloadIfChanged());
+  SetReadHook(nullptr);
+  EXPECT_TRUE(appendAfterReadFile.empty()) << "the seam was never reached";
+  ASSERT_NE(book.Find(at(15, 6)), nullptr) << "the appended memo shows";
+  book.SetMemo(at(15, 8), "ours");
+  book.SaveToDisk();
+  EXPECT_EQ(ReadFileBytes(recordFile()),
+            entry(15, 9, "nine") + entry(15, 8, "ours") + entry(15, 7, "seven") + entry(15, 6, "six"));
+}
+
+// Another program empties the file to write it anew, and our save reads it
+// in between: the empty file is no version to merge.
+AnsiString writeAfterEmptyReadFile;
+AnsiString writeAfterEmptyReadBytes;
+void writeAfterEmptyRead(const AnsiString& fileName) {
+  if (writeAfterEmptyReadFile.empty() || fileName != writeAfterEmptyReadFile) return;
+  if (IdentityOf(fileName).size != 0) return;
+  replaceBehindTheStore(fileName, writeAfterEmptyReadBytes);
+  writeAfterEmptyReadFile.clear();
+}
+
+TEST_F(OutsideChanges, AFileCaughtEmptiedWhileBeingWrittenIsReadOnceItIsWhole) {
+  WriteFileBytes(recordFile(), entry(15, 7, "seven"));
+  CDaybook book;
+  WriteFileBytes(recordFile(), "");
+  writeAfterEmptyReadFile = recordFile();
+  writeAfterEmptyReadBytes = entry(15, 9, "nine") + entry(15, 7, "seven");
+  SetReadHook(writeAfterEmptyRead);
+  book.SetMemo(at(15, 8), "ours");
+  book.SaveToDisk();
+  SetReadHook(nullptr);
+  EXPECT_TRUE(writeAfterEmptyReadFile.empty()) << "the seam was never reached";
+  EXPECT_EQ(ReadFileBytes(recordFile()), entry(15, 9, "nine") + entry(15, 8, "ours") + entry(15, 7, "seven"));
+}
+
+// The rule, on a few slots, against a plain model of it: the user's net
+// change since the version last read wins for its slot; every other slot
+// comes from the file. Saves fail now and then, and another program writes
+// the file between any two steps.
+using Slots = std::map<int, AnsiString>;
+
+AnsiString fileOf(const Slots& slots) {
+  AnsiString bytes;
+  for (auto slot = slots.rbegin(); slot != slots.rend(); ++slot) bytes += entry(15, slot->first, slot->second);
+  return bytes;
+}
+
+Slots slotsOf(const CDaybook& book) {
+  Slots slots;
+  for (const CTimeText* e = book.Head->Next; e != nullptr; e = e->Next) {
+    int year, month, day, hour, minute, second, millisecond;
+    DecodeDate(e->GetTime(), year, month, day);
+    DecodeTime(e->GetTime(), hour, minute, second, millisecond);
+    slots[hour] = e->Text;
+  }
+  return slots;
+}
+
+// The user's net change over what the file held, slot by slot, on top of
+// what the file holds now.
+Slots merged(const Slots& onDisk, const Slots& lastRead, const Slots& shown) {
+  Slots result = onDisk;
+  for (int hour = 7; hour <= 10; ++hour) {
+    const auto was = lastRead.find(hour), now = shown.find(hour);
+    const bool wasThere = was != lastRead.end(), isThere = now != shown.end();
+    if (wasThere == isThere && (!isThere || was->second == now->second)) continue;
+    if (isThere)
+      result[hour] = now->second;
+    else
+      result.erase(hour);
+  }
+  return result;
+}
+
+int64_t failingWrite(int64_t) {
+  errno = ENOSPC;
+  return -1;
+}
+
+TEST_F(OutsideChanges, TheNetChangeOfEachSlotWinsAndEveryOtherSlotComesFromTheFile) {
+  CDaybook::SetSettleDelay(0);
+  std::mt19937 random(20261216);
+  // An emptied slot is deleted, as the day sheet and the editor do it.
+  const char* const texts[] = {"a", "b", "c"};
+  Slots onDisk, lastRead, shown;
+  WriteFileBytes(recordFile(), "");
+  CDaybook book;
+  for (int step = 0; step < 4000; ++step) {
+    const int hour = 7 + static_cast<int>(random() % 4);
+    const AnsiString text = texts[random() % 3];
+    switch (random() % 6) {
+      case 0:
+      case 1:
+        book.SetMemo(at(15, hour), text);
+        shown[hour] = text;
+        break;
+      case 2:
+        book.DeleteMemo(at(15, hour));
+        shown.erase(hour);
+        break;
+      case 3: {
+        Slots theirs = onDisk;
+        if (text == "c")
+          theirs.erase(hour);
+        else
+          theirs[hour] = text;
+        replaceBehindTheStore(recordFile(), fileOf(theirs));
+        onDisk = theirs;
+        break;
+      }
+      case 4: {
+        const bool fail = random() % 2 == 0;
+        if (fail) SetWriteFault(failingWrite);
+        try {
+          book.SaveToDisk();
+          EXPECT_FALSE(fail) << "step " << step;
+        } catch (const Exception&) {
+          EXPECT_TRUE(fail) << "step " << step;
+        }
+        SetWriteFault(nullptr);
+        shown = merged(onDisk, lastRead, shown);
+        lastRead = onDisk;
+        if (!fail) lastRead = onDisk = shown;
+        break;
+      }
+      default:
+        book.ReloadIfChanged();
+        shown = merged(onDisk, lastRead, shown);
+        lastRead = onDisk;
+        break;
+    }
+    ASSERT_EQ(slotsOf(book), shown) << "step " << step;
+    ASSERT_EQ(ReadFileBytes(recordFile()), fileOf(onDisk)) << "step " << step;
+  }
+}
+
+}  // namespace
