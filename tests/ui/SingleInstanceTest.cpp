@@ -183,6 +183,21 @@ class SingleInstanceTest : public FormsFixture {
     QVERIFY(first.IsListening());
   }
 
+  // Without locks and without a socket nothing could tell a second copy.
+  void withoutLocksOrASocketTheStartStops() {
+    SetLockFunction([](int, int) {
+      errno = ENOLCK;
+      return -1;
+    });
+    const AnsiString deep = home->root + "/" + AnsiString(100, 'd');
+    qputenv("XDG_CACHE_HOME", QByteArray::fromStdString(deep));
+    SingleInstance instance(home->appDir);
+    QCOMPARE(QString::fromStdString(instance.Error()),
+             QString::fromStdString("Cannot open the program's socket " + deep + "/respito/" +
+                                    instance.SocketName().section('/', -1).toStdString() +
+                                    ", and the file system of " + home->appDir + "record.txt has no locks."));
+  }
+
   // The socket's place is the runtime folder, else the cache; where neither
   // can hold it, the copy that runs cannot be asked, and a later start says
   // so and fails rather than start a second copy.
