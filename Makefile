@@ -10,7 +10,7 @@ PACKAGES = cmake g++ clang libclang-rt-14-dev make pkg-config libgtest-dev libbe
            qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6 libgl-dev \
            xvfb xauth xdotool xclip x11-utils openbox trayer libglib2.0-bin \
            desktop-file-utils appstream imagemagick fonts-dejavu-core \
-           libxss-dev libwayland-dev wayland-protocols dbus-daemon faketime at-spi2-core python3-pyatspi strace python3-icalendar \
+           libxss-dev libwayland-dev wayland-protocols dbus-daemon faketime at-spi2-core python3-pyatspi strace python3-icalendar python3-vobject \
            qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n \
            dpkg-dev debhelper lintian
 # Locales the tests read their date and time formats from.

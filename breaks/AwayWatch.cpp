@@ -6,19 +6,35 @@
 #include <QDBusObjectPath>
 #include <QDBusReply>
 #include <algorithm>
+#include <ctime>
 #include <unistd.h>
 
 #include "breaks/IdleSources.h"
-#include "platform/DateTime.h"
 #include "platform/ElapsedClock.h"
 
 namespace {
 
 const QString Login = "org.freedesktop.login1";
 
-// Absences are measured on the wall clock, which goes on while the machine
-// sleeps.
-qint64 wallMilliseconds() { return static_cast<qint64>(Now() * 86400000.0); }
+std::function<qint64()>& suspendedClock() {
+  static std::function<qint64()> clock;
+  return clock;
+}
+
+// The time the machine has slept since it started: the boot-time clock goes
+// on while it sleeps, the monotonic clock does not.
+qint64 suspendedMilliseconds() {
+  if (suspendedClock()) return suspendedClock()();
+  timespec monotonic{}, boot{};
+  ::clock_gettime(CLOCK_MONOTONIC, &monotonic);
+  ::clock_gettime(CLOCK_BOOTTIME, &boot);
+  return (static_cast<qint64>(boot.tv_sec) - monotonic.tv_sec) * 1000 + (boot.tv_nsec - monotonic.tv_nsec) / 1000000;
+}
+
+// Absences are measured on the boot-time clock, which goes on while the
+// machine sleeps and, unlike the local time, never jumps an hour when summer
+// time begins or ends.
+qint64 bootMilliseconds() { return MonotonicMilliseconds() + suspendedMilliseconds(); }
 
 // A hidden program looks twice a minute at the most.
 constexpr int LongestLook = 30000;
@@ -40,6 +56,8 @@ AwayWatch::AwayWatch(std::function<int()> thresholdMinutes, QObject* parent)
 }
 
 AwayWatch::~AwayWatch() = default;
+
+void AwayWatch::SetSuspendedClock(std::function<qint64()> clock) { suspendedClock() = std::move(clock); }
 
 QString AwayWatch::IdleSourceName() const { return idle_->Name(); }
 
@@ -70,15 +88,15 @@ void AwayWatch::watchLogind() {
 }
 
 void AwayWatch::awayBegins(qint64& since) {
-  if (since < 0) since = wallMilliseconds();
+  if (since < 0) since = bootMilliseconds();
 }
 
 void AwayWatch::awayEnds(qint64& since) {
   if (since < 0) return;
-  const qint64 away = wallMilliseconds() - since;
+  const qint64 away = bootMilliseconds() - since;
   since = -1;
-  // The clock offset moved with the absence; it is no second absence.
-  haveClockOffset_ = false;
+  // The sleep measured here is no second absence for the look.
+  haveSuspended_ = false;
   if (threshold() > 0 && away >= threshold()) emit CameBack();
 }
 
@@ -107,14 +125,13 @@ int AwayWatch::Look() {
     idle_->SetThreshold(limit);
     lastThreshold_ = limit;
   }
-  // Without logind a suspend shows as the wall clock running ahead of the
-  // monotonic clock, which stands still while the machine sleeps.
+  // Without logind a suspend shows as the time slept growing.
   if (!logind_) {
-    const qint64 offset = wallMilliseconds() - MonotonicMilliseconds();
-    const bool jumped = haveClockOffset_ && limit > 0 && offset - clockOffset_ >= limit;
-    clockOffset_ = offset;
-    haveClockOffset_ = true;
-    if (jumped) emit CameBack();
+    const qint64 suspended = suspendedMilliseconds();
+    const bool slept = haveSuspended_ && limit > 0 && suspended - suspended_ >= limit;
+    suspended_ = suspended;
+    haveSuspended_ = true;
+    if (slept) emit CameBack();
   }
   if (limit <= 0) {
     idleAway_ = false;

@@ -20,10 +20,14 @@ class AwayWatch : public QObject {
   ~AwayWatch() override;
 
   // Looks at what has to be asked rather than told: the idle time and, where
-  // logind cannot tell of a suspend, a jump of the wall clock against the
-  // monotonic one. Returns the milliseconds after which the next look is due.
+  // logind cannot tell of a suspend, the time the machine has slept. Returns
+  // the milliseconds after which the next look is due.
   int Look();
   QString IdleSourceName() const;
+  // Tests replace the time slept since boot (CLOCK_BOOTTIME less
+  // CLOCK_MONOTONIC), in milliseconds; an empty function restores the
+  // system's.
+  static void SetSuspendedClock(std::function<qint64()> clock);
   bool HasLogind() const { return logind_; }
 
  signals:
@@ -48,6 +52,6 @@ class AwayWatch : public QObject {
   qint64 lockedSince_ = -1;
   bool idleAway_ = false;
   qint64 lastThreshold_ = -1;
-  qint64 clockOffset_ = 0;
-  bool haveClockOffset_ = false;
+  qint64 suspended_ = 0;
+  bool haveSuspended_ = false;
 };

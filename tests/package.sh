@@ -10,10 +10,19 @@ for tool in dpkg-buildpackage dh lintian; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing; make test installs it (dpkg-dev, debhelper, lintian)"; exit 77; }
 done
 
-# Nothing may be left beside the source folder.
-above_before=$(ls -A "$SRC/..")
+# A package build writes its results above the source folder unless told
+# otherwise; none may appear or change there. Other programs may write there
+# meanwhile (a clone in /tmp or in HOME), so only the package's own names count.
+package_results_above() {
+  find "$SRC/.." -maxdepth 1 ! -type d \( -name 'respito_*' -o -name 'respito-*' \) \
+    \( -name '*.deb' -o -name '*.ddeb' -o -name '*.udeb' -o -name '*.changes' -o -name '*.buildinfo' \
+       -o -name '*.dsc' -o -name '*.tar.*' \) -printf '%f %s %T@\n' | LC_ALL=C sort
+}
+above_before=$(package_results_above)
 make -C "$SRC" package BUILD="$BUILD" >"$BUILD/package.log" 2>&1 || { tail -40 "$BUILD/package.log"; fail "make package"; }
-[ "$(ls -A "$SRC/..")" = "$above_before" ] || fail "make package left files above the source folder: $(ls -A "$SRC/..")"
+above_after=$(package_results_above)
+[ "$above_after" = "$above_before" ] || fail "make package left files above the source folder:
+$(diff <(echo "$above_before") <(echo "$above_after"))"
 
 version=$(dpkg-parsechangelog -l "$SRC/debian/changelog" -S Version)
 deb="$BUILD/package/respito_${version}_$(dpkg-architecture -qDEB_HOST_ARCH).deb"

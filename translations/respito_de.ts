@@ -72,6 +72,14 @@
         <source>Cannot make a folder for the program&apos;s socket that only you can enter.</source>
         <translation>Für den Socket des Programms kann kein Ordner angelegt werden, den nur Sie betreten können.</translation>
     </message>
+    <message>
+        <source>Cannot open the program&apos;s socket %1, and the file system of %2 has no locks.</source>
+        <translation>Der Socket %1 des Programms kann nicht geöffnet werden, und das Dateisystem von %2 kennt keine Sperren.</translation>
+    </message>
+    <message>
+        <source>Respito is already running with %1, but that copy does not answer. Switch to its window, or end it before you start Respito again.</source>
+        <translation>Respito läuft bereits mit %1, aber diese Kopie antwortet nicht. Wechseln Sie zu ihrem Fenster, oder beenden Sie sie, bevor Sie Respito erneut starten.</translation>
+    </message>
 </context>
 <context>
     <name>SysUtils</name>

@@ -8,6 +8,20 @@
 
 namespace {
 
+// TEXT may hold no control character but the tab: a lone CR is a line
+// break as an old Mac wrote it, and the rest (a BEL, an ESC) carry nothing a
+// calendar could show.
+QString withoutControls(const QString& text) {
+  QString out;
+  for (const QChar c : text) {
+    if (c == '\r')
+      out += '\n';
+    else if (c == '\t' || c == '\n' || (c.unicode() >= 0x20 && c.unicode() != 0x7F))
+      out += c;
+  }
+  return out;
+}
+
 // A TEXT value: backslash, semicolon, comma and line breaks escaped.
 QString escaped(const QString& text) {
   QString out;
@@ -69,9 +83,24 @@ QStringList timeZoneOf(const QTimeZone& zone, const QDateTime& first, const QDat
   return lines;
 }
 
+// The instant of a wall time in the zone, as RFC 5545 reads it: a time that
+// comes twice is the first, and one skipped by a change of offset takes the
+// offset before the change. False for a skipped time, which has no instant
+// of its own.
+bool instantOf(const QDateTime& wall, const QTimeZone& zone, QDateTime& instant) {
+  const int before = zone.offsetFromUtc(wall.addDays(-1)), after = zone.offsetFromUtc(wall.addDays(1));
+  for (const int offset : {before, after}) {
+    instant = wall.addSecs(-offset);
+    if (zone.offsetFromUtc(instant) == offset) return true;
+  }
+  instant = wall.addSecs(-before);
+  return false;
+}
+
 }  // namespace
 
-AnsiString ICalendarOf(const std::vector<const CTimeText*>& memos, const QTimeZone& zone, const QDateTime& now) {
+AnsiString ICalendarOf(const std::vector<const CTimeText*>& memos, const QTimeZone& zone, const QDateTime& now,
+                       const AnsiString& recordFile) {
   const bool named = zone.isValid() && !zone.id().isEmpty();
   QStringList lines = {"BEGIN:VCALENDAR", "VERSION:2.0", "PRODID:-//Respito//Respito " + QString(RESPITO_VERSION) + "//EN",
                        "CALSCALE:GREGORIAN", "METHOD:PUBLISH"};
@@ -89,13 +118,20 @@ AnsiString ICalendarOf(const std::vector<const CTimeText*>& memos, const QTimeZo
   }
   const QString stamp = now.toUTC().toString("yyyyMMdd'T'HHmmss'Z'");
   const QString zoneParameter = named ? ";TZID=" + QString::fromUtf8(zone.id()) : QString();
+  // The same memo of the same record file keeps its UID whatever the locale
+  // wrote its key with; another record file's memo of that hour is another.
+  const QString file =
+      QCryptographicHash::hash(QByteArray::fromStdString(recordFile), QCryptographicHash::Sha1).toHex().left(16);
   for (std::size_t n = 0; n < memos.size(); ++n) {
-    const QString text = ToQString(memos[n]->Text);
-    const QByteArray key = QByteArray::fromStdString(memos[n]->Time);
-    lines << "BEGIN:VEVENT"
-          << "UID:" + QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(24) + "@respito"
-          << "DTSTAMP:" + stamp << "DTSTART" + zoneParameter + ":" + localStamp(starts[n])
-          << "DTEND" + zoneParameter + ":" + localStamp(starts[n].addSecs(3600))
+    const QString text = withoutControls(ToQString(memos[n]->Text));
+    QDateTime instant;
+    const QString when = named && instantOf(starts[n], zone, instant)
+                             ? instant.toString("yyyyMMdd'T'HHmmss'Z'")
+                             : localStamp(starts[n]);
+    // An hour by the clock, also on the days the clocks change, where the
+    // wall time an hour on would make it none or two.
+    lines << "BEGIN:VEVENT" << "UID:" + when + "-" + file + "@respito" << "DTSTAMP:" + stamp
+          << "DTSTART" + zoneParameter + ":" + localStamp(starts[n]) << "DURATION:PT1H"
           << "SUMMARY:" + escaped(text.section('\n', 0, 0)) << "DESCRIPTION:" + escaped(text) << "END:VEVENT";
   }
   lines << "END:VCALENDAR";

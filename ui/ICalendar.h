@@ -11,5 +11,7 @@
 class CTimeText;
 
 // zone: the user's zone; an invalid one gives floating local times. now: the
-// moment of the export, for DTSTAMP.
-AnsiString ICalendarOf(const std::vector<const CTimeText*>& memos, const QTimeZone& zone, const QDateTime& now);
+// moment of the export, for DTSTAMP. recordFile: the record file's real path,
+// which the events' UIDs carry.
+AnsiString ICalendarOf(const std::vector<const CTimeText*>& memos, const QTimeZone& zone, const QDateTime& now,
+                       const AnsiString& recordFile);

@@ -1,6 +1,8 @@
 #include "ui/SingleInstance.h"
 
 #include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <cerrno>
@@ -27,34 +29,62 @@ bool privateFolder(const AnsiString& folder) {
          (info.st_mode & 077) == 0;
 }
 
-AnsiString socketFolder() {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime != nullptr && runtime[0] == '/' && privateFolder(runtime)) return runtime;
+// Qt names files in UTF-8; to it, a folder whose name is not would be
+// another folder.
+bool nameableByQt(const AnsiString& folder) {
+  const QByteArray bytes = QByteArray::fromStdString(folder);
+  return QFile::encodeName(QFile::decodeName(bytes)) == bytes;
+}
+
+// Where the socket may live, best first: the session's runtime folder, then
+// a folder in the user's cache, made only when make is true. Empty when that
+// place is not private to the user.
+AnsiString socketFolderAt(int place, bool make) {
+  if (place == 0) {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    return runtime != nullptr && runtime[0] == '/' && privateFolder(runtime) ? AnsiString(runtime) : AnsiString();
+  }
   const char* cache = std::getenv("XDG_CACHE_HOME");
   const char* home = std::getenv("HOME");
   const AnsiString base = cache != nullptr && cache[0] == '/' ? AnsiString(cache)
                                                                : AnsiString(home != nullptr ? home : "") + "/.cache";
   const AnsiString folder = base + "/respito";
-  MakeFolders(folder);
-  struct stat info {};
-  if (::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid())
-    ::chmod(folder.c_str(), 0700);
+  if (make) {
+    MakeFolders(folder);
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid())
+      ::chmod(folder.c_str(), 0700);
+  }
   return privateFolder(folder) ? folder : AnsiString();
 }
-
-// The record file as the system knows it, links followed, so that a start
-// through a linked folder still finds the copy that runs.
-AnsiString realRecordFile(const AnsiString& dataFolder) {
-  char real[PATH_MAX];
-  if (::realpath((dataFolder + "record.txt").c_str(), real) != nullptr) return real;
-  if (::realpath(dataFolder.c_str(), real) != nullptr) return AnsiString(real) + "/record.txt";
-  return dataFolder + "record.txt";
-}
+constexpr int SocketPlaces = 2;
 
 }  // namespace
 
-SingleInstance::SingleInstance(const AnsiString& dataFolder, QObject* parent) : QObject(parent) {
-  const AnsiString lockFile = dataFolder + InstanceLockName;
+AnsiString SingleInstance::RealRecordFile(const AnsiString& dataFolder) {
+  AnsiString path = dataFolder + "record.txt";
+  char real[PATH_MAX];
+  // A link to a file not made yet still names that file.
+  for (int hops = 0; hops < 40; ++hops) {
+    if (::realpath(path.c_str(), real) != nullptr) return real;
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(path.c_str(), target, sizeof target - 1);
+    if (length <= 0) break;
+    const AnsiString next(target, static_cast<std::size_t>(length));
+    path = next[0] == '/' ? next : ExtractFilePath(path) + next;
+  }
+  const AnsiString folder = ExtractFilePath(path);
+  if (::realpath(folder.c_str(), real) != nullptr) return AnsiString(real) + "/" + path.substr(folder.size());
+  return path;
+}
+
+AnsiString SingleInstance::LockFileOf(const AnsiString& dataFolder) {
+  return ExtractFilePath(RealRecordFile(dataFolder)) + InstanceLockName;
+}
+
+SingleInstance::SingleInstance(const AnsiString& dataFolder, QObject* parent)
+    : QObject(parent), recordFile_(RealRecordFile(dataFolder)) {
+  const AnsiString lockFile = ExtractFilePath(recordFile_) + InstanceLockName;
   // A lock file left by another user may be readable only: flock needs no
   // write access, but a network file system's exclusive lock does.
   lockFd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600);
@@ -64,31 +94,76 @@ SingleInstance::SingleInstance(const AnsiString& dataFolder, QObject* parent) : 
     error_ = FromQString(tr("Cannot open the lock file %1: %2").arg(ToQString(lockFile), QString::fromLocal8Bit(std::strerror(errno))));
     return;
   }
+  bool locked = true;
   switch (LockFile(lockFd_, LOCK_EX)) {
     case LockResult::HeldByAnother: first_ = false; break;
     case LockResult::NotSupported:
       // A file system without locks: the guard works through the socket
       // alone, which only sees copies on this machine.
+      locked = false;
+      break;
     case LockResult::Taken: break;
     case LockResult::Failed: error_ = FromQString(tr("Cannot lock the lock file %1: %2").arg(ToQString(lockFile), QString::fromLocal8Bit(std::strerror(errno))));
       return;
   }
 
-  const AnsiString folder = socketFolder();
-  if (folder.empty()) {
+  const QByteArray record = QByteArray::fromStdString(recordFile_);
+  const QString socketFile = "/respito-" + QString::number(::getuid()) + "-" +
+                             QCryptographicHash::hash(record, QCryptographicHash::Sha1).toHex().left(16) + ".socket";
+  const auto socketAt = [&socketFile](int place, bool make) {
+    const AnsiString folder = socketFolderAt(place, make);
+    return folder.empty() || !nameableByQt(folder) ? QString()
+                                                   : QFile::decodeName(QByteArray::fromStdString(folder)) + socketFile;
+  };
+
+  if (!first_) {
+    // The running copy may have had to fall back on the cache folder.
+    for (int place = 0; place < SocketPlaces && socketName_.isEmpty(); ++place) {
+      const QString name = socketAt(place, false);
+      if (!name.isEmpty() && QFileInfo::exists(name)) socketName_ = name;
+    }
+    if (socketName_.isEmpty()) socketName_ = socketAt(0, false);
+    return;
+  }
+  QStringList tried;
+  for (int place = 0; place < SocketPlaces; ++place) {
+    socketName_ = socketAt(place, true);
+    if (socketName_.isEmpty()) continue;
+    tried << socketName_;
+    // Without locks, a copy that answers is the one that runs.
+    if (!locked) {
+      QLocalSocket probe;
+      probe.connectToServer(socketName_);
+      if (probe.waitForConnected(1000)) {
+        first_ = false;
+        return;
+      }
+    }
+    listen();
+    if (IsListening()) return;
+  }
+  if (tried.isEmpty()) {
     error_ = FromQString(tr("Cannot make a folder for the program's socket that only you can enter."));
     return;
   }
-  const QByteArray record = QByteArray::fromStdString(realRecordFile(dataFolder));
-  socketName_ = QString::fromStdString(folder) + "/respito-" + QString::number(::getuid()) + "-" +
-                QCryptographicHash::hash(record, QCryptographicHash::Sha1).toHex().left(16) + ".socket";
-  if (!first_) return;
+  socketName_ = tried.first();
+  // Without a lock and without a socket nothing would stop a second copy.
+  if (!locked)
+    error_ = FromQString(tr("Cannot open the program's socket %1, and the file system of %2 has no locks.")
+                             .arg(socketName_, ToQString(recordFile_)));
+}
 
+void SingleInstance::listen() {
   server_ = new QLocalServer(this);
   server_->setSocketOptions(QLocalServer::UserAccessOption);
-  // The lock is ours, so a socket left behind is from a copy that crashed.
+  // The lock is ours, or no copy answered: a socket left behind is from a
+  // copy that crashed.
   QLocalServer::removeServer(socketName_);
-  server_->listen(socketName_);
+  if (!server_->listen(socketName_)) {
+    delete server_;
+    server_ = nullptr;
+    return;
+  }
   connect(server_, &QLocalServer::newConnection, this, [this] {
     while (QLocalSocket* client = server_->nextPendingConnection()) {
       connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
@@ -111,7 +186,10 @@ SingleInstance::~SingleInstance() {
   if (lockFd_ >= 0) ::close(lockFd_);
 }
 
+bool SingleInstance::IsListening() const { return server_ != nullptr && server_->isListening(); }
+
 bool SingleInstance::ActivateFirst() {
+  if (socketName_.isEmpty()) return false;
   QLocalSocket socket;
   socket.connectToServer(socketName_);
   if (!socket.waitForConnected(2000)) return false;
@@ -119,4 +197,13 @@ bool SingleInstance::ActivateFirst() {
   socket.waitForBytesWritten(1000);
   socket.disconnectFromServer();
   return true;
+}
+
+int SingleInstance::HandOver() {
+  if (ActivateFirst()) return 0;
+  // Starting anyway would let two copies overwrite each other's memos.
+  ShowErrorBox(tr("Respito is already running with %1, but that copy does not answer. Switch to its window, "
+                  "or end it before you start Respito again.")
+                   .arg(ToQString(recordFile_)));
+  return 1;
 }

@@ -19,6 +19,12 @@ class SingleInstance : public QObject {
   explicit SingleInstance(const AnsiString& dataFolder, QObject* parent = nullptr);
   ~SingleInstance() override;
 
+  // The record file with every link resolved, also when it does not exist
+  // yet: two folders whose record.txt lead to one file share one copy.
+  static AnsiString RealRecordFile(const AnsiString& dataFolder);
+  // The lock file that guards the record file, beside the file itself.
+  static AnsiString LockFileOf(const AnsiString& dataFolder);
+
   bool IsFirst() const { return first_; }
   // Why the guard could not be set up; the start must then stop, since a
   // second copy could not be told from the first. Empty when all is well.
@@ -26,12 +32,21 @@ class SingleInstance : public QObject {
   // Asks the running copy to bring its window to the front; false when it
   // could not be reached.
   bool ActivateFirst();
+  // What a copy that is not the first does: it brings the running copy to
+  // the front, or says that it cannot. Returns the program's exit code.
+  int HandOver();
   const QString& SocketName() const { return socketName_; }
+  // False when this copy could not listen: later copies find the lock held
+  // and no one to ask.
+  bool IsListening() const;
 
  signals:
   void Activate();
 
  private:
+  void listen();
+
+  AnsiString recordFile_;
   QString socketName_;
   QLocalServer* server_ = nullptr;
   int lockFd_ = -1;

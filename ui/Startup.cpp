@@ -76,10 +76,7 @@ int RunProgram(int& argc, char** argv) {
     ShowErrorBox(instance.Error());
     return 0;
   }
-  if (!instance.IsFirst()) {
-    instance.ActivateFirst();
-    return 0;
-  }
+  if (!instance.IsFirst()) return instance.HandOver();
   // The lock is ours: what a killed save left behind belongs to no one.
   RemoveSaveLeftovers(dataFolder + "record.txt");
   RemoveSaveLeftovers(TRegistry::StoreFileName());

@@ -18,6 +18,7 @@
 #include "store/Cdaybook.h"
 #include "ui/Forms.h"
 #include "ui/ICalendar.h"
+#include "ui/SingleInstance.h"
 #include "ui/fMemoForm.h"
 #include "ui_fOutputForm.h"
 
@@ -31,11 +32,15 @@ std::function<QString(QFileDialog&)> TOutputForm::ChooseFile = [](QFileDialog& d
 namespace {
 
 // A spreadsheet reads a field whole only when a comma, a quote or a line
-// break inside it is quoted.
+// break inside it is quoted. A field that begins like a formula would be
+// worked out (=HYPERLINK runs when clicked): a leading apostrophe keeps it
+// text, as spreadsheet users expect.
 AnsiString csvField(const AnsiString& text) {
-  if (text.find_first_of(",\"\r\n") == AnsiString::npos) return text;
+  const bool formulaLike = !text.empty() && AnsiString("=+-@\t\r").find(text[0]) != AnsiString::npos;
+  const AnsiString cell = formulaLike ? "'" + text : text;
+  if (cell.find_first_of(",\"\r\n") == AnsiString::npos) return cell;
   AnsiString quoted = "\"";
-  for (char c : text) {
+  for (char c : cell) {
     if (c == '"') quoted += '"';
     quoted += c;
   }
@@ -64,7 +69,7 @@ QString refusalOf(const AnsiString& fileName) {
        QCoreApplication::translate("TOutputForm", "Cannot write %1: it is Respito's own record file, which holds the memos. Please choose another file.")},
       {TRegistry::StoreFileName(),
        QCoreApplication::translate("TOutputForm", "Cannot write %1: it is Respito's own settings file. Please choose another file.")},
-      {SettingForm->Setting->CurDIR + InstanceLockName,
+      {SingleInstance::LockFileOf(SettingForm->Setting->CurDIR),
        QCoreApplication::translate("TOutputForm", "Cannot write %1: it is Respito's own lock file. Please choose another file.")},
   };
   for (const auto& [file, refusal] : own)
@@ -160,7 +165,8 @@ void TOutputForm::btnOKClick() {
     }
     AnsiString text;
     if (rbCalendar->isChecked()) {
-      text = ICalendarOf(found, QTimeZone::systemTimeZone(), QDateTime::currentDateTime());
+      text = ICalendarOf(found, QTimeZone::systemTimeZone(), QDateTime::currentDateTime(),
+                         SingleInstance::RealRecordFile(ExtractFilePath(memos.Setting->DaybookFile)));
     } else if (rbExcel->isChecked()) {
       // UTF-8 with its byte order mark, so that a spreadsheet keeps accents.
       text = "\xEF\xBB\xBF";

@@ -1,23 +1,26 @@
 #!/usr/bin/env bash
-# A suspend where no logind tells of it: the wall clock jumps 40 minutes
-# (faketime, the monotonic clock left alone) and the countdown shows a fresh
-# period, never a time gone negative.
+# The night summer time begins, the local time leaps from 02:00 to 03:00
+# (faketime in Europe/Berlin, the monotonic and boot-time clocks left alone).
+# That hour is no time away from the desk: the countdown goes on as before,
+# where counting the leap as an absence would start a fresh period.
 source "$(dirname "$0")/common.sh"
 start_x
 start_accessibility
 # Whatever the machine runs, this program sees no logind.
 export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$WORK/no-system-bus"
-echo "+0" >"$WORK/faketime"
-export LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1
-export FAKETIME_TIMESTAMP_FILE="$WORK/faketime" FAKETIME_NO_CACHE=1 FAKETIME_DONT_FAKE_MONOTONIC=1
-start_program
-unset LD_PRELOAD
+write_settings '"Delay"=dword:0000001e
+"AutoRun"=dword:00000000
+"IdleReset"=dword:00000005
+'
+FAKE=(LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 "FAKETIME=@2026-03-29 01:59:45"
+  FAKETIME_DONT_FAKE_MONOTONIC=1 TZ=Europe/Berlin)
+[ "$(env "${FAKE[@]}" date +%H:%M)" = "01:59" ] || fail "faketime does not take effect"
+(cd "$WORK/app" && exec env "${FAKE[@]}" ./respito) >"$WORK/program.log" 2>&1 &
+APP_PID=$!
 wait_window Respito >/dev/null
-sleep 12
-before=$(countdown_seconds)
-[ "$before" -le 1790 ] || fail "the countdown did not run: $before s"
-echo "+40m" >"$WORK/faketime"
-sleep 3
+# The leap comes 15 seconds after the start.
+sleep 25
 after=$(countdown_seconds)
-[ "$after" -ge 1795 ] || fail "after the clock jumped the countdown shows $after s"
+[ "$after" -le 1780 ] || fail "the leap to summer time started a fresh period: $after s left"
+[ "$after" -ge 1700 ] || fail "the countdown did not count down: $after s left"
 echo "1 passed, 0 failed"

@@ -1,6 +1,6 @@
 // Time away from the desk counts as a break: suspends and locks that logind
-// tells of, the wall clock running ahead where there is no logind, and idle
-// time from the session's services. logind, GNOME's idle monitor and the
+// tells of, the time slept growing where there is no logind, and idle time
+// from the session's services; a change of the wall clock is no absence. logind, GNOME's idle monitor and the
 // freedesktop screen saver are small fakes on private buses of their own.
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -133,9 +133,11 @@ class AwayWatchTest : public FormsFixture {
   }
   void init() {
     setUpHome();
+    AwayWatch::SetSuspendedClock([] { return qint64(0); });
     writeSettings("\"Delay\"=dword:0000001e\n\"AutoRun\"=dword:00000000\n\"IdleReset\"=dword:00000005\n");
   }
   void cleanup() {
+    AwayWatch::SetSuspendedClock(nullptr);
     tearDown();
     withdraw(*system, "org.freedesktop.login1", "/org/freedesktop/login1");
     withdraw(*session, "org.gnome.Mutter.IdleMonitor", "/org/gnome/Mutter/IdleMonitor/Core");
@@ -157,8 +159,10 @@ class AwayWatchTest : public FormsFixture {
     tenMinutesLeft();
     signal("/org/freedesktop/login1", "org.freedesktop.login1.Manager", "PrepareForSleep", {true});
     QTest::qWait(200);
-    // The monotonic clock stands still while the machine sleeps; the wall clock goes on.
+    // The monotonic clock stands still while the machine sleeps; the wall
+    // clock and the boot-time clock go on.
     TempHome::SetFixedNow(Start + minutes * Minute);
+    AwayWatch::SetSuspendedClock([minutes] { return qint64(minutes) * 60000; });
     signal("/org/freedesktop/login1", "org.freedesktop.login1.Manager", "PrepareForSleep", {false});
     QTest::qWait(300);
     SettingForm->TimerTimeLeftTimer();
@@ -192,18 +196,67 @@ class AwayWatchTest : public FormsFixture {
     QCOMPARE(Form1->StatusPanel0->text(), QString("00:30:00"));
   }
 
-  // Without logind, a suspend shows as the wall clock running ahead of the
-  // monotonic clock; a small step of the wall clock is no absence.
-  void withoutLogindAJumpOfTheWallClockShowsTheSuspend() {
+  // Without logind, a suspend shows as the time slept growing; a short
+  // sleep, or the wall clock set forward, is no absence.
+  void withoutLogindTheTimeSleptShowsTheSuspend() {
     startForms();
     QVERIFY(!Form1->Away->HasLogind());
     tenMinutesLeft();
-    TempHome::SetFixedNow(Start + 2 * Minute);
+    AwayWatch::SetSuspendedClock([] { return qint64(2) * 60000; });
     SettingForm->TimerTimeLeftTimer();
     QCOMPARE(Form1->StatusPanel0->text(), QString("00:10:00"));
     TempHome::SetFixedNow(Start + 42 * Minute);
     SettingForm->TimerTimeLeftTimer();
+    QCOMPARE(Form1->StatusPanel0->text(), QString("00:10:00"));
+    AwayWatch::SetSuspendedClock([] { return qint64(42) * 60000; });
+    SettingForm->TimerTimeLeftTimer();
     QCOMPARE(Form1->StatusPanel0->text(), QString("00:30:00"));
+  }
+
+  // When summer time begins the local time leaps an hour, and when it ends
+  // it goes back one: neither is time away from the desk.
+  void aChangeOfSummerTimeIsNoAbsence_data() {
+    QTest::addColumn<bool>("withLogind");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<int>("realSeconds");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("locked over the leap forward, 10 s") << true << "2026-03-29 01:59:55" << "2026-03-29 03:00:05" << 10
+                                                       << "00:09:50";
+    QTest::newRow("no logind, across the leap forward") << false << "2026-03-29 01:59:55" << "2026-03-29 03:00:05"
+                                                        << 10 << "00:09:50";
+    QTest::newRow("locked over the step back, 62 min") << true << "2026-10-25 02:50:00" << "2026-10-25 02:52:00"
+                                                      << 62 * 60 << "00:30:00";
+  }
+  void aChangeOfSummerTimeIsNoAbsence() {
+    QFETCH(bool, withLogind);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(int, realSeconds);
+    QFETCH(QString, shown);
+    const auto wall = [](const QString& text) {
+      const QDateTime time = QDateTime::fromString(text, "yyyy-MM-dd HH:mm:ss");
+      return EncodeDate(time.date().year(), time.date().month(), time.date().day()) +
+             EncodeTime(time.time().hour(), time.time().minute(), time.time().second(), 0);
+    };
+    if (withLogind) offer(*system, "org.freedesktop.login1", "/org/freedesktop/login1", &logind);
+    TempHome::SetFixedNow(wall(from));
+    startForms();
+    QCOMPARE(Form1->Away->HasLogind(), withLogind);
+    tenMinutesLeft();
+    const QString session = "/org/freedesktop/login1/session/_7";
+    if (withLogind) {
+      signal(session, "org.freedesktop.login1.Session", "Lock", {});
+      QTest::qWait(300);
+    }
+    TempHome::SetFixedNow(wall(to));
+    TempHome::SetFixedMonotonic(TempHome::MonotonicStart + qint64(realSeconds) * 1000);
+    if (withLogind) {
+      signal(session, "org.freedesktop.login1.Session", "Unlock", {});
+      QTest::qWait(300);
+    }
+    SettingForm->TimerTimeLeftTimer();
+    QCOMPARE(Form1->StatusPanel0->text(), shown);
   }
 
   void idleTimeFromTheSessionsServiceCountsAsABreak_data() {

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QSet>
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -52,6 +53,24 @@ class OutputAboutTest : public FormsFixture {
   }
 
   AnsiString outputFile(const char* name) const { return home->root + "/" + name; }
+
+  // The events of an iCalendar file as the reader (python3-icalendar or
+  // python3-vobject) reads them, one object per event.
+  QList<QJsonObject> readCalendar(const AnsiString& name, const QString& library) {
+    QProcess reader;
+    reader.start("/usr/bin/python3", {QString(READ_ICS), QString::fromStdString(name), library});
+    if (!reader.waitForFinished(20000) || reader.exitCode() != 0) {
+      qWarning() << reader.readAllStandardError();
+      return {};
+    }
+    QList<QJsonObject> events;
+    for (const QByteArray& line : reader.readAllStandardOutput().trimmed().split('\n'))
+      events << QJsonDocument::fromJson(line).object();
+    return events;
+  }
+  static bool canRead(const QString& library) {
+    return QFile::exists("/usr/bin/python3") && QProcess::execute("/usr/bin/python3", {"-c", "import " + library}) == 0;
+  }
 
  private slots:
   void init() {
@@ -105,35 +124,34 @@ class OutputAboutTest : public FormsFixture {
   }
 
   // Read back as calendar programs read it: every memo an event of an hour,
-  // in the user's zone, its text whole.
+  // in the user's zone, its text whole and free of control characters.
+  void exportsACalendarThatCalendarProgramsRead_data() {
+    QTest::addColumn<QString>("library");
+    QTest::newRow("python3-icalendar") << "icalendar";
+    QTest::newRow("python3-vobject") << "vobject";
+  }
   void exportsACalendarThatCalendarProgramsRead() {
-    if (!QFile::exists("/usr/bin/python3") || QProcess::execute("/usr/bin/python3", {"-c", "import icalendar"}) != 0)
-      QSKIP("python3-icalendar is not installed");
+    QFETCH(QString, library);
+    if (!canRead(library)) QSKIP("the reader is not installed");
     qputenv("TZ", "Europe/Berlin");
-    storeMemo(14, 9, "Budget; costs, \\shares\\\r\nsecond line");
+    storeMemo(14, 9, "Budget; costs,\x07 \\shares\\\r\nsecond line\rthird\x1B");
     storeMemo(15, 7, "Caf\xC3\xA9 with \xE2\x80\x9C" "Ann\xE2\x80\x9D " + AnsiString(80, 'x'));
     OutputForm->DateTimePicker1->setDate(QDate(2026, 12, 14));
     OutputForm->DateTimePicker2->setDate(QDate(2026, 12, 15));
     OutputForm->rbCalendar->setChecked(true);
     const AnsiString name = outputFile("memos.ics");
     exportTo(name);
-    qunsetenv("TZ");
     QCOMPARE(shown.size(), 1);
-    QProcess reader;
-    reader.start("/usr/bin/python3", {QString(READ_ICS), QString::fromStdString(name)});
-    QVERIFY(reader.waitForFinished(20000));
-    QVERIFY2(reader.exitCode() == 0, reader.readAllStandardError().constData());
-    const QList<QByteArray> lines = reader.readAllStandardOutput().trimmed().split('\n');
-    QCOMPARE(lines.size(), 2);
-    const QJsonObject later = QJsonDocument::fromJson(lines[0]).object();
-    const QJsonObject earlier = QJsonDocument::fromJson(lines[1]).object();
+    const QList<QJsonObject> events = readCalendar(name, library);
+    QCOMPARE(events.size(), 2);
+    const QJsonObject later = events[0], earlier = events[1];
     QCOMPARE(later["summary"].toString(), QString("Caf\u00e9 with \u201cAnn\u201d ") + QString(80, 'x'));
     QCOMPARE(later["start"].toString(), QString("2026-12-15 07:00"));
     QCOMPARE(later["zone"].toString(), QString("Europe/Berlin"));
     QCOMPARE(later["utc"].toDouble(), 3600.0);
     QCOMPARE(later["hours"].toDouble(), 1.0);
     QCOMPARE(earlier["summary"].toString(), QString("Budget; costs, \\shares\\"));
-    QCOMPARE(earlier["description"].toString(), QString("Budget; costs, \\shares\\\nsecond line"));
+    QCOMPARE(earlier["description"].toString(), QString("Budget; costs, \\shares\\\nsecond line\nthird"));
     QCOMPARE(earlier["start"].toString(), QString("2026-12-14 09:00"));
     QVERIFY(earlier["uid"].toString() != later["uid"].toString());
     QCOMPARE(earlier["zones"].toArray().first().toString(), QString("Europe/Berlin"));
@@ -142,18 +160,84 @@ class OutputAboutTest : public FormsFixture {
     answers << IDYES;
     OutputForm->show();
     exportTo(name);
-    reader.start("/usr/bin/python3", {QString(READ_ICS), QString::fromStdString(name)});
-    QVERIFY(reader.waitForFinished(20000));
-    QCOMPARE(QJsonDocument::fromJson(reader.readAllStandardOutput().trimmed().split('\n')[1]).object()["uid"].toString(),
-             earlier["uid"].toString());
+    qunsetenv("TZ");
+    QCOMPARE(readCalendar(name, library).value(1)["uid"].toString(), earlier["uid"].toString());
+  }
+
+  // On the days the clocks change, the night's memos are still events of an
+  // hour each, at the instants RFC 5545 gives their wall times, each with a
+  // UID of its own.
+  void theDaysTheClocksChangeKeepEveryEventAnHour_data() {
+    QTest::addColumn<QString>("library");
+    QTest::newRow("python3-icalendar") << "icalendar";
+    QTest::newRow("python3-vobject") << "vobject";
+  }
+  void theDaysTheClocksChangeKeepEveryEventAnHour() {
+    QFETCH(QString, library);
+    if (!canRead(library)) QSKIP("the reader is not installed");
+    for (const int month : {3, 10})
+      for (const int hour : {1, 2, 3})
+        MemoForm->Memos->SetMemo(EncodeDate(2026, month, month == 3 ? 29 : 25) + EncodeTime(hour, 0, 0, 0),
+                                 "Night " + std::to_string(month) + "/" + std::to_string(hour));
+    const std::vector<const CTimeText*> memos =
+        MemoForm->Memos->MemosOfPeriod(EncodeDate(2026, 12, 31), EncodeDate(2026, 1, 1));
+    QCOMPARE(memos.size(), std::size_t(6));
+    const AnsiString name = outputFile("night.ics");
+    WriteFileBytes(name, ICalendarOf(memos, QTimeZone("Europe/Berlin"), QDateTime(QDate(2026, 12, 15), QTime(10, 30), Qt::UTC),
+                                     "/home/u/record.txt"));
+    const QList<QJsonObject> events = readCalendar(name, library);
+    QCOMPARE(events.size(), 6);
+    QSet<QString> uids;
+    QMap<QString, QString> instants;
+    for (const QJsonObject& event : events) {
+      QVERIFY2(event["hours"].toDouble() == 1.0,
+               qPrintable(event["summary"].toString() + " lasts " + QString::number(event["hours"].toDouble()) + " hours"));
+      uids << event["uid"].toString();
+      instants[event["summary"].toString()] = event["instant"].toString();
+    }
+    QCOMPARE(uids.size(), 6);
+    // The times that exist once; the skipped and the doubled hour are the
+    // readers' to place.
+    QCOMPARE(instants["Night 3/1"], QString("2026-03-29 00:00"));
+    QCOMPARE(instants["Night 3/3"], QString("2026-03-29 01:00"));
+    QCOMPARE(instants["Night 10/1"], QString("2026-10-24 23:00"));
+    QCOMPARE(instants["Night 10/3"], QString("2026-10-25 02:00"));
+  }
+
+  // The UID is the memo's instant in UTC and the record file's: the locale's
+  // way of writing the key changes nothing.
+  void theUidComesFromTheInstantAndTheRecordFile() {
+    const QTimeZone berlin("Europe/Berlin");
+    const QDateTime now(QDate(2026, 12, 15), QTime(10, 30), Qt::UTC);
+    const auto uidOf = [&](const AnsiString& recordFile) {
+      const QString text = QString::fromStdString(ICalendarOf(
+          MemoForm->Memos->MemosOfPeriod(EncodeDate(2026, 12, 31), EncodeDate(2026, 1, 1)), berlin, now, recordFile));
+      const int at = text.indexOf("\r\nUID:") + 6;
+      return text.mid(at, text.indexOf("\r\n", at) - at);
+    };
+    storeMemo(15, 7, "Standup");
+    const QString british = uidOf("/home/u/record.txt");
+    QVERIFY2(british.startsWith("20261215T060000Z-"), qPrintable(british));
+    QVERIFY(british.endsWith("@respito"));
+    QVERIFY(uidOf("/home/u/other/record.txt") != british);
+
+    tearDown();
+    setUpHome();
+    FormatSettings = DefaultFormat();
+    startForms();
+    storeMemo(15, 7, "Standup");
+    QVERIFY(MemoForm->Memos->Head->Next->Time != "15/12/2026 07:00:00");
+    QCOMPARE(uidOf("/home/u/record.txt"), british);
   }
 
   void withoutANamedZoneTheTimesFloat() {
     storeMemo(15, 18, "Evening");
     const std::vector<const CTimeText*> memos = {MemoForm->Memos->Head->Next};
-    const QString text = QString::fromStdString(ICalendarOf(memos, QTimeZone(), QDateTime(QDate(2026, 12, 15), QTime(10, 30), Qt::UTC)));
+    const QString text = QString::fromStdString(
+        ICalendarOf(memos, QTimeZone(), QDateTime(QDate(2026, 12, 15), QTime(10, 30), Qt::UTC), "/home/u/record.txt"));
     QVERIFY(text.contains("DTSTART:20261215T180000\r\n"));
-    QVERIFY(text.contains("DTEND:20261215T190000\r\n"));
+    QVERIFY(text.contains("DURATION:PT1H\r\n"));
+    QVERIFY(text.contains("UID:20261215T180000-"));
     QVERIFY(text.contains("DTSTAMP:20261215T103000Z\r\n"));
     QVERIFY(!text.contains("VTIMEZONE"));
   }
@@ -217,6 +301,36 @@ class OutputAboutTest : public FormsFixture {
     QCOMPARE(shown[0].text, QString::fromStdString("4 memos were written to " + name + "."));
     QCOMPARE(OutputForm->result(), int(QDialog::Accepted));
     QVERIFY(!OutputForm->isVisible());
+  }
+
+  // A memo that a spreadsheet would take for a formula stays text in the
+  // Excel file; the text file keeps it exactly.
+  void formulaLikeMemosStayTextInTheSpreadsheetFile_data() {
+    QTest::addColumn<QByteArray>("memo");
+    QTest::addColumn<QByteArray>("cell");
+    QTest::newRow("=") << QByteArray("=1+1") << QByteArray("'=1+1");
+    QTest::newRow("= with quotes and commas")
+        << QByteArray("=HYPERLINK(\"http://x.example\",\"y\")")
+        << QByteArray("\"'=HYPERLINK(\"\"http://x.example\"\",\"\"y\"\")\"");
+    QTest::newRow("+") << QByteArray("+49 30 1234") << QByteArray("'+49 30 1234");
+    QTest::newRow("-") << QByteArray("-2+3") << QByteArray("'-2+3");
+    QTest::newRow("@") << QByteArray("@SUM(A1)") << QByteArray("'@SUM(A1)");
+    QTest::newRow("tab") << QByteArray("\t=1") << QByteArray("'\t=1");
+    QTest::newRow("CR") << QByteArray("\r=1") << QByteArray("\"'\r=1\"");
+    QTest::newRow("= further in") << QByteArray("a=1") << QByteArray("a=1");
+    QTest::newRow("blank first") << QByteArray(" =1") << QByteArray(" =1");
+  }
+  void formulaLikeMemosStayTextInTheSpreadsheetFile() {
+    QFETCH(QByteArray, memo);
+    QFETCH(QByteArray, cell);
+    storeMemo(15, 7, memo.toStdString());
+    OutputForm->DateTimePicker1->setDate(QDate(2026, 12, 15));
+    OutputForm->DateTimePicker2->setDate(QDate(2026, 12, 15));
+    OutputForm->rbExcel->setChecked(true);
+    QCOMPARE(QByteArray::fromStdString(exportTo(outputFile("memos.csv"))),
+             "\xEF\xBB\xBF" "15/12/2026,07:00:00," + cell + "\r\n");
+    OutputForm->rbText->setChecked(true);
+    QCOMPARE(QByteArray::fromStdString(exportTo(outputFile("memos.txt"))), "15/12/2026 07:00:00 " + memo + "\r\n");
   }
 
   void refusesAndWritesNothing_data() {

@@ -148,6 +148,96 @@ class SingleInstanceTest : public FormsFixture {
     QVERIFY(!second.IsFirst());
   }
 
+  // Two folders whose record.txt lead to one file are one record file.
+  void aStartThroughAnotherLinkToTheRecordFileFindsTheRunningCopy_data() {
+    QTest::addColumn<bool>("made");
+    QTest::newRow("the file exists") << true;
+    QTest::newRow("the file is not made yet") << false;
+  }
+  void aStartThroughAnotherLinkToTheRecordFileFindsTheRunningCopy() {
+    QFETCH(bool, made);
+    const AnsiString shared = home->root + "/synced", other = home->root + "/other";
+    QVERIFY(MakeFolders(shared) && MakeFolders(other));
+    if (made) WriteFileBytes(shared + "/record.txt", "");
+    QVERIFY(::symlink((shared + "/record.txt").c_str(), (home->appDir + "record.txt").c_str()) == 0);
+    QVERIFY(::symlink("../synced/record.txt", (other + "/record.txt").c_str()) == 0);
+    SingleInstance first(home->appDir);
+    QVERIFY(first.IsFirst());
+    SingleInstance second(other + "/");
+    QVERIFY(second.Error().empty());
+    QVERIFY(!second.IsFirst());
+    QCOMPARE(second.SocketName(), first.SocketName());
+    QCOMPARE(SingleInstance::LockFileOf(other + "/"), shared + "/" + InstanceLockName);
+  }
+
+  void withoutLocksTheSocketStillKeepsOneCopy() {
+    SetLockFunction([](int, int) {
+      errno = ENOLCK;
+      return -1;
+    });
+    SingleInstance first(home->appDir);
+    QVERIFY(first.IsFirst());
+    SingleInstance second(home->appDir);
+    QVERIFY(second.Error().empty());
+    QVERIFY(!second.IsFirst());
+    QVERIFY(first.IsListening());
+  }
+
+  // Without locks and without a socket nothing could tell a second copy.
+  void withoutLocksOrASocketTheStartStops() {
+    SetLockFunction([](int, int) {
+      errno = ENOLCK;
+      return -1;
+    });
+    const AnsiString deep = home->root + "/" + AnsiString(100, 'd');
+    qputenv("XDG_CACHE_HOME", QByteArray::fromStdString(deep));
+    SingleInstance instance(home->appDir);
+    QCOMPARE(QString::fromStdString(instance.Error()),
+             QString::fromStdString("Cannot open the program's socket " + deep + "/respito/" +
+                                    instance.SocketName().section('/', -1).toStdString() +
+                                    ", and the file system of " + home->appDir + "record.txt has no locks."));
+  }
+
+  // The socket's place is the runtime folder, else the cache; where neither
+  // can hold it, the copy that runs cannot be asked, and a later start says
+  // so and fails rather than start a second copy.
+  void aCopyThatCannotBeReachedIsNamedAndTheStartFails_data() {
+    QTest::addColumn<QByteArray>("runtime");
+    QTest::addColumn<QByteArray>("cache");
+    QTest::addColumn<bool>("reached");
+    const QByteArray deep = "/" + QByteArray(100, 'd');
+    QTest::newRow("runtime folder") << QByteArray("/run") << QByteArray("/cache") << true;
+    QTest::newRow("runtime path too long, cache used") << deep << QByteArray("/cache") << true;
+    QTest::newRow("runtime folder not UTF-8, cache used") << QByteArray("/run-\xE9t\xE9") << QByteArray("/cache") << true;
+    QTest::newRow("both paths too long") << deep << deep + "/cache" << false;
+  }
+  void aCopyThatCannotBeReachedIsNamedAndTheStartFails() {
+    QFETCH(QByteArray, runtime);
+    QFETCH(QByteArray, cache);
+    QFETCH(bool, reached);
+    const QByteArray runtimeFolder = QByteArray::fromStdString(home->root) + runtime;
+    QVERIFY(::mkdir(runtimeFolder.constData(), 0700) == 0);
+    qputenv("XDG_RUNTIME_DIR", runtimeFolder);
+    qputenv("XDG_CACHE_HOME", QByteArray::fromStdString(home->root) + cache);
+    SingleInstance first(home->appDir);
+    QVERIFY(first.Error().empty());
+    QVERIFY(first.IsFirst());
+    QCOMPARE(first.IsListening(), reached);
+    QSignalSpy activated(&first, &SingleInstance::Activate);
+    SingleInstance second(home->appDir);
+    QVERIFY(!second.IsFirst());
+    QCOMPARE(second.HandOver(), reached ? 0 : 1);
+    if (reached) {
+      QTRY_COMPARE(activated.size(), 1);
+      QCOMPARE(shown.size(), 0);
+    } else {
+      QCOMPARE(shown.size(), 1);
+      QCOMPARE(shown[0].text, QString::fromStdString("Respito is already running with " + home->appDir +
+                                                     "record.txt, but that copy does not answer. Switch to its "
+                                                     "window, or end it before you start Respito again."));
+    }
+  }
+
   void onlyTheUsersOwnProgramsAreAnswered() {
     if (::getuid() != 0) QSKIP("another user's process needs root to make");
     SingleInstance first(home->appDir);
