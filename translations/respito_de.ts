@@ -310,6 +310,10 @@
         <source>Days of the month</source>
         <translation>Tage des Monats</translation>
     </message>
+    <message>
+        <source>Nothing undone: another program has changed that memo since</source>
+        <translation>Nichts rückgängig gemacht: Ein anderes Programm hat diese Notiz inzwischen geändert</translation>
+    </message>
 </context>
 <context>
     <name>THelpForm</name>
@@ -360,6 +364,12 @@
     <message>
         <source>Time</source>
         <translation>Uhrzeit</translation>
+    </message>
+    <message>
+        <source>Another program has changed the memo of %1 meanwhile.
+Replace it with yours?</source>
+        <translation>Ein anderes Programm hat die Notiz von %1 inzwischen geändert.
+Soll Ihr Text sie ersetzen?</translation>
     </message>
 </context>
 <context>

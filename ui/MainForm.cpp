@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QDateEdit>
 #include <QTextCharFormat>
+#include <QFile>
 #include <QFileSystemWatcher>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -13,11 +14,15 @@
 #include <QStatusBar>
 #include <QTimeEdit>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 
 #include "breaks/AwayWatch.h"
 #include "breaks/fBreakForm.h"
+#include "platform/Application.h"
 #include "platform/ElapsedClock.h"
 #include "platform/FileStream.h"
 #include "settings/Csetting.h"
@@ -139,6 +144,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm1) {
   // The slot whose editor opened is the one the next commit saves, also when
   // it was reached without a click.
   connect(StringGrid1, &TStringGrid::EditorOpened, this, [](int row) { LastRow = row; });
+  connect(StringGrid1, &TStringGrid::Left, this, Handled(this, &TForm1::StringGrid1Click));
   connect(Image4, &TImage::Click, this, Handled(this, &TForm1::Image4Click));
   connect(Image5, &TImage::Click, this, Handled(this, &TForm1::Image5Click));
   MonthCalendar1->setAccessibleName(tr("Calendar"));
@@ -212,6 +218,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm1) {
 }
 
 TForm1::~TForm1() {
+  for (int descriptor : watchedDescriptors_) ::close(descriptor);
   if (Form1 == this) Form1 = nullptr;
 }
 
@@ -232,8 +239,18 @@ TDateTime TForm1::slotOf(const TDateTime& date, int row) const {
 void TForm1::ShowDay(const TDateTime& date) {
   for (int row = 0; row < 12; ++row) {
     CTimeText* memo = MemoForm->Memos->Find(slotOf(date, row));
-    StringGrid1->SetCell(1, row, memo != nullptr ? ToQString(memo->Text) : QString());
+    showCell(row, memo != nullptr ? ToQString(memo->Text) : QString());
   }
+}
+
+void TForm1::showCell(int row, const QString& text) {
+  cellShown_[row] = text;
+  StringGrid1->SetCell(1, row, text);
+}
+
+QString TForm1::storedText(int row) const {
+  const CTimeText* stored = MemoForm->Memos->Find(slotOf(DateOf(DateTimePicker1->date()), row));
+  return ToQString(stored != nullptr ? stored->Text : AnsiString());
 }
 
 // The refills follow the sheet date, not the calendar: after a pick that
@@ -274,40 +291,64 @@ void TForm1::FormShow() {
 }
 
 void TForm1::watchRecordFile() {
-  // A sync tool or an editor replaces the file by a rename, which ends the
-  // watch on the file itself: the folders see the new one arrive.
-  const AnsiString file = MemoForm->Memos->Setting->DaybookFile;
-  const QStringList paths = {ToQString(file), ToQString(ExtractFilePath(file)),
-                             ToQString(ExtractFilePath(ResolvedPath(file)))};
   recordWatcher_ = new QFileSystemWatcher(this);
-  recordWatcher_->addPaths(paths);
+  recordWatcher_->addPaths(watchedPaths());
   recordSettle_.setSingleShot(true);
   recordSettle_.setInterval(250);
   const auto changed = [this] { recordSettle_.start(); };
   connect(recordWatcher_, &QFileSystemWatcher::fileChanged, this, changed);
   connect(recordWatcher_, &QFileSystemWatcher::directoryChanged, this, changed);
-  connect(&recordSettle_, &QTimer::timeout, this, Handled([this, paths] {
-            recordWatcher_->addPaths(paths);
+  connect(&recordSettle_, &QTimer::timeout, this, Handled([this] {
+            recordWatcher_->addPaths(watchedPaths());
             RecordFileChanged();
           }));
 }
 
-void TForm1::RecordFileChanged() {
-  // The slot being typed into keeps what is typed; its commit merges it.
-  const int pending = LastRow;
-  bool typing = false;
-  if (pending >= 0) {
-    const CTimeText* stored = MemoForm->Memos->Find(slotOf(DateOf(DateTimePicker1->date()), pending));
-    typing = StringGrid1->Editing() ||
-             StringGrid1->Cell(1, pending) != ToQString(stored != nullptr ? stored->Text : AnsiString());
+// A sync tool or an editor replaces the file by a rename, which ends the
+// watch on the file itself: the folders see the new one arrive. A path whose
+// bytes are no UTF-8 (a folder named in Latin-1) does not survive the
+// watcher's text, nor QFile::decodeName; it is watched through a descriptor,
+// whose name under /proc is plain digits. A descriptor holds on to the file it
+// opened, so it is opened anew each time, after a rename too.
+QStringList TForm1::watchedPaths() {
+  if (!watchedDescriptors_.isEmpty()) {
+    QStringList old;
+    for (int descriptor : watchedDescriptors_) old << QString("/proc/self/fd/%1").arg(descriptor);
+    recordWatcher_->removePaths(old);
+    for (int descriptor : watchedDescriptors_) ::close(descriptor);
+    watchedDescriptors_.clear();
   }
+  const AnsiString file = MemoForm->Memos->Setting->DaybookFile;
+  QStringList paths;
+  QList<QByteArray> seen;
+  for (const AnsiString& path : {file, ExtractFilePath(file), ExtractFilePath(ResolvedPath(file))}) {
+    const QByteArray bytes = QByteArray::fromStdString(path);
+    if (seen.contains(bytes)) continue;
+    seen << bytes;
+    const QString text = QString::fromStdString(path);
+    if (QFile::encodeName(text) == bytes) {
+      paths << text;
+      continue;
+    }
+    const int descriptor = ::open(path.c_str(), O_PATH | O_CLOEXEC);
+    if (descriptor < 0) continue;
+    watchedDescriptors_ << descriptor;
+    paths << QString("/proc/self/fd/%1").arg(descriptor);
+  }
+  return paths;
+}
+
+void TForm1::RecordFileChanged() {
   if (!MemoForm->Memos->ReloadIfChanged()) return;
   MarkDaysWithMemos();
-  const TDateTime date = DateOf(DateTimePicker1->date());
+  showOutsideChanges();
+}
+
+void TForm1::showOutsideChanges() {
   for (int row = 0; row < 12; ++row) {
-    if (row == pending && typing) continue;
-    const CTimeText* memo = MemoForm->Memos->Find(slotOf(date, row));
-    StringGrid1->SetCell(1, row, memo != nullptr ? ToQString(memo->Text) : QString());
+    // The slot being typed into keeps what is typed; its commit decides.
+    if (StringGrid1->Cell(1, row) != cellShown_[row] || (row == LastRow && StringGrid1->Editing())) continue;
+    showCell(row, storedText(row));
   }
 }
 
@@ -323,6 +364,7 @@ void TForm1::StringGrid1Click() {
 }
 
 void TForm1::saveSlot(const QDate& day, TDateTime timeOfDay, const QString& text) {
+  StatusPanel1->clear();
   MemoForm->DateTimePicker1->setDate(day);
   MemoForm->SetTime(timeOfDay);
   MemoForm->Memo1->setPlainText(text);
@@ -330,25 +372,48 @@ void TForm1::saveSlot(const QDate& day, TDateTime timeOfDay, const QString& text
   MarkDaysWithMemos();
 }
 
-void TForm1::commitRow(int row) {
+void TForm1::commitRow(int row, bool asking) {
   const QDate day = DateTimePicker1->date().addDays(dayOffsetOf(row));
   const TDateTime timeOfDay = StrToDateTime(TimeLabels[row]);
-  const CTimeText* stored = MemoForm->Memos->Find(slotOf(DateOf(DateTimePicker1->date()), row));
-  const QString before = ToQString(stored != nullptr ? stored->Text : AnsiString());
+  // What another program wrote meanwhile may be what this slot holds now.
+  if (MemoForm->Memos->ReloadIfChanged()) {
+    MarkDaysWithMemos();
+    showOutsideChanges();
+  }
   const QString text = StringGrid1->Cell(1, row);
+  const QString stored = storedText(row);
+  const QString shown = cellShown_[row];
   // Leaving a slot as it was writes nothing, unless an earlier save failed
   // and the file still lacks what the store holds.
-  if (text == before && !MemoForm->Memos->HasUnsavedChanges()) return;
+  if (text == shown || text == stored) {
+    showCell(row, stored);
+    if (MemoForm->Memos->HasUnsavedChanges()) MemoForm->Memos->SaveToDisk();
+    return;
+  }
+  if (stored != shown && asking && !MemoForm->AskToReplaceChangedMemo(day, timeOfDay)) {
+    showCell(row, stored);
+    return;
+  }
   saveSlot(day, timeOfDay, text);
-  lastCommit_ = {true, day, timeOfDay, before};
+  lastCommit_ = {true, day, timeOfDay, stored, text};
+  cellShown_[row] = text;
 }
 
 void TForm1::UndoLastCommit() {
+  StatusPanel1->clear();
   if (LastRow != -1) commitRow(LastRow);
   if (!lastCommit_.valid) return;
   const LastCommit undone = lastCommit_;
-  saveSlot(undone.day, undone.timeOfDay, undone.before);
   lastCommit_.valid = false;
+  if (MemoForm->Memos->ReloadIfChanged()) MarkDaysWithMemos();
+  const CTimeText* now = MemoForm->Memos->Find(StrToDateTime(DateToStr(DateOf(undone.day))) + undone.timeOfDay);
+  if (ToQString(now != nullptr ? now->Text : AnsiString()) != undone.after) {
+    // Another program has written the slot since: its memo is the newer one.
+    showOutsideChanges();
+    StatusPanel1->setText(tr("Nothing undone: another program has changed that memo since"));
+    return;
+  }
+  saveSlot(undone.day, undone.timeOfDay, undone.before);
   refillSheet();
 }
 
@@ -359,6 +424,38 @@ bool TForm1::CommitBeforeQuitting() {
   } catch (const std::exception& error) {
     TApplication::ShowException(error);
     return false;
+  }
+}
+
+int TForm1::QuitOnSignal() {
+  int code = 0;
+  try {
+    if (LastRow != -1) commitRow(LastRow, false);
+  } catch (const std::exception& error) {
+    // No one is there to read a message box when the session ends.
+    std::fprintf(stderr, "%s\n", error.what());
+    code = 1;
+  }
+  closeConfirmed_ = true;
+  close();
+  closeConfirmed_ = false;
+  return code;
+}
+
+void TForm1::SavePendingSlotAtOnce() noexcept {
+  // The store's own messages would need the display that is gone.
+  SetMessageBoxHandler([](const AnsiString&, const AnsiString&, int) { return IDOK; });
+  try {
+    const int row = LastRow;
+    if (row < 0 || StringGrid1->Cell(1, row) == cellShown_[row]) return;
+    const TDateTime key = slotOf(DateOf(DateTimePicker1->date()), row);
+    const AnsiString text = FromQString(StringGrid1->Cell(1, row));
+    if (text.empty())
+      MemoForm->Memos->DeleteMemo(key);
+    else
+      MemoForm->Memos->SetMemo(StrToDateTime(DateTimeToStr(key)), text);
+    MemoForm->Memos->SaveToDisk();
+  } catch (...) {
   }
 }
 
@@ -379,8 +476,7 @@ void TForm1::StringGrid1KeyDown(int key, Qt::KeyboardModifiers modifiers) {
                            StringGrid1Click();
                        }));
   } else if (key == Qt::Key_Escape && StringGrid1->Editing()) {
-    const CTimeText* stored = MemoForm->Memos->Find(slotOf(DateOf(DateTimePicker1->date()), row));
-    StringGrid1->SetCell(1, row, ToQString(stored != nullptr ? stored->Text : AnsiString()));
+    showCell(row, storedText(row));
   } else if (key == Qt::Key_Delete && !StringGrid1->Editing()) {
     StringGrid1->SetCell(1, row, QString());
     LastRow = row;
@@ -396,6 +492,8 @@ void TForm1::StringGrid1DblClick() {
   MemoForm->SetTime(StrToDateTime(TimeLabels[row]));
   MemoForm->Memo1->setPlainText(StringGrid1->Cell(1, row));
   MemoForm->exec();
+  // What another program wrote while the editor was open shows at once.
+  MemoForm->Memos->ReloadIfChanged();
   refillSheet();
   MarkDaysWithMemos();
 }
@@ -637,14 +735,15 @@ void TForm1::SearchforHelpOn1Click() {
 void TForm1::closeEvent(QCloseEvent* event) {
   // Exit and the end of the session close at once; any other close comes
   // from the window manager and asks.
-  const bool leaving =
-      closeConfirmed_ ||
-      (qApp->isSavingSession() && CommitBeforeQuitting()) ||
-      (!qApp->isSavingSession() &&
-       MessageBox(tr("Do you really want to close the application"), tr("Close Application"),
-                  MB_ICONQUESTION | MB_YESNO) ==
-           IDYES &&
-       CommitBeforeQuitting());
+  bool leaving = closeConfirmed_;
+  if (!leaving && qApp->isSavingSession()) {
+    leaving = CommitBeforeQuitting();
+  } else if (!leaving) {
+    const bool yes = MessageBox(tr("Do you really want to close the application"), tr("Close Application"),
+                                MB_ICONQUESTION | MB_YESNO) == IDYES;
+    // Staying is no reason to leave what was typed unsaved.
+    leaving = CommitBeforeQuitting() && yes;
+  }
   if (!leaving) {
     event->ignore();
     return;

@@ -7,6 +7,8 @@
 #include <QMainWindow>
 #include <QSystemTrayIcon>
 #include <QDate>
+#include <QList>
+#include <QStringList>
 #include <QTimer>
 
 #include "platform/DateTime.h"
@@ -130,6 +132,13 @@ class TForm1 : public QMainWindow {
   // Every way out saves the slot being typed first; false, with the reason
   // shown, when that fails and the program must stay.
   bool CommitBeforeQuitting();
+  // The end of the session or Ctrl+C in a terminal: the slot being typed is
+  // saved, without a question, and the window closes. The exit code: 1 when
+  // the save failed.
+  int QuitOnSignal();
+  // The display is gone and the program is about to end: the slot being
+  // typed goes to the file through the store alone, no widget changed.
+  void SavePendingSlotAtOnce() noexcept;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -147,8 +156,16 @@ class TForm1 : public QMainWindow {
   int dayOffsetOf(int row) const;
   TDateTime slotOf(const TDateTime& date, int row) const;
   void watchRecordFile();
-  // Saves the slot's text when it differs from its stored memo.
-  void commitRow(int row);
+  QStringList watchedPaths();
+  // The memo cell as the store had it, and what the grid showed there.
+  void showCell(int row, const QString& text);
+  QString storedText(int row) const;
+  // Puts what other programs changed into every cell not being typed.
+  void showOutsideChanges();
+  // Saves the slot's text when it differs from what the grid showed; when
+  // another program changed the slot meanwhile, it asks first, or with no
+  // one to ask the typed text wins.
+  void commitRow(int row, bool asking = true);
   void saveSlot(const QDate& day, TDateTime timeOfDay, const QString& text);
   void trayActivated(QSystemTrayIcon::ActivationReason reason);
 
@@ -156,6 +173,11 @@ class TForm1 : public QMainWindow {
   QTimer trayClick_;
   QFileSystemWatcher* recordWatcher_ = nullptr;
   QTimer recordSettle_;
+  // Descriptors that stand for watched paths the watcher's text cannot carry.
+  QList<int> watchedDescriptors_;
+  // The text each memo cell showed from the store: a cell that differs holds
+  // typing not yet saved.
+  QString cellShown_[12];
   // When the pause for an hour ends on the monotonic clock; -1 when none runs.
   qint64 pauseUntil_ = -1;
   bool ticking_ = true;
@@ -168,6 +190,8 @@ class TForm1 : public QMainWindow {
     QDate day;
     TDateTime timeOfDay = 0;
     QString before;
+    // What the commit wrote: undo goes back only while the slot holds it.
+    QString after;
   };
   LastCommit lastCommit_;
 };

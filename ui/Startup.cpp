@@ -2,7 +2,13 @@
 
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QSocketNotifier>
+#include <QThread>
 #include <QTranslator>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "platform/FileStream.h"
 #include "platform/Registry.h"
@@ -16,6 +22,59 @@
 #include "ui/fAboutForm.h"
 #include "ui/fMemoForm.h"
 #include "ui/fOutputForm.h"
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+bool inMainLoop = false;
+QtMessageHandler qtMessageHandler = nullptr;
+
+void passSignalOn(int number) {
+  const int saved = errno;
+  const char byte = static_cast<char>(number);
+  [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
+  errno = saved;
+}
+
+// Qt's X11 platform ends the program with exit() when the display's connection
+// breaks, and says so first: the last moment at which the slot being typed
+// can still be saved.
+void watchForALostDisplay(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.startsWith(QLatin1String("The X11 connection broke")) && Form1 != nullptr &&
+      QThread::currentThread() == qApp->thread())
+    Form1->SavePendingSlotAtOnce();
+  if (qtMessageHandler != nullptr) qtMessageHandler(type, context, message);
+}
+
+}  // namespace
+
+void QuitOnSignals() {
+  if (signalPipe[0] >= 0 || ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, qApp);
+  QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
+    char bytes[16];
+    while (::read(signalPipe[0], bytes, sizeof bytes) > 0) {
+    }
+    if (Form1 == nullptr) return;
+    const int code = Form1->QuitOnSignal();
+    // An exit outside the main loop would end every event loop still to come.
+    if (inMainLoop) QCoreApplication::exit(code);
+  });
+  struct sigaction action {};
+  action.sa_handler = passSignalOn;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (int number : {SIGTERM, SIGHUP, SIGINT}) {
+    // A signal ignored from the start (nohup, a background job) stays ignored.
+    struct sigaction before {};
+    if (::sigaction(number, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+    ::sigaction(number, &action, nullptr);
+  }
+}
+
+void SaveTypingWhenTheDisplayIsLost() {
+  if (qtMessageHandler == nullptr) qtMessageHandler = qInstallMessageHandler(watchForALostDisplay);
+}
 
 void CreateForms(TApplication& application) {
   application.CreateForm(Form1);
@@ -80,11 +139,16 @@ int RunProgram(int& argc, char** argv) {
   // The lock is ours: what a killed save left behind belongs to no one.
   RemoveSaveLeftovers(dataFolder + "record.txt");
   RemoveSaveLeftovers(TRegistry::StoreFileName());
+  int code = 0;
   try {
     CreateForms(application);
     QObject::connect(&instance, &SingleInstance::Activate, Form1, &TForm1::Restore1Click);
+    QuitOnSignals();
+    SaveTypingWhenTheDisplayIsLost();
     Form1->show();
-    application.exec();
+    inMainLoop = true;
+    code = application.exec();
+    inMainLoop = false;
   } catch (const Exception& error) {
     ShowErrorBox(error.Message);
   } catch (...) {
@@ -92,5 +156,5 @@ int RunProgram(int& argc, char** argv) {
     ShowErrorBox(QString());
   }
   application.DestroyForms();
-  return 0;
+  return code;
 }

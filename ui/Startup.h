@@ -10,8 +10,15 @@ class TApplication;
 // each may rely on those before it.
 void CreateForms(TApplication& application);
 // Runs the whole program; an exception that escapes the start is shown in an
-// error box and ends it. Returns the exit code, always 0.
+// error box and ends it. Returns the exit code: 0, or 1 when a signal ended
+// the program and the slot being typed could not be saved.
 int RunProgram(int& argc, char** argv);
+// SIGTERM and SIGHUP (the end of the session) and SIGINT quit through the
+// event loop, which saves the slot being typed first.
+void QuitOnSignals();
+// When the X display's connection breaks, the slot being typed is saved
+// before Qt ends the program.
+void SaveTypingWhenTheDisplayIsLost();
 // On a Wayland desktop with XWayland the X11 platform is chosen, unless the
 // user chose one, so that the break notice can place itself and stay on top.
 void PreferX11OnWayland();

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -148,6 +149,13 @@ void TStringGrid::keyPressEvent(QKeyEvent* event) {
   editLater_.stop();
   emit KeyDown(event->key(), event->modifiers());
   QTableWidget::keyPressEvent(event);
+}
+
+// Only the keyboard's way out: a click elsewhere commits through the control
+// clicked, and a dialog or another window taking the focus is no leaving.
+void TStringGrid::focusOutEvent(QFocusEvent* event) {
+  QTableWidget::focusOutEvent(event);
+  if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason) emit Left();
 }
 
 QModelIndex TStringGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {

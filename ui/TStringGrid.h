@@ -27,12 +27,15 @@ class TStringGrid : public QTableWidget {
   void KeyDown(int key, Qt::KeyboardModifiers modifiers);
   // The in-place editor opened on a row, by a key or a click.
   void EditorOpened(int row);
+  // Tab or Shift+Tab took the focus to another control.
+  void Left();
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
   QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
  private:
   friend class InPlaceEditor;

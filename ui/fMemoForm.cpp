@@ -3,6 +3,7 @@
 #include <QDateEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
 #include <QTimeEdit>
 
 #include "store/Cdaybook.h"
@@ -19,8 +20,6 @@ TMemoForm::TMemoForm(QWidget* parent) : QDialog(parent), ui(new Ui::TMemoForm) {
   Button1 = ui->Button1;
   Button2 = ui->Button2;
   Button3 = ui->Button3;
-  // The first of the tab order has the focus when the dialog opens.
-  Memo1->setFocus();
   // Tab moves on as in every dialog; Ctrl+Tab types a tab.
   Memo1->setTabChangesFocus(true);
   Memo1->installEventFilter(this);
@@ -40,12 +39,21 @@ void TMemoForm::SetTime(TDateTime time) {
   DateTimePicker2->setTime(QTime(hour, minute, second, millisecond));
 }
 
-void TMemoForm::Button3Click() {
+TDateTime TMemoForm::keyInstant() const {
   const TDateTime day = StrToDateTime(DateToStr(DateOf(DateTimePicker1->date())));
   const QTime time = DateTimePicker2->time();
   const TDateTime timeOfDay =
       StrToDateTime(TimeToStr(EncodeTime(time.hour(), time.minute(), time.second(), time.msec())));
-  const TDateTime key = day + timeOfDay;
+  return day + timeOfDay;
+}
+
+QString TMemoForm::storedMemo() const {
+  const CTimeText* memo = Memos->Find(keyInstant());
+  return ToQString(memo != nullptr ? memo->Text : AnsiString());
+}
+
+void TMemoForm::Button3Click() {
+  const TDateTime key = keyInstant();
   const AnsiString text = FromQString(Memo1->toPlainText());
   if (!text.empty())
     Memos->SetMemo(StrToDateTime(DateTimeToStr(key)), text);
@@ -54,9 +62,39 @@ void TMemoForm::Button3Click() {
   Memos->SaveToDisk();
 }
 
+// Only a change is written: OK on a memo left as it opened must not put its
+// old text over what another program wrote meanwhile. A text the grid brought
+// unsaved is a change too.
 void TMemoForm::Button1Click() {
-  Button3Click();
+  if (Memo1->toPlainText() != openedText_ || openedText_ != openedMemo_) {
+    Memos->ReloadIfChanged();
+    if (storedMemo() != openedMemo_ && !AskToReplaceChangedMemo(DateTimePicker1->date(), keyInstant())) return;
+    Button3Click();
+  }
   reject();
+}
+
+bool TMemoForm::AskToReplaceChangedMemo(const QDate& day, TDateTime timeOfDay) {
+  int hour, minute, second, millisecond;
+  DecodeTime(timeOfDay, hour, minute, second, millisecond);
+  const QString slot = ToQString(DateToStr(DateOf(day))) + " " + QTime(hour, minute).toString("HH:mm");
+  return MessageBox(tr("Another program has changed the memo of %1 meanwhile.\nReplace it with yours?").arg(slot),
+                    windowTitle(), MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2) == IDYES;
+}
+
+// Every opening starts in the text, at its end, wherever the last one left
+// the focus: a key typed must never press a button or reach the grid.
+void TMemoForm::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  openedText_ = Memo1->toPlainText();
+  try {
+    openedMemo_ = storedMemo();
+  } catch (const std::exception&) {
+    // A slot whose key does not read cannot be saved either; the save says why.
+    openedMemo_ = openedText_;
+  }
+  Memo1->setFocus();
+  Memo1->moveCursor(QTextCursor::End);
 }
 
 // Escape must never throw away a long memo: no button of the editor is bound to it.

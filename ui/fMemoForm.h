@@ -4,7 +4,9 @@
 
 #include <memory>
 
+#include <QDate>
 #include <QDialog>
+#include <QString>
 
 #include "platform/DateTime.h"
 
@@ -26,6 +28,9 @@ class TMemoForm : public QDialog {
 
   // The slot's time of day for DateTimePicker2.
   void SetTime(TDateTime time);
+  // Asks whether the memo of a slot that another program changed meanwhile
+  // is to be replaced; true for Yes. No is the default answer.
+  bool AskToReplaceChangedMemo(const QDate& day, TDateTime timeOfDay);
 
   QDateEdit* DateTimePicker1;
   QPlainTextEdit* Memo1;
@@ -42,9 +47,16 @@ class TMemoForm : public QDialog {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
+  TDateTime keyInstant() const;
+  // The slot's memo in the store now; empty when it has none.
+  QString storedMemo() const;
   std::unique_ptr<Ui::TMemoForm> ui;
+  // The box's text and the slot's stored memo when the dialog opened.
+  QString openedText_;
+  QString openedMemo_;
 };
 
 extern TMemoForm* MemoForm;

@@ -2,6 +2,8 @@
 #include <QAccessible>
 #include <QCalendarWidget>
 #include <QDateEdit>
+#include <QFileSystemWatcher>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -9,7 +11,11 @@
 #include <QTimeEdit>
 #include <QTimer>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "FormsFixture.h"
+#include "platform/Application.h"
 #include "platform/FileStream.h"
 #include "store/Cdaybook.h"
 #include "ui/MainForm.h"
@@ -80,6 +86,24 @@ class DaySheetTest : public FormsFixture {
     MemoForm->Memos->SetMemo(EncodeDate(2026, 12, day) + EncodeTime(hour, 0, 0, 0), text);
     MemoForm->Memos->SaveToDisk();
   }
+
+  // The record file as another program leaves it: its 10:00 memo, and at
+  // 08:00 the given memo or none.
+  AnsiString theirFile(const AnsiString& at8) const {
+    return keyOf(2026, 12, 15, 10) + "\x03their other memo\x03" +
+           (at8.empty() ? AnsiString() : keyOf(2026, 12, 15, 8) + "\x03" + at8 + "\x03");
+  }
+
+  // Another program writes the record file as a sync tool does: a new file
+  // renamed over the old one. "none" writes nothing.
+  void changeOutside(const QString& change) {
+    if (change == "none") return;
+    const AnsiString bytes = theirFile(change == "replaced" ? "theirs" : "");
+    WriteFileBytes(recordFile() + ".sync", bytes);
+    QVERIFY(::rename((recordFile() + ".sync").c_str(), recordFile().c_str()) == 0);
+  }
+
+  QFileSystemWatcher* watcher() const { return Form1->findChild<QFileSystemWatcher*>(); }
 
  private slots:
   void init() {
@@ -175,6 +199,125 @@ class DaySheetTest : public FormsFixture {
     QCOMPARE(grid()->Cell(1, 0), QString("old"));
   }
 
+  // A memo that another program wrote is never overwritten unasked by undo,
+  // by the memo editor, by Delete or by a commit of what was typed before it
+  // came. "seen": the watcher took the change in before the action (the grid
+  // shows it, or the open editor's slot changed under it); otherwise the
+  // action is the first to meet it.
+  void aNewerMemoFromAnotherProgramIsNeverOverwrittenUnasked_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("outside");
+    QTest::addColumn<bool>("seen");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<QString>("at8");
+    // Undo: "mine" was committed over "old" at 08:00.
+    QTest::newRow("undo, none") << "undo" << "none" << true << 0 << 0 << "old";
+    QTest::newRow("undo, replaced") << "undo" << "replaced" << true << 0 << 0 << "theirs";
+    QTest::newRow("undo, deleted") << "undo" << "deleted" << true << 0 << 0 << "";
+    QTest::newRow("undo, replaced, not yet seen") << "undo" << "replaced" << false << 0 << 0 << "theirs";
+    // The editor opened on "mine"; OK pressed with nothing typed.
+    QTest::newRow("editor OK, none") << "editor" << "none" << true << 0 << 0 << "mine";
+    QTest::newRow("editor OK, replaced") << "editor" << "replaced" << true << 0 << 0 << "theirs";
+    QTest::newRow("editor OK, deleted") << "editor" << "deleted" << true << 0 << 0 << "";
+    QTest::newRow("editor OK, replaced, not yet seen") << "editor" << "replaced" << false << 0 << 0 << "theirs";
+    // The editor's text changed to "typed", then OK.
+    QTest::newRow("editor typed, none") << "editor typed" << "none" << true << 0 << 0 << "typed";
+    QTest::newRow("editor typed, replaced, No") << "editor typed" << "replaced" << true << IDNO << 1 << "theirs";
+    QTest::newRow("editor typed, replaced, Yes") << "editor typed" << "replaced" << true << IDYES << 1 << "typed";
+    QTest::newRow("editor typed, deleted, No") << "editor typed" << "deleted" << true << IDNO << 1 << "";
+    QTest::newRow("editor typed, replaced, not yet seen, No")
+        << "editor typed" << "replaced" << false << IDNO << 1 << "theirs";
+    // Delete on the 08:00 cell showing "mine".
+    QTest::newRow("Delete, none") << "Delete" << "none" << false << 0 << 0 << "";
+    QTest::newRow("Delete, replaced, not yet seen, No") << "Delete" << "replaced" << false << IDNO << 1 << "theirs";
+    QTest::newRow("Delete, replaced, not yet seen, Yes") << "Delete" << "replaced" << false << IDYES << 1 << "";
+    QTest::newRow("Delete, deleted, not yet seen") << "Delete" << "deleted" << false << 0 << 0 << "";
+    // The grid showed "theirs" before Delete was pressed: it is what the user deletes.
+    QTest::newRow("Delete, replaced, seen") << "Delete" << "replaced" << true << 0 << 0 << "";
+    // "typed" typed into 08:00 over "mine", then another slot clicked.
+    QTest::newRow("grid commit, none") << "grid commit" << "none" << true << 0 << 0 << "typed";
+    QTest::newRow("grid commit, replaced, No") << "grid commit" << "replaced" << true << IDNO << 1 << "theirs";
+    QTest::newRow("grid commit, replaced, Yes") << "grid commit" << "replaced" << true << IDYES << 1 << "typed";
+    QTest::newRow("grid commit, deleted, No") << "grid commit" << "deleted" << true << IDNO << 1 << "";
+    QTest::newRow("grid commit, replaced, not yet seen, No")
+        << "grid commit" << "replaced" << false << IDNO << 1 << "theirs";
+    // 08:00 clicked and left as it was: nothing of it is written.
+    QTest::newRow("grid commit untouched, replaced, not yet seen")
+        << "grid commit untouched" << "replaced" << false << 0 << 0 << "theirs";
+  }
+  void aNewerMemoFromAnotherProgramIsNeverOverwrittenUnasked() {
+    QFETCH(QString, action);
+    QFETCH(QString, outside);
+    QFETCH(bool, seen);
+    QFETCH(int, answer);
+    QFETCH(int, questions);
+    QFETCH(QString, at8);
+    // The test says when the watcher takes the change in.
+    watcher()->blockSignals(true);
+    const auto takeIn = [&] {
+      if (seen) Form1->RecordFileChanged();
+    };
+    storeMemo(15, 8, action == "undo" ? "old" : "mine");
+    Form1->ShowDay(EncodeDate(2026, 12, 15));
+    if (answer != 0) answers << answer;
+
+    if (action == "undo") {
+      press(1);
+      clearCell();
+      type("mine");
+      press(3);
+      QCOMPARE(memoAt(15, 8), AnsiString("mine"));
+      changeOutside(outside);
+      takeIn();
+      QTest::keyClick(grid(), Qt::Key_Z, Qt::ControlModifier);
+    } else if (action.startsWith("editor")) {
+      bool stayedOpen = false;
+      QTimer::singleShot(0, MemoForm, [&] {
+        changeOutside(outside);
+        takeIn();
+        if (action == "editor typed") MemoForm->Memo1->setPlainText("typed");
+        QTest::mouseClick(MemoForm->Button1, Qt::LeftButton);
+        stayedOpen = MemoForm->isVisible();
+        if (stayedOpen) QTest::mouseClick(MemoForm->Button2, Qt::LeftButton);
+      });
+      doubleClick(1);
+      // Only No to the question leaves the editor open, with the typed text in it.
+      QCOMPARE(stayedOpen, answer == IDNO);
+    } else if (action == "Delete") {
+      press(1);
+      changeOutside(outside);
+      takeIn();
+      QTest::keyClick(grid(), Qt::Key_Delete);
+    } else {
+      press(1);
+      if (action == "grid commit") {
+        clearCell();
+        type("typed");
+      }
+      changeOutside(outside);
+      takeIn();
+      press(3);
+    }
+
+    const AnsiString expected8 = at8.toStdString();
+    const AnsiString expected =
+        outside != "none"   ? theirFile(expected8)
+        : expected8.empty() ? AnsiString()
+                            : keyOf(2026, 12, 15, 8) + "\x03" + expected8 + "\x03";
+    QCOMPARE(QByteArray::fromStdString(recordBytes()), QByteArray::fromStdString(expected));
+    // The grid shows what the file holds; an undo refused says why.
+    QCOMPARE(grid()->Cell(1, 1), at8);
+    if (action == "undo") QCOMPARE(Form1->StatusPanel1->text().isEmpty(), outside == "none");
+    int asked = 0;
+    for (const ShownMessage& message : shown) {
+      QVERIFY2(message.text.startsWith("Another program has changed the memo of"), qPrintable(message.text));
+      QCOMPARE(message.flags, MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2);
+      ++asked;
+    }
+    QCOMPARE(asked, questions);
+  }
+
   void escapeInTheEditorPutsBackTheStoredTextAndSavesNothing() {
     storeMemo(15, 7, "stored");
     Form1->ShowDay(EncodeDate(2026, 12, 15));
@@ -186,6 +329,55 @@ class DaySheetTest : public FormsFixture {
     QCOMPARE(grid()->Cell(1, 0), QString("stored"));
     press(1);
     QCOMPARE(memoAt(15, 7), AnsiString("stored"));
+    QVERIFY(IdentityOf(recordFile()) == before);
+  }
+
+  // The watch on the record file holds also where the folder's name is no
+  // UTF-8, as names made under a Latin-1 locale are.
+  void aChangeFromAnotherProgramShowsAlsoInAFolderNamedInLatin1() {
+    tearDown();
+    setUpHome();
+    const AnsiString folder = home->root + "/\xe9t\xe9/";
+    QVERIFY(MakeFolders(folder));
+    SetExeName(folder + "respito");
+    startForms();
+    Form1->show();
+    const AnsiString file = folder + "record.txt";
+    QCOMPARE(MemoForm->Memos->Setting->DaybookFile, file);
+    WriteFileBytes(file + ".sync", keyOf(2026, 12, 15, 10) + "\x03" "from the laptop\x03");
+    QVERIFY(::rename((file + ".sync").c_str(), file.c_str()) == 0);
+    QTRY_COMPARE(grid()->Cell(1, 3), QString("from the laptop"));
+    // Written in place after the rename: the watch follows the new file.
+    const int descriptor = ::open(file.c_str(), O_WRONLY | O_TRUNC);
+    QVERIFY(descriptor >= 0);
+    const AnsiString edited = keyOf(2026, 12, 15, 9) + "\x03" "edited in place\x03";
+    QCOMPARE(::write(descriptor, edited.data(), edited.size()), ssize_t(edited.size()));
+    ::close(descriptor);
+    QTRY_COMPARE(grid()->Cell(1, 2), QString("edited in place"));
+    QCOMPARE(grid()->Cell(1, 3), QString());
+  }
+
+  // Tab and Shift+Tab out of the grid save what was typed, as a move to
+  // another slot does.
+  void leavingTheGridByTheKeyboardSavesTheSlot_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Tab") << int(Qt::Key_Tab) << int(Qt::NoModifier);
+    QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab) << int(Qt::ShiftModifier);
+  }
+  void leavingTheGridByTheKeyboardSavesTheSlot() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    Form1->activateWindow();
+    press(2);
+    type("Left by the keyboard");
+    QTest::keyClick(editor(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QVERIFY(QApplication::focusWidget() != grid() && !grid()->isAncestorOf(QApplication::focusWidget()));
+    QCOMPARE(recordBytes(), keyOf(2026, 12, 15, 9) + "\x03Left by the keyboard\x03");
+    // Coming back and leaving again writes nothing more.
+    const FileIdentity before = IdentityOf(recordFile());
+    grid()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(grid(), Qt::Key_Tab);
     QVERIFY(IdentityOf(recordFile()) == before);
   }
 

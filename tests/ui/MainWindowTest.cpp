@@ -1,3 +1,5 @@
+#include <csignal>
+
 #include <QAction>
 #include <QCalendarWidget>
 #include <QLineEdit>
@@ -130,15 +132,20 @@ class MainWindowTest : public FormsFixture {
   }
 
   // Typed into 08:00, then out by every way there is: the memo is saved.
+  // The close box answered No saves it too: staying is no reason to keep
+  // what was typed unsaved.
   void everyWayOutSavesTheSlotBeingTyped_data() {
     QTest::addColumn<QString>("way");
-    QTest::newRow("File > Exit") << "Exit1";
-    QTest::newRow("tray menu Exit") << "Exit2";
-    QTest::newRow("Ctrl+Q") << "Ctrl+Q";
-    QTest::newRow("close box, Yes") << "close";
+    QTest::addColumn<bool>("staying");
+    QTest::newRow("File > Exit") << "Exit1" << false;
+    QTest::newRow("tray menu Exit") << "Exit2" << false;
+    QTest::newRow("Ctrl+Q") << "Ctrl+Q" << false;
+    QTest::newRow("close box, Yes") << "close" << false;
+    QTest::newRow("close box, No") << "close" << true;
   }
   void everyWayOutSavesTheSlotBeingTyped() {
     QFETCH(QString, way);
+    QFETCH(bool, staying);
     startForms();
     Form1->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form1));
@@ -146,12 +153,39 @@ class MainWindowTest : public FormsFixture {
     if (way == "Ctrl+Q") {
       QTest::keyClick(Form1, Qt::Key_Q, Qt::ControlModifier);
     } else if (way == "close") {
-      answers << IDYES;
+      answers << (staying ? IDNO : IDYES);
       Form1->close();
     } else {
       Form1->findChild<QAction*>(way)->trigger();
     }
-    QVERIFY(!Form1->isVisible());
+    QCOMPARE(Form1->isVisible(), staying);
+    QCOMPARE(recordBytes(), keyOf(2026, 12, 15, 8) + "\x03second memo\x03");
+  }
+
+  // The end of the session comes as a signal: the slot being typed is saved
+  // without a question, and the window closes.
+  void aSignalToEndSavesTheSlotBeingTyped_data() {
+    QTest::addColumn<int>("number");
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGHUP") << SIGHUP;
+    QTest::newRow("SIGINT") << SIGINT;
+  }
+  void aSignalToEndSavesTheSlotBeingTyped() {
+    QFETCH(int, number);
+    startForms();
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    // A test run in the background starts with SIGINT ignored, which the
+    // program leaves so.
+    for (int each : {SIGTERM, SIGHUP, SIGINT}) {
+      struct sigaction before {};
+      if (::sigaction(each, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) ::signal(each, SIG_DFL);
+    }
+    QuitOnSignals();
+    typeIntoTheGrid(1, "second memo");
+    ::raise(number);
+    QTRY_VERIFY(!Form1->isVisible());
+    QVERIFY(shown.isEmpty());
     QCOMPARE(recordBytes(), keyOf(2026, 12, 15, 8) + "\x03second memo\x03");
   }
 

@@ -1,5 +1,6 @@
 #include <QDateEdit>
 #include <QPlainTextEdit>
+#include <QApplication>
 #include <QPushButton>
 #include <QTimeEdit>
 #include <QTimer>
@@ -17,6 +18,11 @@ class MemoEditorTest : public FormsFixture {
     MemoForm->DateTimePicker1->setDate(QDate(2026, 12, day));
     MemoForm->SetTime(StrToDateTime(QString("%1:00").arg(hour, 2, 10, QChar('0')).toStdString()));
     MemoForm->Memo1->setPlainText(text);
+  }
+
+  static AnsiString memoAt(int day, int hour) {
+    CTimeText* memo = MemoForm->Memos->Find(EncodeDate(2026, 12, day) + EncodeTime(hour, 0, 0, 0));
+    return memo != nullptr ? memo->Text : AnsiString("(none)");
   }
 
   // Runs the modal editor and presses a button once it is open.
@@ -50,6 +56,36 @@ class MemoEditorTest : public FormsFixture {
     QVERIFY(QApplication::focusWidget() != MemoForm->Memo1);
     QCOMPARE(MemoForm->Memo1->toPlainText(), QString("A long memo\t"));
     MemoForm->hide();
+  }
+
+  // Every opening puts the typing into the text, at its end, also after the
+  // last one was closed with a button, which took the focus then.
+  void typingGoesIntoTheTextEveryTimeTheEditorOpens_data() {
+    QTest::addColumn<QString>("closedWith");
+    QTest::newRow("Save and Exit") << "Button1";
+    QTest::newRow("Cancel") << "Button2";
+  }
+  void typingGoesIntoTheTextEveryTimeTheEditorOpens() {
+    QFETCH(QString, closedWith);
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    QStringList texts;
+    const auto openAndType = [&](const QString& memo, const QString& typed, QPushButton* closing) {
+      fill(15, 7, memo);
+      QTimer::singleShot(0, MemoForm, [&texts, typed, closing] {
+        MemoForm->activateWindow();
+        QTRY_VERIFY(MemoForm->isActiveWindow());
+        QTest::keyClicks(QApplication::focusWidget(), typed);
+        texts << MemoForm->Memo1->toPlainText();
+        QTest::mouseClick(closing, Qt::LeftButton);
+      });
+      MemoForm->exec();
+    };
+    QPushButton* closing = MemoForm->findChild<QPushButton*>(closedWith);
+    openAndType("Call", "back", closing);
+    openAndType("Lunch", "eon", MemoForm->Button1);
+    QCOMPARE(texts, QStringList({"Callback", "Luncheon"}));
+    QCOMPARE(memoAt(15, 7), AnsiString("Luncheon"));
   }
 
   void saveStoresTheMemoAndRewritesTheFile() {

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The end of the session never loses the slot being typed: SIGTERM (a
+# systemd-managed logout) and SIGHUP save it and end
+# the program with 0; a display that goes away saves it before Qt ends the
+# program.
+source "$(dirname "$0")/common.sh"
+start_x
+start_window_manager
+today=$(date +%d/%m/%y)
+record="$WORK/app/record.txt"
+
+# Types into the 08:00 slot and leaves the in-place editor open.
+type_into_the_grid() {
+  start_program
+  window=$(wait_window Respito)
+  xdotool windowactivate --sync "$window"
+  sleep 0.5
+  xdotool key --delay 100 Tab Down
+  xdotool type --delay 60 "$1"
+  sleep 0.5
+}
+
+# Waits for the program to end and sets EXIT_CODE.
+wait_end() {
+  for _ in $(seq 100); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$APP_PID" 2>/dev/null; then fail "the program did not end after $1"; fi
+  EXIT_CODE=0
+  wait "$APP_PID" || EXIT_CODE=$?
+  APP_PID=
+}
+
+passed=0
+for signal in TERM HUP; do
+  rm -f "$record"
+  type_into_the_grid "typed before SIG$signal"
+  kill -s "$signal" "$APP_PID"
+  wait_end "SIG$signal"
+  [ "$EXIT_CODE" = 0 ] || fail "after SIG$signal the exit code is $EXIT_CODE"
+  expected=$(printf '%s 08:00:00\003typed before SIG%s\003' "$today" "$signal")
+  [ "$(cat "$record" 2>/dev/null)" = "$expected" ] || fail "after SIG$signal record.txt holds '$(od -c "$record" | head)'"
+  passed=$((passed + 1))
+done
+
+rm -f "$record"
+type_into_the_grid "typed before the display went"
+kill "$WM_PID" 2>/dev/null || true
+wait "$WM_PID" 2>/dev/null || true
+WM_PID=
+kill "$XVFB_PID"
+wait "$XVFB_PID" 2>/dev/null || true
+XVFB_PID=
+wait_end "the X server ended"
+expected=$(printf '%s 08:00:00\003typed before the display went\003' "$today")
+[ "$(cat "$record" 2>/dev/null)" = "$expected" ] || fail "after the display went record.txt holds '$(od -c "$record" | head)'"
+passed=$((passed + 1))
+echo "$passed passed, 0 failed"
