@@ -28,7 +28,8 @@ struct FileIdentity {
 FileIdentity IdentityOf(const AnsiString& fileName);
 
 // The path with its symbolic links followed to the file they end at; that
-// file need not exist yet.
+// file need not exist yet. A link in a folder where others may add names is
+// not followed, nor opened through.
 AnsiString ResolvedPath(const AnsiString& fileName);
 
 class TFileStream {
