@@ -5,6 +5,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,6 +29,30 @@ AnsiString xdgFolder(const char* variable, const char* fallbackUnderHome) {
   AnsiString home = homeFolder();
   if (home.back() != '/') home += '/';
   return home + fallbackUnderHome;
+}
+
+// A group that holds the user alone, as a user private group does, lets no one
+// else in.
+bool groupOfTheUserAlone(gid_t group) {
+  const uid_t user = ::geteuid();
+  const passwd* account = ::getpwuid(user);
+  if (account == nullptr || account->pw_gid != group) return false;
+  const AnsiString name = account->pw_name;
+  const struct group* entry = ::getgrgid(group);
+  if (entry == nullptr) return false;
+  for (char** member = entry->gr_mem; *member != nullptr; ++member)
+    if (name != *member) return false;
+  bool alone = true;
+  ::setpwent();
+  while (const passwd* other = ::getpwent())
+    if (other->pw_gid == group && other->pw_uid != user) alone = false;
+  ::endpwent();
+  return alone;
+}
+
+AnsiString folderOfPath(const AnsiString& path) {
+  const AnsiString folder = ExtractFilePath(path);
+  return folder.empty() ? AnsiString("./") : folder;
 }
 
 }  // namespace
@@ -75,6 +101,42 @@ AnsiString ExeFolderUnusable(const AnsiString& folder) {
   struct stat info {};
   if (::stat(folder.c_str(), &info) == 0 && (info.st_mode & S_IWOTH) != 0 && (info.st_mode & S_ISVTX) != 0)
     return Translate("Application", "its folder is a shared temporary folder");
+  // Another user could put a link to one of the user's own files in place of
+  // the record file, and the next save would write memos into it.
+  if (AccessOf(folder) == FolderAccess::Open) return Translate("Application", "others can write to its folder");
+  return AnsiString();
+}
+
+FolderAccess AccessOf(const AnsiString& folder) {
+  struct stat info {};
+  // A folder that is not there holds nothing anyone could have put there.
+  if (::stat(folder.c_str(), &info) != 0) return FolderAccess::Private;
+  const uid_t user = ::geteuid();
+  const bool othersWrite = (info.st_mode & S_IWOTH) != 0 ||
+                           ((info.st_mode & S_IWGRP) != 0 && !groupOfTheUserAlone(info.st_gid));
+  // Root may write anywhere already; any other owner is another user.
+  const bool trustedOwner = info.st_uid == user || info.st_uid == 0;
+  if (!othersWrite && trustedOwner) return FolderAccess::Private;
+  if ((info.st_mode & S_ISVTX) != 0 && info.st_uid == user) return FolderAccess::Guarded;
+  return FolderAccess::Open;
+}
+
+AnsiString UnsafeFileReason(const AnsiString& fileName) {
+  AnsiString path = fileName;
+  // As many hops as the system itself follows before it gives up.
+  for (int hop = 0; hop < 40; ++hop) {
+    const AnsiString folder = folderOfPath(path);
+    const FolderAccess access = AccessOf(folder);
+    if (access == FolderAccess::Open)
+      return FillIn(Translate("Application", "others can write to the folder %1"), {folder});
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(path.c_str(), target, sizeof target - 1);
+    if (length <= 0) return AnsiString();
+    if (access != FolderAccess::Private)
+      return FillIn(Translate("Application", "the link %1 lies in a folder that others can write"), {path});
+    const AnsiString next(target, static_cast<std::size_t>(length));
+    path = next[0] == '/' ? next : ExtractFilePath(path) + next;
+  }
   return AnsiString();
 }
 

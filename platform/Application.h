@@ -32,9 +32,25 @@ AnsiString ProgramPathOf(const AnsiString& reported);
 AnsiString DataFolder();
 // Why the executable's folder may not keep the record file ("" when it may):
 // the user cannot write it, it is a shared temporary folder such as /tmp,
-// where anyone could put a record file of their own in its place, or it lies
-// under /usr, where the installed program lives.
+// where anyone could put a record file of their own in its place, another
+// user could replace the files in it, or it lies under /usr, where the
+// installed program lives.
 AnsiString ExeFolderUnusable(const AnsiString& folder);
+
+// Who besides the user (and root) may add names to a folder.
+enum class FolderAccess {
+  Private,
+  // Others may add names, but the sticky bit and the user's ownership keep
+  // them from removing or renaming the user's own.
+  Guarded,
+  // Others may replace what is in it.
+  Open,
+};
+FolderAccess AccessOf(const AnsiString& folder);
+// Why the user's data may not be kept in that file ("" when it may): its
+// folder, or the folder of a link's target, is open to others, or a link
+// lies where others may have put it. Such links are never followed.
+AnsiString UnsafeFileReason(const AnsiString& fileName);
 // $XDG_CONFIG_HOME, or ~/.config, without a trailing "/".
 AnsiString ConfigHome();
 

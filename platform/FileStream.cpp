@@ -1,4 +1,5 @@
 #include "platform/FileStream.h"
+#include "platform/Application.h"
 #include "platform/Translate.h"
 
 #include <cerrno>
@@ -42,6 +43,8 @@ AnsiString baseNameOf(const AnsiString& fileName) { return fileName.substr(Extra
 // Opens without waiting on a FIFO or a device, and keeps the descriptor only
 // for a regular file; otherwise -1 with errno set.
 int openRegular(const AnsiString& fileName, int flags, mode_t mode = 0600) {
+  // A link where others may add names may be theirs.
+  if (AccessOf(folderOf(fileName)) != FolderAccess::Private) flags |= O_NOFOLLOW;
   int fd = ::open(fileName.c_str(), flags | O_NONBLOCK | O_CLOEXEC, mode);
   if (fd < 0) return -1;
   struct stat info {};
@@ -173,6 +176,7 @@ AnsiString ResolvedPath(const AnsiString& fileName) {
   AnsiString path = fileName;
   // As many hops as the system itself follows before it gives up.
   for (int hop = 0; hop < 40; ++hop) {
+    if (AccessOf(folderOf(path)) != FolderAccess::Private) break;
     char target[PATH_MAX];
     const ssize_t length = ::readlink(path.c_str(), target, sizeof target - 1);
     if (length <= 0) break;

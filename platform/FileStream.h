@@ -37,7 +37,8 @@ int64_t ModifiedAt(const FileIdentity& identity);
 uint64_t ContentHash(const AnsiString& bytes);
 
 // The path with its symbolic links followed to the file they end at; that
-// file need not exist yet.
+// file need not exist yet. A link in a folder where others may add names is
+// not followed, nor opened through.
 AnsiString ResolvedPath(const AnsiString& fileName);
 
 class TFileStream {

@@ -3,6 +3,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unordered_map>
 #include <sstream>
@@ -73,6 +77,66 @@ bool unescapeText(const AnsiString& line, std::size_t& at, AnsiString& text) {
   return false;
 }
 
+// A settings store is a few hundred bytes; past this it is no store a person
+// or this program wrote, and reading it would only exhaust memory.
+constexpr int64_t LargestStore = int64_t(16) << 20;
+
+// A writer holds its lock only while it replaces the file; a lock held
+// longer than this is another program's that will not let go soon.
+constexpr int LockTries = 40;
+constexpr long LockRetryNanoseconds = 50L * 1000 * 1000;
+
+AnsiString cannotRead(const AnsiString& fileName, const AnsiString& why) {
+  return FillIn(Translate("TRegistry", "The settings file %1 cannot be read: %2."), {fileName, why});
+}
+
+AnsiString tooLarge(const AnsiString& fileName, int64_t size) {
+  return FillIn(Translate("TRegistry", "The settings file %1 holds %2 bytes, more than can be read; it is left as it is."),
+                {fileName, IntToStr(size)});
+}
+
+// The whole store, or why it cannot be read ("" also when it is missing,
+// which leaves bytes empty).
+AnsiString readStore(const AnsiString& fileName, AnsiString& bytes) {
+  bytes.clear();
+  for (int attempt = 1;; ++attempt) {
+    int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+    if (AccessOf(ExtractFilePath(fileName)) != FolderAccess::Private) flags |= O_NOFOLLOW;
+    const int fd = ::open(fileName.c_str(), flags);
+    if (fd < 0) return errno == ENOENT ? AnsiString() : cannotRead(fileName, std::strerror(errno));
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+      ::close(fd);
+      return cannotRead(fileName, Translate("TRegistry", "it is not a regular file"));
+    }
+    if (LockFile(fd, LOCK_SH) == LockResult::HeldByAnother) {
+      ::close(fd);
+      if (attempt == LockTries)
+        return FillIn(Translate("TRegistry", "Another program is writing the settings file %1; it is left as it is."),
+                      {fileName});
+      const timespec pause{0, LockRetryNanoseconds};
+      ::nanosleep(&pause, nullptr);
+      continue;
+    }
+    AnsiString why = info.st_size > LargestStore ? tooLarge(fileName, info.st_size) : AnsiString();
+    char block[65536];
+    while (why.empty()) {
+      const ssize_t got = ::read(fd, block, sizeof block);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) why = cannotRead(fileName, std::strerror(errno));
+      if (got <= 0) break;
+      // The size may grow under the reader.
+      if (static_cast<int64_t>(bytes.size()) + got > LargestStore)
+        why = tooLarge(fileName, static_cast<int64_t>(bytes.size()) + got);
+      else
+        bytes.append(block, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    if (!why.empty()) bytes.clear();
+    return why;
+  }
+}
+
 }  // namespace
 
 struct TRegistry::StoreEntry {
@@ -125,20 +189,13 @@ struct TRegistry::Store {
     return entry;
   }
 
-  // False when the store exists but cannot be read: not a regular file, or
-  // held by a writer.
-  bool load() {
+  // False, with why, when the store exists but cannot be read.
+  bool load(AnsiString& why) {
     preamble.clear();
     sections.clear();
     AnsiString bytes;
-    try {
-      TFileStream stream(StoreFileName(), fmOpenRead);
-      bytes.resize(static_cast<std::size_t>(stream.Size()));
-      bytes.resize(static_cast<std::size_t>(stream.Read(bytes.data(), static_cast<int64_t>(bytes.size()))));
-    } catch (const Exception&) {
-      struct stat info {};
-      return ::stat(StoreFileName().c_str(), &info) != 0 && errno == ENOENT;
-    }
+    why = readStore(StoreFileName(), bytes);
+    if (!why.empty()) return false;
     // Indexes by lower-case name, so that a large store reads in one pass.
     std::unordered_map<AnsiString, std::size_t> sectionAt;
     std::vector<std::unordered_map<AnsiString, std::size_t>> valueAt;
@@ -273,7 +330,15 @@ AnsiString TRegistry::StoreFileName() { return ConfigHome() + "/respito/registry
 
 AnsiString TRegistry::AutostartFolder() { return ConfigHome() + "/autostart"; }
 
+bool TRegistry::failOpen(const AnsiString& why, bool storeUnread) {
+  lastError_ = why;
+  storeUnread_ = storeUnread;
+  return false;
+}
+
 bool TRegistry::OpenKey(const AnsiString& key, bool canCreate) {
+  lastError_.clear();
+  storeUnread_ = false;
   AnsiString relative = normalisedPath(key);
   AnsiString full = (!key.empty() && key[0] == '\\') || !open_ ? rootName(RootKey) : currentKey_;
   if (!relative.empty()) full += "\\" + relative;
@@ -287,9 +352,16 @@ bool TRegistry::OpenKey(const AnsiString& key, bool canCreate) {
     return true;
   }
 
-  if (canCreate && !MakeFolders(ConfigHome() + "/respito")) return false;
-  if (!storeWritable()) return false;
-  if (!store_->load()) return false;
+  const AnsiString fileName = StoreFileName();
+  const AnsiString cannotWrite = FillIn(Translate("TRegistry", "You cannot write to the settings file %1."), {fileName});
+  if (canCreate && !MakeFolders(ConfigHome() + "/respito")) return failOpen(cannotWrite, false);
+  const AnsiString unsafe = UnsafeFileReason(fileName);
+  if (!unsafe.empty())
+    return failOpen(FillIn(Translate("TRegistry", "The settings file %1 cannot be used, because %2."), {fileName, unsafe}),
+                    true);
+  if (!storeWritable()) return failOpen(cannotWrite, false);
+  AnsiString why;
+  if (!store_->load(why)) return failOpen(why, true);
   if (store_->find(full) == nullptr) {
     if (!canCreate) return false;
     // Made in memory only: it reaches the file with its first value, so that
@@ -302,8 +374,33 @@ bool TRegistry::OpenKey(const AnsiString& key, bool canCreate) {
 }
 
 void TRegistry::CloseKey() {
+  if (updating_ && !pendingFirst_.empty()) {
+    AnsiString ignored;
+    store_->load(ignored);
+  }
+  updating_ = false;
+  pendingFirst_.clear();
   open_ = false;
   currentKey_.clear();
+}
+
+void TRegistry::BeginUpdate() { updating_ = true; }
+
+void TRegistry::EndUpdate() {
+  const AnsiString first = pendingFirst_;
+  updating_ = false;
+  pendingFirst_.clear();
+  if (!first.empty()) writeStore(first);
+}
+
+void TRegistry::writeStore(const AnsiString& firstName) {
+  try {
+    WriteWholeFile(StoreFileName(), store_->text());
+  } catch (const Exception&) {
+    AnsiString ignored;
+    store_->load(ignored);
+    throw ERegistryException(FillIn(Translate("TRegistry", "Failed to set data for '%1'"), {firstName}));
+  }
 }
 
 bool TRegistry::ValueExists(const AnsiString& name) {
@@ -363,23 +460,26 @@ void TRegistry::WriteIntegers(const std::vector<std::pair<AnsiString, int32_t>>&
   writeValues(entries);
 }
 
-// Sets the values in the current key and writes the store once; on failure
-// the store in memory is read back as it is on disk, and the error names the
-// first value.
+// Sets the values in the current key and writes the store once, or at the
+// end of the update; on failure the store in memory is read back as it is on
+// disk, and the error names the first value.
 void TRegistry::writeValues(const std::vector<StoreEntry>& entries) {
-  try {
-    Store::Section* section = store_->find(currentKey_);
-    if (section == nullptr) throw EWriteError("key is gone");
-    for (const StoreEntry& entry : entries) {
-      if (Store::Entry* existing = Store::findValue(*section, entry.name))
-        *existing = entry;
-      else
-        section->entries.push_back(entry);
-    }
-    WriteWholeFile(StoreFileName(), store_->text());
-  } catch (const Exception&) {
-    store_->load();
+  Store::Section* section = store_->find(currentKey_);
+  if (section == nullptr) {
+    AnsiString ignored;
+    store_->load(ignored);
     throw ERegistryException(FillIn(Translate("TRegistry", "Failed to set data for '%1'"), {entries.front().name}));
+  }
+  for (const StoreEntry& entry : entries) {
+    if (Store::Entry* existing = Store::findValue(*section, entry.name))
+      *existing = entry;
+    else
+      section->entries.push_back(entry);
+  }
+  if (!updating_) {
+    writeStore(entries.front().name);
+  } else if (pendingFirst_.empty()) {
+    pendingFirst_ = entries.front().name;
   }
 }
 
@@ -391,11 +491,16 @@ bool TRegistry::DeleteValue(const AnsiString& name) {
   for (auto it = section->entries.begin(); it != section->entries.end(); ++it) {
     if (it->kind != Store::Kind::RawLine && sameNoCase(it->name, name)) {
       section->entries.erase(it);
+      if (updating_) {
+        if (pendingFirst_.empty()) pendingFirst_ = name;
+        return true;
+      }
       try {
         WriteWholeFile(StoreFileName(), store_->text());
         return true;
       } catch (const Exception&) {
-        store_->load();
+        AnsiString ignored;
+        store_->load(ignored);
         return false;
       }
     }

@@ -30,6 +30,14 @@ class TRegistry {
   // current key. Opening asks for full access, which a store the user may not
   // write cannot give: the result is then false and nothing is raised.
   bool OpenKey(const AnsiString& key, bool canCreate);
+  // Why the last OpenKey gave false, in a sentence; "" when the key was only
+  // missing.
+  const AnsiString& LastError() const { return lastError_; }
+  // Whether that was a store that exists but could not be read (held by
+  // another program, too large, in a folder others can write): its values are
+  // unknown, and defaults must not stand in for them.
+  bool StoreUnread() const { return storeUnread_; }
+  // Closing a key drops the writes of an update not yet ended.
   void CloseKey();
   bool ValueExists(const AnsiString& name);
   // Raise ERegistryException "Failed to get data for '%s'" or
@@ -44,6 +52,11 @@ class TRegistry {
   // none of them written; the error names the first.
   void WriteIntegers(const std::vector<std::pair<AnsiString, int32_t>>& values);
   bool DeleteValue(const AnsiString& name);
+  // The writes and deletions between these two reach the store in one write
+  // of the file, so that a failure leaves none of them written; EndUpdate
+  // raises the error of the first.
+  void BeginUpdate();
+  void EndUpdate();
 
   static AnsiString StoreFileName();
   static AnsiString AutostartFolder();
@@ -56,7 +69,15 @@ class TRegistry {
   // A value of the current key that is of the kind asked for, or the error.
   const StoreEntry& readValue(const AnsiString& name, int kind) const;
   void writeValues(const std::vector<StoreEntry>& entries);
+  bool failOpen(const AnsiString& why, bool storeUnread);
+  // Writes the store whole; on failure it is read back as it is on disk.
+  void writeStore(const AnsiString& firstName);
   std::unique_ptr<Store> store_;
   AnsiString currentKey_;
   bool open_ = false;
+  AnsiString lastError_;
+  bool storeUnread_ = false;
+  bool updating_ = false;
+  // The first value written since BeginUpdate; "" while nothing is pending.
+  AnsiString pendingFirst_;
 };

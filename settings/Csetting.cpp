@@ -1,7 +1,7 @@
 #include "settings/Csetting.h"
 
-
 #include "platform/Application.h"
+#include "platform/Translate.h"
 
 namespace {
 const char* const SettingsKey = "\\Software\\Varnholt\\Daybook";
@@ -21,7 +21,26 @@ CSetting::~CSetting() { delete Registry; }
 
 void CSetting::Load() {
   Registry->RootKey = HKEY_LOCAL_MACHINE;
-  if (Registry->OpenKey(SettingsKey, false)) {
+  bool opened = Registry->OpenKey(SettingsKey, false);
+  if (!opened) {
+    // A store that is there but unread holds values that the defaults must
+    // not replace, not even in memory, where Setup would save them.
+    if (Registry->StoreUnread()) throw ERegistryException(Registry->LastError());
+    Delay = 30;
+    AutoRun = 1;
+    IdleReset = DefaultIdleReset;
+    if (Registry->OpenKey(SettingsKey, true)) {
+      // Another copy may have written the key since the first look.
+      opened = Registry->ValueExists("Delay") || Registry->ValueExists("AutoRun");
+      if (!opened) {
+        Registry->WriteIntegers({{"Delay", 30}, {"AutoRun", 1}});
+        Registry->CloseKey();
+      }
+    } else if (Registry->StoreUnread()) {
+      throw ERegistryException(Registry->LastError());
+    }
+  }
+  if (opened) {
     Delay = Registry->ReadInteger("Delay");
     AutoRun = Registry->ReadInteger("AutoRun");
     // Stores of earlier versions lack it; they get the default.
@@ -31,31 +50,30 @@ void CSetting::Load() {
     // A value from outside the range would overflow the period in
     // milliseconds or silently switch breaks off; the store keeps it.
     Delay = Delay < MinimumDelay ? MinimumDelay : Delay > MaximumDelay ? MaximumDelay : Delay;
-  } else {
-    Delay = 30;
-    AutoRun = 1;
-    IdleReset = DefaultIdleReset;
-    if (Registry->OpenKey(SettingsKey, true)) {
-      Registry->WriteIntegers({{"Delay", 30}, {"AutoRun", 1}});
-      Registry->CloseKey();
-    }
   }
   CurDIR = DataFolder();
   DaybookFile = CurDIR + "record.txt";
   LogFile = CurDIR + "log.txt";
+  const AnsiString unsafe = UnsafeFileReason(DaybookFile);
+  if (!unsafe.empty())
+    throw EFOpenError(
+        FillIn(Translate("CSetting", "The record file %1 cannot be used, because %2."), {DaybookFile, unsafe}));
 }
 
 void CSetting::Save() {
   Registry->RootKey = HKEY_LOCAL_MACHINE;
-  if (Registry->OpenKey(SettingsKey, true)) {
-    Registry->WriteString("CurDIR", CurDIR);
-    Registry->WriteString("DaybookFile", DaybookFile);
-    Registry->WriteString("LogFile", LogFile);
-    Registry->WriteInteger("Delay", Delay);
-    Registry->WriteInteger("AutoRun", AutoRun);
-    Registry->WriteInteger("IdleReset", IdleReset);
-    Registry->CloseKey();
-  }
+  // A store that cannot be written is an error here: the user asked for the new values.
+  if (!Registry->OpenKey(SettingsKey, true)) throw ERegistryException(Registry->LastError());
+  // One write of the store: a failure leaves every value as it was.
+  Registry->BeginUpdate();
+  Registry->WriteString("CurDIR", CurDIR);
+  Registry->WriteString("DaybookFile", DaybookFile);
+  Registry->WriteString("LogFile", LogFile);
+  Registry->WriteInteger("Delay", Delay);
+  Registry->WriteInteger("AutoRun", AutoRun);
+  Registry->WriteInteger("IdleReset", IdleReset);
+  Registry->EndUpdate();
+  Registry->CloseKey();
   if (AutoRun == 1) {
     Registry->OpenKey(RunKey, false);
     Registry->WriteString("Daybook", ExeName());

@@ -15,6 +15,18 @@
         <source>its folder belongs to the installed system</source>
         <translation>sein Ordner zum installierten System gehört</translation>
     </message>
+    <message>
+        <source>others can write to its folder</source>
+        <translation>andere in seinen Ordner schreiben können</translation>
+    </message>
+    <message>
+        <source>others can write to the folder %1</source>
+        <translation>andere in den Ordner %1 schreiben können</translation>
+    </message>
+    <message>
+        <source>the link %1 lies in a folder that others can write</source>
+        <translation>die Verknüpfung %1 in einem Ordner liegt, in den andere schreiben können</translation>
+    </message>
 </context>
 <context>
     <name>CDaybook</name>
@@ -41,6 +53,13 @@
     <message>
         <source>%1 is not used, because %2; memos are kept in %3.</source>
         <translation>%1 wird nicht verwendet, weil %2; die Notizen werden in %3 gespeichert.</translation>
+    </message>
+</context>
+<context>
+    <name>CSetting</name>
+    <message>
+        <source>The record file %1 cannot be used, because %2.</source>
+        <translation>Die Datendatei %1 kann nicht verwendet werden, weil %2.</translation>
     </message>
 </context>
 <context>
@@ -510,6 +529,30 @@ Möchten Sie sie ersetzen?</translation>
     <message>
         <source>Cannot start %1 at login: its path is not valid UTF-8 text, which a desktop entry must be.</source>
         <translation>%1 kann nicht bei der Anmeldung gestartet werden: Sein Pfad ist kein gültiger UTF-8-Text, wie ihn ein Desktop-Eintrag verlangt.</translation>
+    </message>
+    <message>
+        <source>The settings file %1 cannot be read: %2.</source>
+        <translation>Die Einstellungsdatei %1 kann nicht gelesen werden: %2.</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>sie ist keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>Another program is writing the settings file %1; it is left as it is.</source>
+        <translation>Ein anderes Programm schreibt gerade die Einstellungsdatei %1; sie bleibt unverändert.</translation>
+    </message>
+    <message>
+        <source>The settings file %1 holds %2 bytes, more than can be read; it is left as it is.</source>
+        <translation>Die Einstellungsdatei %1 enthält %2 Bytes, mehr als gelesen werden kann; sie bleibt unverändert.</translation>
+    </message>
+    <message>
+        <source>You cannot write to the settings file %1.</source>
+        <translation>Sie dürfen die Einstellungsdatei %1 nicht schreiben.</translation>
+    </message>
+    <message>
+        <source>The settings file %1 cannot be used, because %2.</source>
+        <translation>Die Einstellungsdatei %1 kann nicht verwendet werden, weil %2.</translation>
     </message>
 </context>
 <context>

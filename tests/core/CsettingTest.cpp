@@ -2,8 +2,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/Application.h"
 #include "platform/FileStream.h"
@@ -96,12 +99,28 @@ INSTANTIATE_TEST_SUITE_P(Stores, DamagedSettings,
                                            DamagedCase{"\"Delay\"=dword:1e\n\"AutoRun\"=dword:x\n",
                                                        "Failed to get data for 'AutoRun'"}));
 
-TEST_F(CSettingTest, AnUnwritableStoreGivesTheDefaultsAndTheAutorunSaveFails) {
+TEST_F(CSettingTest, AnUnwritableStoreGivesTheDefaultsAndASaveSaysWhy) {
   WriteFileBytes(home.root + "/blocker", "x");
   ::setenv("XDG_CONFIG_HOME", (home.root + "/blocker/config").c_str(), 1);
   CSetting setting;
   EXPECT_EQ(setting.Delay, 30);
   EXPECT_EQ(setting.AutoRun, 1);
+  setting.Delay = 10;
+  for (int32_t autoRun : {1, 0}) {
+    setting.AutoRun = autoRun;
+    try {
+      setting.Save();
+      ADD_FAILURE() << "the new Delay was dropped in silence with AutoRun " << autoRun;
+    } catch (const ERegistryException& error) {
+      EXPECT_EQ(error.Message, "You cannot write to the settings file " + TRegistry::StoreFileName() + ".");
+    }
+  }
+}
+
+TEST_F(CSettingTest, AnAutostartFolderThatCannotBeMadeFailsTheSaveAfterTheValues) {
+  MakeFolders(ConfigHome());
+  WriteFileBytes(TRegistry::AutostartFolder(), "x");
+  CSetting setting;
   setting.Delay = 10;
   try {
     setting.Save();
@@ -109,9 +128,114 @@ TEST_F(CSettingTest, AnUnwritableStoreGivesTheDefaultsAndTheAutorunSaveFails) {
   } catch (const ERegistryException& error) {
     EXPECT_EQ(error.Message, "Failed to set data for 'Daybook'");
   }
+  EXPECT_EQ(CSetting().Delay, 10);
   setting.AutoRun = 0;
   EXPECT_NO_THROW(setting.Save());
 }
+
+// Reports the store busy to its first few readers, then locks for real.
+int busyTries = 0;
+int busyForAFewTries(int fd, int operation) {
+  if ((operation & LOCK_SH) != 0 && busyTries > 0) {
+    --busyTries;
+    errno = EWOULDBLOCK;
+    return -1;
+  }
+  return ::flock(fd, operation);
+}
+
+struct LockFunctionInUse {
+  explicit LockFunctionInUse(LockFunction function) { SetLockFunction(function); }
+  ~LockFunctionInUse() { SetLockFunction(nullptr); }
+};
+
+const char* const StoredValues = "\"Delay\"=dword:0000002d\n\"AutoRun\"=dword:00000000\n";
+
+TEST_F(CSettingTest, AStoreBusyForAMomentIsReadOnceItIsFree) {
+  writeStore(StoredValues);
+  const AnsiString before = ReadFileBytes(TRegistry::StoreFileName());
+  busyTries = 3;
+  LockFunctionInUse busy(busyForAFewTries);
+  CSetting setting;
+  EXPECT_EQ(setting.Delay, 45);
+  EXPECT_EQ(setting.AutoRun, 0);
+  EXPECT_EQ(ReadFileBytes(TRegistry::StoreFileName()), before);
+}
+
+TEST_F(CSettingTest, AStoreHeldByAnotherProgramIsReportedAndLeftAsItIs) {
+  writeStore(StoredValues);
+  const AnsiString before = ReadFileBytes(TRegistry::StoreFileName());
+  const int held = ::open(TRegistry::StoreFileName().c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  try {
+    CSetting setting;
+    ADD_FAILURE() << "a record was made with Delay " << setting.Delay;
+  } catch (const ERegistryException& error) {
+    EXPECT_EQ(error.Message,
+              "Another program is writing the settings file " + TRegistry::StoreFileName() + "; it is left as it is.");
+  }
+  ::close(held);
+  EXPECT_EQ(ReadFileBytes(TRegistry::StoreFileName()), before);
+  EXPECT_EQ(CSetting().Delay, 45);
+}
+
+// Another copy writes the key between the look without creating and the one
+// with: its values are read, not replaced by the defaults.
+int looks = 0;
+int keyWrittenAfterTheFirstLook(int fd, int operation) {
+  if (++looks == 1) {
+    WriteFileBytes(TRegistry::StoreFileName() + ".other", AnsiString("REGEDIT4\n\n") + SettingsSection + StoredValues);
+    ::rename((TRegistry::StoreFileName() + ".other").c_str(), TRegistry::StoreFileName().c_str());
+  }
+  return ::flock(fd, operation);
+}
+
+TEST_F(CSettingTest, AKeyWrittenMeanwhileByAnotherCopyIsReadNotOverwritten) {
+  MakeFolders(ConfigHome() + "/respito");
+  WriteFileBytes(TRegistry::StoreFileName(), "REGEDIT4\n\n[HKEY_CURRENT_USER\\Other]\n\"Kept\"=dword:00000001\n");
+  looks = 0;
+  LockFunctionInUse meanwhile(keyWrittenAfterTheFirstLook);
+  CSetting setting;
+  EXPECT_EQ(setting.Delay, 45);
+  EXPECT_NE(ReadFileBytes(TRegistry::StoreFileName()).find("\"Delay\"=dword:0000002d"), AnsiString::npos);
+}
+
+struct StoreSize {
+  const char* name;
+  int64_t size;
+  bool read;
+};
+void PrintTo(const StoreSize& c, std::ostream* os) { *os << c.name; }
+
+class StoreSizes : public ::testing::TestWithParam<StoreSize> {
+ protected:
+  TempHome home;
+};
+
+// The bytes past the values are a hole of zeros, so that even a store of a
+// tebibyte takes no room.
+TEST_P(StoreSizes, AreReadUpToSixteenMebibytes) {
+  writeStore(StoredValues);
+  if (::truncate(TRegistry::StoreFileName().c_str(), GetParam().size) != 0)
+    GTEST_SKIP() << "this file system cannot hold a file of " << GetParam().size << " bytes";
+  const FileIdentity before = IdentityOf(TRegistry::StoreFileName());
+  try {
+    CSetting setting;
+    EXPECT_TRUE(GetParam().read);
+    EXPECT_EQ(setting.Delay, 45);
+  } catch (const ERegistryException& error) {
+    EXPECT_FALSE(GetParam().read) << error.Message;
+    EXPECT_EQ(error.Message, "The settings file " + TRegistry::StoreFileName() + " holds " +
+                                 IntToStr(GetParam().size) + " bytes, more than can be read; it is left as it is.");
+  }
+  EXPECT_EQ(IdentityOf(TRegistry::StoreFileName()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, StoreSizes,
+                         ::testing::Values(StoreSize{"AtTheLimit", int64_t(16) << 20, true},
+                                           StoreSize{"OneByteMore", (int64_t(16) << 20) + 1, false},
+                                           StoreSize{"OneTebibyte", int64_t(1) << 40, false}),
+                         [](const ::testing::TestParamInfo<StoreSize>& info) { return info.param.name; });
 
 TEST_F(CSettingTest, AMovedProgramFindsItsRecordFileBesideItself) {
   { CSetting setting; setting.Save(); }
@@ -160,6 +284,42 @@ INSTANTIATE_TEST_SUITE_P(Stores, IdleResets,
 int64_t failFirstWrite(int64_t) {
   errno = ENOSPC;
   return -1;
+}
+
+int writes = 0;
+int64_t countWrites(int64_t requested) {
+  ++writes;
+  return requested;
+}
+
+TEST_F(CSettingTest, SaveWritesTheStoreOnceAndAFailureLeavesItAsItWas) {
+  CSetting setting;
+  setting.Delay = 45;
+  // AutoRun 2 leaves the autostart entry alone: only the store is written.
+  setting.AutoRun = 2;
+  writes = 0;
+  SetWriteFault(countWrites);
+  setting.Save();
+  SetWriteFault(nullptr);
+  EXPECT_EQ(writes, 1);
+  const AnsiString saved = ReadFileBytes(TRegistry::StoreFileName());
+  EXPECT_NE(saved.find("\"Delay\"=dword:0000002d"), AnsiString::npos);
+
+  setting.Delay = 50;
+  SetWriteFault(failFirstWrite);
+  try {
+    setting.Save();
+    ADD_FAILURE() << "the save succeeded";
+  } catch (const ERegistryException& error) {
+    EXPECT_EQ(error.Message, "Failed to set data for 'CurDIR'");
+  }
+  SetWriteFault(nullptr);
+  EXPECT_EQ(ReadFileBytes(TRegistry::StoreFileName()), saved);
+  setting.IdleReset = 7;
+  setting.Save();
+  CSetting reloaded;
+  EXPECT_EQ(reloaded.Delay, 50);
+  EXPECT_EQ(reloaded.IdleReset, 7);
 }
 
 TEST_F(CSettingTest, AFailedFirstStartNeverLeavesAKeyWithoutValues) {

@@ -110,6 +110,33 @@ TEST_F(RegistryTest, AFullDiskLeavesTheStoreAsItWas) {
   EXPECT_FALSE(registry.ValueExists("Bigger")) << "memory and file agree";
 }
 
+TEST_F(RegistryTest, AnUpdateReachesTheFileWhenItEndsAndIsDroppedWhenTheKeyClosesFirst) {
+  TRegistry registry;
+  registry.RootKey = HKEY_LOCAL_MACHINE;
+  ASSERT_TRUE(registry.OpenKey("\\Software\\Varnholt\\Daybook", true));
+  registry.WriteInteger("Delay", 30);
+  registry.WriteInteger("Old", 1);
+  const AnsiString before = ReadFileBytes(TRegistry::StoreFileName());
+  registry.BeginUpdate();
+  registry.WriteInteger("Delay", 45);
+  registry.WriteString("CurDIR", "/x/");
+  EXPECT_TRUE(registry.DeleteValue("Old"));
+  EXPECT_EQ(ReadFileBytes(TRegistry::StoreFileName()), before);
+  registry.EndUpdate();
+  EXPECT_EQ(ReadFileBytes(TRegistry::StoreFileName()),
+            "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Varnholt\\Daybook]\n\"Delay\"=dword:0000002d\n"
+            "\"CurDIR\"=\"/x/\"\n\n");
+
+  registry.BeginUpdate();
+  registry.WriteInteger("Delay", 50);
+  registry.CloseKey();
+  ASSERT_TRUE(registry.OpenKey("\\Software\\Varnholt\\Daybook", false));
+  EXPECT_EQ(registry.ReadInteger("Delay"), 45);
+  registry.WriteInteger("AutoRun", 1);
+  EXPECT_EQ(ReadFileBytes(TRegistry::StoreFileName()).find("dword:00000032"), AnsiString::npos)
+      << "a write after the dropped update does not carry it";
+}
+
 // Splits an Exec value the way a desktop launcher does: first the string
 // escapes of the entry file, then the quoting of the arguments.
 std::vector<AnsiString> launcherArguments(const AnsiString& value) {

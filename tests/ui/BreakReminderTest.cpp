@@ -502,7 +502,8 @@ class BreakReminderTest : public FormsFixture {
     });
     QVERIFY(stayedOpen);
     QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown[0].text, QString("Failed to set data for 'Daybook'"));
+    QCOMPARE(shown[0].text,
+             QString::fromStdString("You cannot write to the settings file " + TRegistry::StoreFileName() + "."));
     QCOMPARE(SettingForm->StartTime, Start);
   }
 };
