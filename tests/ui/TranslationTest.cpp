@@ -118,14 +118,14 @@ class TranslationTest : public FormsFixture {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     startForms();
     QLocale::setDefault(before);
+    QCOMPARE(OutputForm->DateTimePicker1->text(), QString("15.12.2026"));
+    QCOMPARE(OutputForm->DateTimePicker2->text(), QString("15.12.2026"));
     QCOMPARE(OutputForm->StaticText3->text(), QString("Dateiname:"));
     const QRect caption = OutputForm->StaticText3->geometry();
     QVERIFY(caption.width() >= OutputForm->StaticText3->sizeHint().width());
     QVERIFY2(caption.right() + 4 < OutputForm->Edit1->x(),
              qPrintable(QString("caption ends at %1, field starts at %2").arg(caption.right()).arg(OutputForm->Edit1->x())));
     QVERIFY(OutputForm->Edit1->geometry().right() < OutputForm->SpeedButton1->x());
-    QCOMPARE(OutputForm->DateTimePicker1->text(), QString("15.12.2026"));
-    QCOMPARE(OutputForm->DateTimePicker2->text(), QString("15.12.2026"));
   }
 
   void aFileThatCannotBeMadeIsReportedInGerman() {
