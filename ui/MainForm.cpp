@@ -18,7 +18,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <string_view>
 #include <unistd.h>
+#include <unordered_map>
+#include <vector>
 
 #include "breaks/AwayWatch.h"
 #include "breaks/fBreakForm.h"
@@ -59,6 +62,48 @@ TDateTime labelTime(const char* label) {
   const int hour = (label[0] - '0') * 10 + (label[1] - '0');
   const int minute = (label[3] - '0') * 10 + (label[4] - '0');
   return EncodeTime(hour, minute, 0, 0);
+}
+
+constexpr int PageDays = 49;
+
+// A memo from 00:00 to 06:59 shows in the night view of the evening before,
+// and marks that day instead of its own. The memos of a page lie together in
+// the list, newest first, and are told by their key's date text, so that only
+// they are read as instants; the walk ends at the first memo older than the page.
+void countEarlyMemos(const CDaybook& store, int64_t first, const int counts[PageDays + 1], int early[PageDays + 1]) {
+  std::vector<AnsiString> dateTexts(PageDays + 1);
+  std::unordered_map<std::string_view, int> dayOfText;
+  std::vector<std::size_t> lengths;
+  for (int day = 0; day <= PageDays; ++day) {
+    if (counts[day] == 0) continue;
+    dateTexts[day] = DateToStr(static_cast<TDateTime>(first + day));
+    dayOfText.emplace(dateTexts[day], day);
+    if (std::find(lengths.begin(), lengths.end(), dateTexts[day].size()) == lengths.end())
+      lengths.push_back(dateTexts[day].size());
+  }
+  bool inside = false;
+  TDateTime instant = 0;
+  for (const CTimeText* entry = store.Head->Next; entry != nullptr; entry = entry->Next) {
+    const std::string_view key = entry->Time;
+    int day = -1;
+    for (std::size_t length : lengths) {
+      if (key.size() < length || (key.size() > length && key[length] != ' ')) continue;
+      const auto found = dayOfText.find(key.substr(0, length));
+      if (found != dayOfText.end()) {
+        day = found->second;
+        break;
+      }
+    }
+    if (day < 0) {
+      if (inside && TryStrToDateTime(entry->Time, instant) && instant < first) break;
+      continue;
+    }
+    inside = true;
+    if (!TryStrToDateTime(entry->Time, instant)) continue;
+    int hour, minute, second, millisecond;
+    DecodeTime(instant, hour, minute, second, millisecond);
+    if (hour < 7) ++early[day];
+  }
 }
 
 }  // namespace
@@ -283,19 +328,19 @@ void TForm1::MarkDaysWithMemos() {
   QTextCharFormat bold;
   bold.setFontWeight(QFont::Bold);
   MonthCalendar1->setDateTextFormat(QDate(), QTextCharFormat());
-  const TDateTime first = DateOf(start);
+  const int64_t first = static_cast<int64_t>(DateOf(start));
+  // One day more: the small hours after the page's last evening.
+  int counts[PageDays + 1] = {};
   bool any = false;
-  for (int offset = 0; offset <= 49 && !any; ++offset) any = MemoForm->Memos->MemosOnDay(static_cast<int64_t>(first) + offset) > 0;
-  if (!any) return;
-  // A memo before 07:00 shows in the night view of the evening before, and
-  // that is the day marked; the page's last day takes its night from the day after.
-  const TDateTime morning = EncodeTime(7, 0, 0, 0);
-  for (const CTimeText* memo : MemoForm->Memos->MemosOfPeriod(first + 50 + morning - EncodeTime(0, 0, 1, 0), first + morning)) {
-    TDateTime instant = 0;
-    if (!TryStrToDateTime(memo->Time, instant)) continue;
-    const QDate shownOn = QDateOf(instant - morning);
-    MonthCalendar1->setDateTextFormat(shownOn, bold);
+  for (int day = 0; day <= PageDays; ++day) {
+    counts[day] = MemoForm->Memos->MemosOnDay(first + day);
+    any = any || counts[day] > 0;
   }
+  if (!any) return;
+  int early[PageDays + 1] = {};
+  countEarlyMemos(*MemoForm->Memos, first, counts, early);
+  for (int day = 0; day < PageDays; ++day)
+    if (counts[day] > early[day] || early[day + 1] > 0) MonthCalendar1->setDateTextFormat(start.addDays(day), bold);
 }
 
 void TForm1::FormShow() {
