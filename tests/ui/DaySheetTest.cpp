@@ -821,9 +821,12 @@ class DaySheetTest : public FormsFixture {
     FormatSettings = FormatSettingsFromLocale(name.constData());
     ::unsetenv("LOCPATH");
     storeMemo(15, 9, "Stored before");
+    storeMemo(15, 14, "Team meeting");
     Form1->ShowDay(EncodeDate(2026, 12, 15));
     QCOMPARE(shown.size(), 0);
     QCOMPARE(grid()->Cell(1, 2), QString("Stored before"));
+    // The break notice looks the day's slots up as the sheet does (at 10:30).
+    QCOMPARE(Form1->MemoForTheNotice(), QString("Next: 14:00 Team meeting"));
     press(0);
     type("Typed");
     press(1);
