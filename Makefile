@@ -14,7 +14,7 @@ PACKAGES = cmake g++ clang libclang-rt-14-dev make pkg-config libgtest-dev libbe
            qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n \
            dpkg-dev debhelper lintian
 # Locales the tests read their date and time formats from.
-TEST_LOCALES = en_US en_GB de_DE
+TEST_LOCALES = en_US en_GB de_DE fi_FI nb_NO
 
 FUZZ_BUILD   ?= $(BUILD)/fuzz
 FUZZ_SECONDS ?= 60

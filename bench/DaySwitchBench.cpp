@@ -88,6 +88,14 @@ void MarkTheDaysOfAPage(benchmark::State& state) {
   for (auto _ : state) Form1->MarkDaysWithMemos();
 }
 
+// The same on the page of the oldest memos, at the end of the list.
+void MarkTheDaysOfTheOldestPage(benchmark::State& state) {
+  const QDate oldest = QDateOf(Today - Days + 1);
+  Form1->MonthCalendar1->setCurrentPage(oldest.year(), oldest.month());
+  for (auto _ : state) Form1->MarkDaysWithMemos();
+  Form1->MonthCalendar1->setCurrentPage(2026, 12);
+}
+
 }  // namespace
 
 BENCHMARK(RecentDayNothingPending)->Unit(benchmark::kMillisecond);
@@ -96,6 +104,7 @@ BENCHMARK(RecentDayWithAnUnchangedPendingSlot)->Unit(benchmark::kMillisecond);
 BENCHMARK(OldestDayWithAnUnchangedPendingSlot)->Unit(benchmark::kMillisecond);
 BENCHMARK(RecentDayWithAChangedSlotToSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(MarkTheDaysOfAPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(MarkTheDaysOfTheOldestPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(FindMemosUpdate)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

@@ -246,6 +246,10 @@
         <translation>(Pausiert)</translation>
     </message>
     <message>
+        <source>Paused for %1</source>
+        <translation>Pausiert für %1</translation>
+    </message>
+    <message>
         <source>Next: %1:00 </source>
         <translation>Als Nächstes: %1:00 </translation>
     </message>

@@ -18,7 +18,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <string_view>
 #include <unistd.h>
+#include <unordered_map>
+#include <vector>
 
 #include "breaks/AwayWatch.h"
 #include "breaks/fBreakForm.h"
@@ -52,6 +55,56 @@ const char* const NightLabels[12] = {"19:00", "20:00", "21:00", "22:00", "23:00"
 const QColor NightCells(0x1f, 0x2a, 0x44);
 const QColor NightLabelsColour(0x2c, 0x3b, 0x5e);
 const QColor NightText(0xf2, 0xf2, 0xf2);
+
+// The labels are the sheet's own texts, always written "07:00": they are read
+// as hours and minutes, whatever separator the locale writes into the keys.
+TDateTime labelTime(const char* label) {
+  const int hour = (label[0] - '0') * 10 + (label[1] - '0');
+  const int minute = (label[3] - '0') * 10 + (label[4] - '0');
+  return EncodeTime(hour, minute, 0, 0);
+}
+
+constexpr int PageDays = 49;
+
+// A memo from 00:00 to 06:59 shows in the night view of the evening before,
+// and marks that day instead of its own. The memos of a page lie together in
+// the list, newest first, and are told by their key's date text, so that only
+// they are read as instants; the walk ends at the first memo older than the page.
+void countEarlyMemos(const CDaybook& store, int64_t first, const int counts[PageDays + 1], int early[PageDays + 1]) {
+  std::vector<AnsiString> dateTexts(PageDays + 1);
+  std::unordered_map<std::string_view, int> dayOfText;
+  std::vector<std::size_t> lengths;
+  for (int day = 0; day <= PageDays; ++day) {
+    if (counts[day] == 0) continue;
+    dateTexts[day] = DateToStr(static_cast<TDateTime>(first + day));
+    dayOfText.emplace(dateTexts[day], day);
+    if (std::find(lengths.begin(), lengths.end(), dateTexts[day].size()) == lengths.end())
+      lengths.push_back(dateTexts[day].size());
+  }
+  bool inside = false;
+  TDateTime instant = 0;
+  for (const CTimeText* entry = store.Head->Next; entry != nullptr; entry = entry->Next) {
+    const std::string_view key = entry->Time;
+    int day = -1;
+    for (std::size_t length : lengths) {
+      if (key.size() < length || (key.size() > length && key[length] != ' ')) continue;
+      const auto found = dayOfText.find(key.substr(0, length));
+      if (found != dayOfText.end()) {
+        day = found->second;
+        break;
+      }
+    }
+    if (day < 0) {
+      if (inside && TryStrToDateTime(entry->Time, instant) && instant < first) break;
+      continue;
+    }
+    inside = true;
+    if (!TryStrToDateTime(entry->Time, instant)) continue;
+    int hour, minute, second, millisecond;
+    DecodeTime(instant, hour, minute, second, millisecond);
+    if (hour < 7) ++early[day];
+  }
+}
 
 }  // namespace
 
@@ -89,8 +142,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm1) {
   StatusPanel0 = new QLabel(this);
   StatusPanel0->setObjectName("StatusPanel0");
   // Wide enough for its longest text in the desktop's font.
-  StatusPanel0->setFixedWidth(
-      std::max(100, StatusPanel0->fontMetrics().horizontalAdvance("00:29:59" + tr("(Pausing)")) + 2 * StatusPanel0->margin() + 8));
+  const QFontMetrics panelFont = StatusPanel0->fontMetrics();
+  const int longest = std::max(panelFont.horizontalAdvance("00:29:59" + tr("(Pausing)")),
+                               panelFont.horizontalAdvance(tr("Paused for %1").arg("00:59:59")));
+  StatusPanel0->setFixedWidth(std::max(100, longest + 2 * StatusPanel0->margin() + 8));
   StatusPanel1 = new QLabel(this);
   StatusPanel1->setObjectName("StatusPanel1");
   StatusBar1->addWidget(StatusPanel0);
@@ -233,7 +288,7 @@ void TForm1::showLabels() {
 int TForm1::dayOffsetOf(int row) const { return nightView_ && TimeLabels[row][0] == '0' ? 1 : 0; }
 
 TDateTime TForm1::slotOf(const TDateTime& date, int row) const {
-  return StrToDateTime(DateToStr(date + dayOffsetOf(row))) + StrToDateTime(TimeLabels[row]);
+  return StrToDateTime(DateToStr(date + dayOffsetOf(row))) + labelTime(TimeLabels[row]);
 }
 
 void TForm1::ShowDay(const TDateTime& date) {
@@ -273,10 +328,19 @@ void TForm1::MarkDaysWithMemos() {
   QTextCharFormat bold;
   bold.setFontWeight(QFont::Bold);
   MonthCalendar1->setDateTextFormat(QDate(), QTextCharFormat());
-  for (int offset = 0; offset < 49; ++offset) {
-    const QDate date = start.addDays(offset);
-    if (MemoForm->Memos->MemosOnDay(static_cast<int64_t>(DateOf(date))) > 0) MonthCalendar1->setDateTextFormat(date, bold);
+  const int64_t first = static_cast<int64_t>(DateOf(start));
+  // One day more: the small hours after the page's last evening.
+  int counts[PageDays + 1] = {};
+  bool any = false;
+  for (int day = 0; day <= PageDays; ++day) {
+    counts[day] = MemoForm->Memos->MemosOnDay(first + day);
+    any = any || counts[day] > 0;
   }
+  if (!any) return;
+  int early[PageDays + 1] = {};
+  countEarlyMemos(*MemoForm->Memos, first, counts, early);
+  for (int day = 0; day < PageDays; ++day)
+    if (counts[day] > early[day] || early[day + 1] > 0) MonthCalendar1->setDateTextFormat(start.addDays(day), bold);
 }
 
 void TForm1::FormShow() {
@@ -352,6 +416,17 @@ void TForm1::showOutsideChanges() {
   }
 }
 
+void TForm1::ShowKeysOfTheFormats() {
+  for (int row = 0; row < 12; ++row) {
+    // A slot being typed keeps its text; its commit saves it under the new key.
+    if (StringGrid1->Cell(1, row) != cellShown_[row])
+      cellShown_[row] = storedText(row);
+    else
+      showCell(row, storedText(row));
+  }
+  MarkDaysWithMemos();
+}
+
 void TForm1::MonthCalendar1Click() {
   StringGrid1Click();
   DateTimePicker1->setDate(MonthCalendar1->selectedDate());
@@ -374,7 +449,7 @@ void TForm1::saveSlot(const QDate& day, TDateTime timeOfDay, const QString& text
 
 void TForm1::commitRow(int row, bool asking) {
   const QDate day = DateTimePicker1->date().addDays(dayOffsetOf(row));
-  const TDateTime timeOfDay = StrToDateTime(TimeLabels[row]);
+  const TDateTime timeOfDay = labelTime(TimeLabels[row]);
   // What another program wrote meanwhile may be what this slot holds now.
   if (MemoForm->Memos->ReloadIfChanged()) {
     MarkDaysWithMemos();
@@ -466,15 +541,9 @@ void TForm1::StringGrid1KeyDown(int key, Qt::KeyboardModifiers modifiers) {
     // may have several lines; after the in-place editor has closed.
     QTimer::singleShot(0, this, Handled(this, &TForm1::StringGrid1DblClick));
   } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-    // After the editor has closed: Enter saves once and moves on, as in a
-    // spreadsheet, so the next typing never lands on the memo just saved.
-    QTimer::singleShot(0, this, Handled([this] {
-                         const int current = StringGrid1->Row();
-                         if (current < 11)
-                           StringGrid1->setCurrentCell(current + 1, 1);
-                         else
-                           StringGrid1Click();
-                       }));
+    // Saved once the in-place editor has closed, so that the grid and the
+    // store agree; the row stays current, and Ctrl+Z undoes typing over it.
+    QTimer::singleShot(0, this, Handled(this, &TForm1::StringGrid1Click));
   } else if (key == Qt::Key_Escape && StringGrid1->Editing()) {
     showCell(row, storedText(row));
   } else if (key == Qt::Key_Delete && !StringGrid1->Editing()) {
@@ -489,7 +558,7 @@ void TForm1::StringGrid1KeyDown(int key, Qt::KeyboardModifiers modifiers) {
 void TForm1::StringGrid1DblClick() {
   const int row = StringGrid1->Row();
   MemoForm->DateTimePicker1->setDate(DateTimePicker1->date().addDays(dayOffsetOf(row)));
-  MemoForm->SetTime(StrToDateTime(TimeLabels[row]));
+  MemoForm->SetTime(labelTime(TimeLabels[row]));
   MemoForm->Memo1->setPlainText(StringGrid1->Cell(1, row));
   MemoForm->exec();
   // What another program wrote while the editor was open shows at once.
@@ -556,8 +625,7 @@ QString TForm1::MemoForTheNotice() const {
   int hour, minute, second, millisecond;
   DecodeTime(now, hour, minute, second, millisecond);
   const auto memoAt = [&](int at) -> const CTimeText* {
-    const AnsiString label = QString("%1:00").arg(at, 2, 10, QChar('0')).toStdString();
-    const CTimeText* memo = MemoForm->Memos->Find(today + StrToDateTime(label));
+    const CTimeText* memo = MemoForm->Memos->Find(today + EncodeTime(at, 0, 0, 0));
     return memo != nullptr && !memo->Text.empty() ? memo : nullptr;
   };
   if (const CTimeText* present = memoAt(hour)) return ToQString(present->Text);
@@ -598,7 +666,7 @@ void TForm1::ShowTimeLeft() {
   const bool paused = PauseBreak1->isChecked();
   if (pauseUntil_ >= 0) {
     const int64_t rest = pauseUntil_ - MonotonicMilliseconds();
-    StatusPanel0->setText(ToQString(DurationToStr(rest)) + tr("(Pausing)"));
+    StatusPanel0->setText(tr("Paused for %1").arg(ToQString(DurationToStr(rest))));
     TrayIcon1->setToolTip(tr("Respito: breaks paused for %1").arg(ToQString(DurationToStr(rest))));
     const int64_t restMinutes = rest / 60000;
     speak(restMinutes == 0   ? tr("Breaks paused for less than a minute more")
@@ -777,6 +845,7 @@ void TForm1::changeEvent(QEvent* event) {
     });
   } else if (event->type() == QEvent::LocaleChange) {
     FormatSettings = FormatSettingsFromLocale();
+    if (shown_) ShowKeysOfTheFormats();
   }
 }
 

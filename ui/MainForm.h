@@ -114,6 +114,8 @@ class TForm1 : public QMainWindow {
   // Draws in bold every day of the calendar's page, the days shown from the
   // months before and after included, that holds a memo.
   void MarkDaysWithMemos();
+  // Fills the sheet anew with the key texts of the format settings in force.
+  void ShowKeysOfTheFormats();
   // Shows what another program changed in the record file.
   void RecordFileChanged();
   // What the break notice tells of the day: the memo of the present hour's

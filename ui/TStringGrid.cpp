@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
+#include <QTextDocument>
 #include <limits>
 
 class InPlaceEditor : public QStyledItemDelegate {
@@ -82,7 +83,10 @@ TStringGrid::TStringGrid(QWidget* parent) : QTableWidget(12, 2, parent) {
   connect(this, &QTableWidget::currentCellChanged, this, [this] { currentMoved(); });
   connect(model(), &QAbstractItemModel::dataChanged, this,
           [this](const QModelIndex& from, const QModelIndex& to) {
-            for (int row = from.row(); row <= to.row(); ++row) speakRow(row);
+            for (int row = from.row(); row <= to.row(); ++row) {
+              speakRow(row);
+              tellWholeMemo(row);
+            }
           });
   SetRow(0);
 }
@@ -95,6 +99,17 @@ void TStringGrid::speakRow(int row) {
   const QString text = memo->text().simplified();
   const QString spoken = text.isEmpty() ? Cell(0, row) : Cell(0, row) + ", " + text;
   if (memo->data(Qt::AccessibleTextRole).toString() != spoken) memo->setData(Qt::AccessibleTextRole, spoken);
+}
+
+// A memo wider than its column ends in "…"; the tooltip shows all of it,
+// its line breaks kept and wrapped to the screen, as plain text whatever it holds.
+void TStringGrid::tellWholeMemo(int row) {
+  QTableWidgetItem* memo = item(row, 1);
+  if (memo == nullptr) return;
+  QString text = memo->text();
+  text.replace("\r\n", "\n");
+  const QString tip = text.trimmed().isEmpty() ? QString() : Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
+  if (memo->data(Qt::ToolTipRole).toString() != tip) memo->setData(Qt::ToolTipRole, tip);
 }
 
 QString TStringGrid::Cell(int column, int row) const {

@@ -41,6 +41,7 @@ class TStringGrid : public QTableWidget {
   friend class InPlaceEditor;
   void currentMoved();
   void speakRow(int row);
+  void tellWholeMemo(int row);
   bool quiet_ = false;
   // A press on the current cell opens its editor once no double-click can
   // follow; a key typed before then opens it at once, keeping the key.

@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QRegularExpression>
 
+#include "platform/DateTime.h"
 #include "store/Cdaybook.h"
 #include "ui/Forms.h"
 #include "ui/MainForm.h"
@@ -14,6 +15,16 @@
 namespace {
 // More rows would only slow the typing; more words narrow the search.
 constexpr int MostRows = 500;
+
+// A memo at midnight has the date alone as its key; its time is written out,
+// so that its text starts where the others' do.
+QString keyColumn(const AnsiString& key) {
+  TDateTime instant = 0;
+  if (TryStrToDateTime(key, instant) && key == DateToStr(instant) && instant == static_cast<int64_t>(instant))
+    return ToQString(key + " " + TimeToStr(instant));
+  return ToQString(key);
+}
+
 }  // namespace
 
 TFindForm::TFindForm(QWidget* parent) : QDialog(parent, DialogBorder), ui(new Ui::TFindForm) {
@@ -47,7 +58,7 @@ void TFindForm::gather() {
     const QString text = ToQString(entry->Text);
     QString line = text;
     line.replace('\n', ' ');
-    memos_.push_back({entry->Time, ToQString(entry->Time) + "   " + line, Folded(text)});
+    memos_.push_back({entry->Time, keyColumn(entry->Time) + "   " + line, Folded(text)});
   }
   generation_ = store.Generation();
 }

@@ -100,6 +100,19 @@ TOutputForm::TOutputForm(QWidget* parent)
   rbCalendar = ui->rbCalendar;
   // The first of the tab order has the focus when the dialog opens.
   btnOK->setFocus();
+  // A locale whose short date has a two-digit year ("16.12.26") would leave
+  // the century to guessing; the pickers show all four digits.
+  for (QDateEdit* picker : {DateTimePicker1, DateTimePicker2}) {
+    QString format = picker->locale().dateFormat(QLocale::ShortFormat);
+    if (!format.contains("yyyy")) format.replace("yy", "yyyy");
+    picker->setDisplayFormat(format);
+  }
+  // A longer caption ("Dateiname:") keeps its distance from the field.
+  const int fieldLeft = StaticText3->x() + StaticText3->sizeHint().width() + 6;
+  if (fieldLeft > Edit1->x()) {
+    Edit1->setGeometry(fieldLeft, Edit1->y(), SpeedButton1->x() - 4 - fieldLeft, Edit1->height());
+    StaticText3->resize(StaticText3->sizeHint().width(), StaticText3->height());
+  }
   setFixedSize(size());
   connect(SpeedButton1, &QToolButton::clicked, this, Handled(this, &TOutputForm::SpeedButton1Click));
   connect(btnOK, &QPushButton::clicked, this, Handled(this, &TOutputForm::btnOKClick));
@@ -201,6 +214,14 @@ void TOutputForm::btnOKClick() {
     return;
   }
   accept();
+}
+
+// After the message box of an export the dialog goes too, and a window
+// manager then leaves the focus nowhere: the main window takes it back
+// however the dialog closes.
+void TOutputForm::done(int result) {
+  QDialog::done(result);
+  if (parentWidget() != nullptr) parentWidget()->activateWindow();
 }
 
 void TOutputForm::keyPressEvent(QKeyEvent* event) {

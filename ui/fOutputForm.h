@@ -55,6 +55,7 @@ class TOutputForm : public QDialog {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void done(int result) override;
 
  private:
   std::unique_ptr<Ui::TOutputForm> ui;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # What is typed into the grid is never lost: File > Exit by the keyboard
 # saves the slot being typed; a 42,000-character memo clicked twice and left
-# is neither cut nor written; Enter saves and moves on, so the next typing
-# never replaces the memo just saved.
+# is neither cut nor written; Enter saves and the slot stays, so typing on
+# replaces the memo just saved and Ctrl+Z brings it back; after an export
+# the keyboard focus is back in the main window.
 source "$(dirname "$0")/common.sh"
 start_x
 start_window_manager
@@ -59,6 +60,25 @@ xdotool key --delay 200 Return
 xdotool type --delay 60 "second"
 xdotool key --delay 200 Return
 sleep 0.5
-expected=$(printf '%s 08:00:00\003second\003%s 07:00:00\003first memo\003' "$today" "$today")
-[ "$(cat "$record")" = "$expected" ] || fail "after Enter and typing record.txt holds '$(od -c "$record" | head)'"
-echo "3 passed, 0 failed"
+expected=$(printf '%s 07:00:00\003second\003' "$today")
+[ "$(cat "$record")" = "$expected" ] || fail "after Enter and typing on record.txt holds '$(od -c "$record" | head)'"
+xdotool key --delay 200 ctrl+z Down
+xdotool type --delay 60 "third"
+xdotool key --delay 200 Return
+sleep 0.5
+expected=$(printf '%s 08:00:00\003third\003%s 07:00:00\003first memo\003' "$today" "$today")
+[ "$(cat "$record")" = "$expected" ] || fail "after Ctrl+Z, Down and typing record.txt holds '$(od -c "$record" | head)'"
+
+# Output Options by its key, OK by Enter, the message that follows by Enter:
+# the main window has the keyboard again.
+xdotool key --delay 300 ctrl+e
+wait_window "Output Options" >/dev/null
+sleep 0.5
+xdotool key --delay 300 Return
+sleep 1
+xdotool key --delay 300 Return
+sleep 1
+[ -f "$WORK/app/output.txt" ] || fail "the export wrote no output.txt"
+focused=$(xdotool getwindowfocus)
+[ "$focused" = "$window" ] || fail "after the export the focus is on window $focused ($(xdotool getwindowname "$focused" 2>/dev/null)), not the main window $window"
+echo "4 passed, 0 failed"

@@ -161,7 +161,10 @@ class BreakReminderTest : public FormsFixture {
     QVERIFY(Form1->PauseBreak1->isChecked() && Form1->PauseBreak2->isChecked());
     TempHome::SetFixedMonotonic(TempHome::MonotonicStart + 1000);
     SettingForm->TimerTimeLeftTimer();
-    QCOMPARE(Form1->StatusPanel0->text(), QString("00:59:59(Pausing)"));
+    // The pause's own words, as the tray says them; "(Pausing)" is Pause Break's.
+    QCOMPARE(Form1->StatusPanel0->text(), QString("Paused for 00:59:59"));
+    QVERIFY(Form1->StatusPanel0->fontMetrics().horizontalAdvance(Form1->StatusPanel0->text()) <=
+            Form1->StatusPanel0->contentsRect().width());
     QCOMPARE(Form1->TrayIcon1->toolTip(), QString("Respito: breaks paused for 00:59:59"));
     Form1->Timer1Timer();
     QVERIFY(!BreakForm->isVisible());

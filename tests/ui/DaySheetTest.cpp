@@ -2,6 +2,7 @@
 #include <QAccessible>
 #include <QCalendarWidget>
 #include <QDateEdit>
+#include <QFile>
 #include <QFileSystemWatcher>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,7 +10,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimeEdit>
+#include <QTextDocument>
 #include <QTimer>
+#include <QToolTip>
+#include <QHelpEvent>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -482,6 +486,56 @@ class DaySheetTest : public FormsFixture {
     QVERIFY2(!bold(QDate(2026, 12, 3)), "the marks of the page left stay");
   }
 
+  // A night memo marks the day whose night view shows it: 00:00 to 06:00 of
+  // the 17th belong to the night of the 16th.
+  void aNightMemoMarksTheEveningItsViewBelongsTo() {
+    const auto bold = [](QDate date) {
+      return Form1->MonthCalendar1->dateTextFormat(date).fontWeight() == QFont::Bold;
+    };
+    storeMemo(17, 0, "Midnight deploy");
+    MemoForm->Memos->SetMemo(EncodeDate(2026, 12, 21) + EncodeTime(6, 0, 0, 0), "Early train");
+    MemoForm->Memos->SetMemo(EncodeDate(2026, 12, 22) + EncodeTime(19, 0, 0, 0), "Evening call");
+    MemoForm->Memos->SetMemo(EncodeDate(2026, 12, 23) + EncodeTime(7, 0, 0, 0), "Morning");
+    MemoForm->Memos->SaveToDisk();
+    Form1->MarkDaysWithMemos();
+    QVERIFY(bold(QDate(2026, 12, 16)));
+    QVERIFY2(!bold(QDate(2026, 12, 17)), "the 17th shows the memo in neither view");
+    QVERIFY(bold(QDate(2026, 12, 20)));
+    QVERIFY(!bold(QDate(2026, 12, 21)));
+    QVERIFY(bold(QDate(2026, 12, 22)));
+    QVERIFY(bold(QDate(2026, 12, 23)));
+    // And the night view of the 16th is where it shows.
+    Form1->MonthCalendar1->setSelectedDate(QDate(2026, 12, 16));
+    QTest::mouseClick(Form1->Image4, Qt::LeftButton);
+    QCOMPARE(grid()->Cell(1, 5), QString("Midnight deploy"));
+  }
+
+  // A memo wider than its column: the tooltip holds all of it, also what
+  // would read as markup, and its lines.
+  void theWholeMemoIsTheCellsTooltip() {
+    const QString longMemo = QString("Call back <b>Mr Rossi</b> about the invoice ").repeated(6) + "& the end";
+    storeMemo(15, 8, longMemo.toStdString() + "\r\nsecond line");
+    Form1->ShowDay(EncodeDate(2026, 12, 15));
+    QVERIFY(grid()->fontMetrics().horizontalAdvance(grid()->Cell(1, 1)) > grid()->columnWidth(1));
+    const auto tipOf = [this](int row) {
+      QTextDocument tip;
+      tip.setHtml(grid()->item(row, 1)->data(Qt::ToolTipRole).toString());
+      return tip.toPlainText();
+    };
+    QCOMPARE(tipOf(1), longMemo + "\nsecond line");
+    QCOMPARE(grid()->item(2, 1)->data(Qt::ToolTipRole).toString(), QString());
+    // What is typed shows there too.
+    press(2);
+    type("Typed <i>here</i>");
+    QCOMPARE(tipOf(2), QString("Typed <i>here</i>"));
+    // The tooltip event of the view shows it.
+    QHelpEvent help(QEvent::ToolTip, cellCentre(1), grid()->viewport()->mapToGlobal(cellCentre(1)));
+    QApplication::sendEvent(grid()->viewport(), &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QVERIFY(QToolTip::text().contains("Mr Rossi"));
+    QToolTip::hideText();
+  }
+
   void theFirstCommitOnlyRemembersTheRow() {
     WriteFileBytes(recordFile(), "untouched");
     press(2);
@@ -548,25 +602,42 @@ class DaySheetTest : public FormsFixture {
     QCOMPARE(memoAt(15, 8), AnsiString("first line\r\nsecond line!"));
   }
 
-  // Enter saves once and moves on, so the next typing never replaces the
-  // memo just saved.
-  void enterSavesAndMovesToTheNextSlot() {
+  // Enter saves the row once and the row stays current: typing on replaces
+  // the memo just saved, as in any grid, and Ctrl+Z brings it back. The
+  // arrow keys still move on.
+  void enterSavesOnceAndTheRowStaysCurrent() {
+    static int writes = 0;
+    writes = 0;
+    SetWriteFault([](int64_t requested) {
+      ++writes;
+      return requested;
+    });
     press(4);
     type("Lunch");
     QTest::keyClick(editor(), Qt::Key_Return);
-    QTRY_COMPARE(grid()->Row(), 5);
+    QTRY_VERIFY(editor() == nullptr);
+    QTRY_COMPARE(writes, 1);
     QCOMPARE(recordBytes(), keyOf(2026, 12, 15, 11) + "\x03Lunch\x03");
+    QCOMPARE(grid()->Row(), 4);
+    QCOMPARE(LastRow, 4);
     type("Call Ann");
+    QCOMPARE(grid()->Cell(1, 4), QString("Call Ann"));
     QTest::keyClick(editor(), Qt::Key_Return);
-    QTRY_COMPARE(grid()->Row(), 6);
-    QCOMPARE(recordBytes(), keyOf(2026, 12, 15, 12) + "\x03" "Call Ann\x03" + keyOf(2026, 12, 15, 11) + "\x03Lunch\x03");
-    QCOMPARE(LastRow, 6);
-    // The last slot has nowhere to go: it is saved and stays.
-    grid()->setCurrentCell(11, 1);
-    type("Evening");
-    QTest::keyClick(editor(), Qt::Key_Return);
-    QTRY_COMPARE(memoAt(15, 18), AnsiString("Evening"));
-    QCOMPARE(grid()->Row(), 11);
+    QTRY_COMPARE(writes, 2);
+    QCOMPARE(recordBytes(), keyOf(2026, 12, 15, 11) + "\x03" "Call Ann\x03");
+    QCOMPARE(grid()->Row(), 4);
+    // Enter on a slot not being typed saves nothing new and stays too.
+    QTest::keyClick(grid(), Qt::Key_Return);
+    QTest::qWait(0);
+    QCOMPARE(grid()->Row(), 4);
+    QCOMPARE(writes, 2);
+    SetWriteFault(nullptr);
+    QTest::keyClick(grid(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(grid()->Cell(1, 4), QString("Lunch"));
+    QCOMPARE(memoAt(15, 11), AnsiString("Lunch"));
+    QTest::keyClick(grid(), Qt::Key_Down);
+    QCOMPARE(grid()->Row(), 5);
+    QCOMPARE(LastRow, 5);
   }
 
   void aCalendarClickStoresThePendingEditUnderTheOldDay() {
@@ -725,15 +796,92 @@ class DaySheetTest : public FormsFixture {
     QCOMPARE(memoAt(15, 9), AnsiString("Pending"));
   }
 
-  void aTextThatDoesNotReadBackSavesNothing() {
+  // The slot labels are the sheet's own "07:00" in every locale; the keys are
+  // the locale's. A memo stored, one typed and saved, both shown again after
+  // a new start.
+  void everyLocaleFillsTypesSavesAndReadsBack_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("C") << "C" << "12/15/26 07:00:00";
+    QTest::newRow("en_US") << "en_US.UTF-8" << "12/15/2026 07:00:00 AM";
+    QTest::newRow("en_GB") << "en_GB.UTF-8" << "15/12/26 07:00:00";
+    QTest::newRow("de_DE") << "de_DE.UTF-8" << "15.12.2026 07:00:00";
+    QTest::newRow("fi_FI, %H.%M.%S") << "fi_FI.UTF-8" << "15.12.2026 07.00.00";
+    // "%d. %b %Y" names the month and "kl. %H.%M %z" has no seconds and a
+    // zone, none of which a key can carry: the built-in formats stand in.
+    QTest::newRow("nb_NO, kl. %H.%M %z") << "nb_NO.UTF-8" << "12/15/26 7:00:00 am";
+  }
+  void everyLocaleFillsTypesSavesAndReadsBack() {
+    QFETCH(QString, locale);
+    QFETCH(QString, key);
+    const QByteArray name = locale.toUtf8();
+    if (locale != "C" && !QFile::exists(QString(RESPITO_LOCALE_DIR "/") + locale))
+      QSKIP(qPrintable(locale + " not built (make locales)"));
+    ::setenv("LOCPATH", RESPITO_LOCALE_DIR, 1);
+    FormatSettings = FormatSettingsFromLocale(name.constData());
+    ::unsetenv("LOCPATH");
+    storeMemo(15, 9, "Stored before");
+    storeMemo(15, 14, "Team meeting");
+    Form1->ShowDay(EncodeDate(2026, 12, 15));
+    QCOMPARE(shown.size(), 0);
+    QCOMPARE(grid()->Cell(1, 2), QString("Stored before"));
+    // The break notice looks the day's slots up as the sheet does (at 10:30).
+    QCOMPARE(Form1->MemoForTheNotice(), QString("Next: 14:00 Team meeting"));
     press(0);
-    type("Not saved");
-    FormatSettings.TimeSeparator = '.';
+    type("Typed");
     press(1);
-    QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown[0].text, QString("'07:00' is not a valid date and time"));
-    QCOMPARE(LastRow, 0);
-    QCOMPARE(MemoForm->Memos->Count, 0);
+    QCOMPARE(shown.size(), 0);
+    const AnsiString bytes = recordBytes();
+    QVERIFY2(bytes.find(key.toStdString() + "\x03Typed\x03") != AnsiString::npos, bytes.c_str());
+    QCOMPARE(memoAt(15, 7), AnsiString("Typed"));
+    // The memo editor reads the slot the same way.
+    QTimer::singleShot(0, MemoForm, [] { QTest::mouseClick(MemoForm->Button2, Qt::LeftButton); });
+    doubleClick(2);
+    QCOMPARE(MemoForm->DateTimePicker2->time(), QTime(9, 0));
+    testApplication().DestroyForms();
+    LastRow = -1;
+    startForms();
+    Form1->show();
+    Form1->ShowDay(EncodeDate(2026, 12, 15));
+    QCOMPARE(shown.size(), 0);
+    QCOMPARE(grid()->Cell(1, 0), QString("Typed"));
+    QCOMPARE(grid()->Cell(1, 2), QString("Stored before"));
+  }
+
+  // A change of the regional formats while running fills the sheet with the
+  // new key texts at once; the slot being typed keeps its text and is saved
+  // under the new key.
+  void aChangeOfTheRegionalFormatsRefillsTheSheet() {
+    if (!QFile::exists(RESPITO_LOCALE_DIR "/fi_FI.UTF-8")) QSKIP("fi_FI not built (make locales)");
+    storeMemo(15, 9, "Under the British key");
+    const AnsiString britishKey = keyOf(2026, 12, 15, 9);
+    const TFormatSettings british = FormatSettings;
+    ::setenv("LOCPATH", RESPITO_LOCALE_DIR, 1);
+    FormatSettings = FormatSettingsFromLocale("fi_FI.UTF-8");
+    storeMemo(15, 10, "Under the Finnish key");
+    FormatSettings = british;
+    Form1->ShowDay(EncodeDate(2026, 12, 15));
+    QCOMPARE(grid()->Cell(1, 2), QString("Under the British key"));
+    QCOMPARE(grid()->Cell(1, 3), QString());
+    press(5);
+    type("Pending");
+    const QByteArray lcAll = qgetenv("LC_ALL");
+    qunsetenv("LC_ALL");
+    qputenv("LC_TIME", "fi_FI.UTF-8");
+    QEvent change(QEvent::LocaleChange);
+    QApplication::sendEvent(Form1, &change);
+    qunsetenv("LC_TIME");
+    if (!lcAll.isNull()) qputenv("LC_ALL", lcAll);
+    ::unsetenv("LOCPATH");
+    QCOMPARE(FormatSettings.TimeSeparator, '.');
+    QCOMPARE(grid()->Cell(1, 3), QString("Under the Finnish key"));
+    QCOMPARE(grid()->Cell(1, 2), QString());
+    QCOMPARE(grid()->Cell(1, 5), QString("Pending"));
+    press(6);
+    QCOMPARE(shown.size(), 0);
+    QVERIFY(recordBytes().find("15.12.2026 12.00.00\x03Pending\x03") != AnsiString::npos);
+    // The memo under the key written before stays in the file as it was.
+    QVERIFY(recordBytes().find(britishKey + "\x03Under the British key\x03") != AnsiString::npos);
   }
 };
 

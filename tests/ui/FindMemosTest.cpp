@@ -70,6 +70,21 @@ class FindMemosTest : public FormsFixture {
     QCOMPARE(rows(), found);
   }
 
+  // A memo at 00:00 has the date alone as its key: its row writes the time
+  // out, so that its memo starts where every other row's does.
+  void aMemoAtMidnightIsAlignedWithTheOthers() {
+    store(12, 17, 0, "Midnight deploy");
+    store(12, 17, 9, "Morning deploy");
+    find("deploy");
+    QCOMPARE(rows(), QStringList({"17/12/2026 09:00:00   Morning deploy", "17/12/2026 00:00:00   Midnight deploy"}));
+    QTest::keyClick(Form1->FindForm->SearchText, Qt::Key_Down);
+    QTest::keyClick(Form1->FindForm->Results, Qt::Key_Down);
+    QTest::keyClick(Form1->FindForm->Results, Qt::Key_Return);
+    QVERIFY(Form1->NightView());
+    QCOMPARE(Form1->DateTimePicker1->date(), QDate(2026, 12, 16));
+    QCOMPARE(Form1->StringGrid1->Row(), 5);
+  }
+
   void theListFollowsTheStore() {
     find("dentist");
     QCOMPARE(rows().size(), 1);

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCalendarWidget>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -14,6 +15,7 @@
 
 #include "FormsFixture.h"
 #include "breaks/fBreakForm.h"
+#include "platform/FileStream.h"
 #include "settings/fSettingForm.h"
 #include "store/Cdaybook.h"
 #include "ui/MainForm.h"
@@ -336,18 +338,24 @@ class MainWindowTest : public FormsFixture {
   void anExceptionInAHandlerIsShownAndTheProgramGoesOn() {
     startForms();
     Form1->show();
-    // Labels read with another time separator fail in the refill the calendar starts.
-    FormatSettings.TimeSeparator = '.';
+    // A slot typed into whose save fails stops the pick the calendar starts.
+    LastRow = 0;
+    Form1->StringGrid1->SetCell(1, 0, "Pending");
+    const AnsiString blocked = home->root + "/blocker/record.txt";
+    WriteFileBytes(home->root + "/blocker", "a regular file, so no folder");
+    const AnsiString ownFile = MemoForm->Memos->Setting->DaybookFile;
+    MemoForm->Memos->Setting->DaybookFile = blocked;
     QCalendarWidget* calendar = Form1->MonthCalendar1;
     QWidget* days = calendar->findChild<QWidget*>("qt_calendar_calendarview");
     QVERIFY(days);
     days->setFocus();
     QTest::keyClick(days, Qt::Key_Right);
     QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown[0].text, QString("'07:00' is not a valid date and time"));
+    QVERIFY2(shown[0].text.startsWith(QString::fromStdString("Cannot create file " + blocked)), qPrintable(shown[0].text));
     QCOMPARE(shown[0].caption, QString("Respito"));
     QCOMPARE(shown[0].flags, MB_OK);
-    FormatSettings.TimeSeparator = ':';
+    QCOMPARE(Form1->DateTimePicker1->date(), QDate(2026, 12, 15));
+    MemoForm->Memos->Setting->DaybookFile = ownFile;
     MemoForm->Memos->SetMemo(EncodeDate(2026, 12, 17) + EncodeTime(7, 0, 0, 0), "still here");
     QTest::keyClick(days, Qt::Key_Right);
     QCOMPARE(shown.size(), 1);

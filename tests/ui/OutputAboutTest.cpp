@@ -10,6 +10,9 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QProcess>
 #include <QSet>
 #include <QRadioButton>
@@ -21,6 +24,7 @@
 #include "platform/VersionInfo.h"
 #include "platform/Registry.h"
 #include "store/Cdaybook.h"
+#include "ui/MainForm.h"
 #include "ui/fAboutForm.h"
 #include "ui/fMemoForm.h"
 #include "ui/fOutputForm.h"
@@ -368,6 +372,40 @@ class OutputAboutTest : public FormsFixture {
     AboutBox->show();
     QTest::keyClick(AboutBox, Qt::Key_Escape);
     QVERIFY(!AboutBox->isVisible());
+  }
+
+  // The message of a successful export closes over the dialog, which goes
+  // too: the main window takes the focus back, as after Cancel.
+  void theMainWindowHasTheFocusAfterAnExport_data() {
+    QTest::addColumn<bool>("exporting");
+    QTest::newRow("export") << true;
+    QTest::newRow("cancel") << false;
+  }
+  void theMainWindowHasTheFocusAfterAnExport() {
+    QFETCH(bool, exporting);
+    storeTwoDays();
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    // A real box over the dialog, as the user gets it.
+    SetMessageBoxAnswerer([this](const QString& text, const QString& caption, int flags) {
+      shown.append({text, caption, flags});
+      QMessageBox box(QMessageBox::Information, caption, text, QMessageBox::Ok, QApplication::activeWindow());
+      box.show();
+      if (!QTest::qWaitForWindowActive(&box)) qWarning("the box never came forward");
+      box.close();
+      return IDOK;
+    });
+    OutputForm->Edit1->setText(QString::fromStdString(outputFile("focus.txt")));
+    QTimer::singleShot(0, OutputForm, [exporting] {
+      if (QTest::qWaitForWindowActive(OutputForm))
+        QTest::mouseClick(exporting ? OutputForm->btnOK : OutputForm->btnCancel, Qt::LeftButton);
+      else
+        OutputForm->reject();
+    });
+    Form1->Output1Click();
+    QCOMPARE(FileExists(outputFile("focus.txt")), exporting);
+    QCOMPARE(shown.size(), exporting ? 1 : 0);
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(Form1));
   }
 
   void aFileThatCannotBeWrittenIsReportedByName() {

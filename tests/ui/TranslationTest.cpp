@@ -1,8 +1,11 @@
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QPushButton>
 #include <QSpinBox>
+#include <QToolButton>
 #include <QTextBrowser>
 
 #include "FormsFixture.h"
@@ -12,6 +15,7 @@
 #include "ui/MainForm.h"
 #include "ui/Startup.h"
 #include "ui/fHelpForm.h"
+#include "ui/fOutputForm.h"
 
 // The interface in German. The translations stay installed once loaded, so
 // the English case, which loads none, runs first.
@@ -103,6 +107,25 @@ class TranslationTest : public FormsFixture {
     // the 30 just begun.
     const QString spoken = Form1->StatusPanel0->accessibleName();
     QVERIFY2(QRegularExpression("^Nächste Pause in (29|30) Minuten$").match(spoken).hasMatch(), qPrintable(spoken));
+  }
+
+  // Output Options in German: "Dateiname:" keeps its distance from the
+  // field, and the pickers show the year in four digits as the English ones do.
+  void germanOutputOptionsShowWholeYearsAndRoomForTheCaption() {
+    setLanguage(nullptr, nullptr, "de_DE.UTF-8");
+    InstallTranslations(testApplication());
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    startForms();
+    QLocale::setDefault(before);
+    QCOMPARE(OutputForm->DateTimePicker1->text(), QString("15.12.2026"));
+    QCOMPARE(OutputForm->DateTimePicker2->text(), QString("15.12.2026"));
+    QCOMPARE(OutputForm->StaticText3->text(), QString("Dateiname:"));
+    const QRect caption = OutputForm->StaticText3->geometry();
+    QVERIFY(caption.width() >= OutputForm->StaticText3->sizeHint().width());
+    QVERIFY2(caption.right() + 4 < OutputForm->Edit1->x(),
+             qPrintable(QString("caption ends at %1, field starts at %2").arg(caption.right()).arg(OutputForm->Edit1->x())));
+    QVERIFY(OutputForm->Edit1->geometry().right() < OutputForm->SpeedButton1->x());
   }
 
   void aFileThatCannotBeMadeIsReportedInGerman() {
