@@ -99,6 +99,14 @@
         <source>Respito is already running with %1, but that copy does not answer. Switch to its window, or end it before you start Respito again.</source>
         <translation>Respito läuft bereits mit %1, aber diese Kopie antwortet nicht. Wechseln Sie zu ihrem Fenster, oder beenden Sie sie, bevor Sie Respito erneut starten.</translation>
     </message>
+    <message>
+        <source>Respito runs, but starting it again will not bring this window to the front.</source>
+        <translation>Respito läuft, aber ein erneuter Start holt dieses Fenster nicht in den Vordergrund.</translation>
+    </message>
+    <message>
+        <source>Cannot open the program&apos;s socket %1.</source>
+        <translation>Der Socket %1 des Programms kann nicht geöffnet werden.</translation>
+    </message>
 </context>
 <context>
     <name>SysUtils</name>

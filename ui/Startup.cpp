@@ -131,9 +131,11 @@ int RunProgram(int& argc, char** argv) {
   ApplicationTitle = "Respito";
   const AnsiString dataFolder = DataFolder();
   SingleInstance instance(dataFolder);
+  // A start that fails says so to whoever started it: a script, a session
+  // manager, the desktop's launcher.
   if (!instance.Error().empty()) {
     ShowErrorBox(instance.Error());
-    return 0;
+    return 1;
   }
   if (!instance.IsFirst()) return instance.HandOver();
   // The lock is ours: what a killed save left behind belongs to no one.
@@ -146,14 +148,17 @@ int RunProgram(int& argc, char** argv) {
     QuitOnSignals();
     SaveTypingWhenTheDisplayIsLost();
     Form1->show();
+    if (!instance.Notice().empty()) ShowMessage(instance.Notice());
     inMainLoop = true;
     code = application.exec();
     inMainLoop = false;
   } catch (const Exception& error) {
     ShowErrorBox(error.Message);
+    code = 1;
   } catch (...) {
     // Anything but the run time's own errors has no message to show.
     ShowErrorBox(QString());
+    code = 1;
   }
   application.DestroyForms();
   return code;
