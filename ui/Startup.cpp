@@ -109,8 +109,8 @@ void InstallTranslations(QCoreApplication& application) {
     else
       delete qt;
   }
-  SetTranslator([](const char* context, const char* text) {
-    return QCoreApplication::translate(context, text).toStdString();
+  SetTranslator([](const char* context, const char* text, int count) {
+    return QCoreApplication::translate(context, text, nullptr, count).toStdString();
   });
 }
 

@@ -1,4 +1,6 @@
 #include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -189,6 +191,35 @@ class MainWindowTest : public FormsFixture {
     QCOMPARE(recordBytes(), keyOf(2026, 12, 15, 8) + "\x03second memo\x03");
   }
 
+  // The message names the file the user knows, after the words of the run
+  // time, then why it cannot be written, and through a link the file it
+  // leads to.
+  void aRecordFileThatCannotBeWrittenIsNamedWithTheReason_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("read-only") << "read-only" << "the file is read-only";
+    QTest::newRow("read-only through a link") << "link" << "the file is read-only (the link leads to %1)";
+  }
+  void aRecordFileThatCannotBeWrittenIsNamedWithTheReason() {
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    const AnsiString target = kind == "link" ? home->root + "/synced/record.txt" : recordFile();
+    MakeFolders(ExtractFilePath(target));
+    WriteFileBytes(target, "");
+    QVERIFY(::chmod(target.c_str(), 0444) == 0);
+    if (kind == "link") QVERIFY(::symlink(target.c_str(), recordFile().c_str()) == 0);
+    startForms();
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    typeIntoTheGrid(1, "not lost");
+    Form1->Exit1->trigger();
+    QVERIFY(Form1->isVisible());
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].text, QString::fromStdString("Cannot create file " + recordFile() + ": ") +
+                                reason.arg(QString::fromStdString(target)) + ".");
+    QCOMPARE(ReadFileBytes(target), AnsiString());
+  }
+
   void aSaveThatFailsOnTheWayOutKeepsTheProgramOpen() {
     startForms();
     Form1->show();
@@ -199,7 +230,8 @@ class MainWindowTest : public FormsFixture {
     Form1->Exit1->trigger();
     QVERIFY(Form1->isVisible());
     QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown[0].text, QString::fromStdString("Cannot create file " + home->root + "/blocker/record.txt"));
+    QCOMPARE(shown[0].text,
+             QString::fromStdString("Cannot create file " + home->root + "/blocker/record.txt: Not a directory."));
     MemoForm->Memos->Setting->DaybookFile = recordFile();
     Form1->Exit1->trigger();
     QVERIFY(!Form1->isVisible());
