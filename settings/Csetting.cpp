@@ -85,3 +85,10 @@ void CSetting::Save() {
     Registry->CloseKey();
   }
 }
+
+bool CSetting::AutoRunEntryExists() {
+  Registry->RootKey = HKEY_LOCAL_MACHINE;
+  const bool exists = Registry->OpenKey(RunKey, false) && Registry->ValueExists("Daybook");
+  Registry->CloseKey();
+  return exists;
+}

@@ -71,6 +71,19 @@ TEST_F(CSettingTest, SaveWritesTheValuesAndTheAutorunEntryByAutoRun) {
   EXPECT_EQ(reloaded.AutoRun, 2);
 }
 
+// AutoRun says 1 from the first start on, but only a save writes the entry.
+TEST_F(CSettingTest, TheAutorunEntryIsThereFromTheFirstSaveWithAutoRunOne) {
+  CSetting setting;
+  EXPECT_EQ(setting.AutoRun, 1);
+  EXPECT_FALSE(setting.AutoRunEntryExists());
+  setting.Save();
+  EXPECT_TRUE(setting.AutoRunEntryExists());
+  EXPECT_TRUE(CSetting().AutoRunEntryExists());
+  setting.AutoRun = 0;
+  setting.Save();
+  EXPECT_FALSE(setting.AutoRunEntryExists());
+}
+
 struct DamagedCase {
   const char* values;
   const char* message;
