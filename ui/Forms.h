@@ -111,8 +111,13 @@ class TTimer : public QTimer {
   bool enabled_ = true;
 };
 
+// The form the user worked in last: an open modal dialog first, else the
+// window of ours that was last active. Brings it to the front, unless it is
+// hidden or minimised, which only Restore undoes.
+void BringActiveFormForward();
+
 // The maker's web page, opened in the user's default browser; tests set
-// an opener of their own.
+// an opener of their own. Says so when no browser could be started.
 QString WebSiteAddress();
 void OpenWebPage();
 void SetWebPageOpener(std::function<void(const QString& address)> opener);
