@@ -107,15 +107,16 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
   return false;
 }
 
-void TApplication::ShowException(const std::exception& error) {
+QString TApplication::MessageOf(const std::exception& error) {
   // The message says what failed; without the reason the user cannot mend it.
   const auto* created = dynamic_cast<const EFCreateError*>(&error);
   if (created != nullptr && !created->Reason.empty())
-    ShowMessage(QCoreApplication::translate("TApplication", "%1: %2.")
-                    .arg(ToQString(created->Message), ToQString(created->Reason)));
-  else
-    ShowMessage(AnsiString(error.what()));
+    return QCoreApplication::translate("TApplication", "%1: %2.")
+        .arg(ToQString(created->Message), ToQString(created->Reason));
+  return ToQString(error.what());
 }
+
+void TApplication::ShowException(const std::exception& error) { ShowMessage(MessageOf(error)); }
 
 void ShowMessage(const AnsiString& text) { ShowMessage(ToQString(text)); }
 

@@ -27,6 +27,8 @@ class TApplication : public QApplication {
   bool notify(QObject* receiver, QEvent* event) override;
   // Shows the exception's message alone, as the exception display does.
   static void ShowException(const std::exception& error);
+  // The message, and the system's reason where the exception carries one.
+  static QString MessageOf(const std::exception& error);
 
   // Creates a form into its global pointer; the application owns it and
   // destroys its forms, the last made first.

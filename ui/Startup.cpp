@@ -153,7 +153,7 @@ int RunProgram(int& argc, char** argv) {
     code = application.exec();
     inMainLoop = false;
   } catch (const Exception& error) {
-    ShowErrorBox(error.Message);
+    ShowErrorBox(TApplication::MessageOf(error));
     code = 1;
   } catch (...) {
     // Anything but the run time's own errors has no message to show.
