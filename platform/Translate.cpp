@@ -32,7 +32,8 @@ AnsiString Translate(const char* context, const char* text, const char*, int cou
   // A translator without this text gives it back with the count filled in.
   AnsiString translated = translator(context, text, count);
   AnsiString untranslated = text;
-  for (std::size_t at = untranslated.find("%n"); at != AnsiString::npos; at = untranslated.find("%n", at + number.size()))
+  for (std::size_t at = untranslated.find("%n"); at != AnsiString::npos;
+       at = untranslated.find("%n", at + number.size()))
     untranslated.replace(at, 2, number);
   return translated == untranslated ? english : translated;
 }

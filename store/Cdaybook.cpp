@@ -511,7 +511,8 @@ void CDaybook::reportReading() const {
   }
   if (otherFormat > 0)
     ApplicationMessageBox(
-        FillIn(Translate("CDaybook", "%1 holds %n memo(s) under another date format (such as '%2'), which cannot be shown.",
+        FillIn(Translate("CDaybook",
+                         "%1 holds %n memo(s) under another date format (such as '%2'), which cannot be shown.",
                          nullptr, otherFormat),
                {fileName, first->Time}),
         ApplicationTitle, MB_OK);
