@@ -22,6 +22,13 @@ constexpr const char* SaveMark = ".respito-save-";
 
 AnsiString reason(int error) { return std::strerror(error); }
 
+// Through a link, the file that cannot be written is another than the one
+// the user knows by name: the reason names it.
+AnsiString reasonFor(const AnsiString& fileName, const AnsiString& target, const AnsiString& why) {
+  if (target.empty() || target == fileName) return why;
+  return FillIn(Translate("TFileStream", "%1 (the link leads to %2)"), {why, target});
+}
+
 FileIdentity identityFrom(const struct stat& info) {
   FileIdentity identity;
   identity.exists = true;
@@ -250,7 +257,8 @@ TFileLock::TFileLock(const AnsiString& fileName) : fileName_(fileName) {
   const auto refuse = [this](const AnsiString& why) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
-    throw EFCreateError(FillIn(Translate("TFileStream", "Cannot create file %1"), {fileName_}), why);
+    throw EFCreateError(FillIn(Translate("TFileStream", "Cannot create file %1"), {fileName_}),
+                        reasonFor(fileName_, target_, why));
   };
   // Another writer may rename its new version over the path between our open
   // and our lock: a lock on the file it replaced guards nothing, so the lock
@@ -262,10 +270,10 @@ TFileLock::TFileLock(const AnsiString& fileName) : fileName_(fileName) {
       if (errno == ENOENT) return;
       refuse(reason(errno));
     }
-    if (!S_ISREG(info.st_mode)) refuse("it is not a regular file");
+    if (!S_ISREG(info.st_mode)) refuse(Translate("TFileStream", "it is not a regular file"));
     // The owner's write bit is read directly, so that a file the user made
     // read-only stays so even for root, who may write anything.
-    if ((info.st_mode & S_IWUSR) == 0) refuse("the file is read-only");
+    if ((info.st_mode & S_IWUSR) == 0) refuse(Translate("TFileStream", "the file is read-only"));
     // An exclusive lock on a network file system needs a descriptor open for writing.
     fd_ = openRegular(target_, O_RDWR);
     if (fd_ < 0) {
@@ -273,13 +281,13 @@ TFileLock::TFileLock(const AnsiString& fileName) : fileName_(fileName) {
       refuse(reason(errno));
     }
     const LockResult lock = LockFile(fd_, LOCK_EX);
-    if (lock == LockResult::HeldByAnother) refuse("another program is writing it");
+    if (lock == LockResult::HeldByAnother) refuse(Translate("TFileStream", "another program is writing it"));
     if (lock != LockResult::Taken && lock != LockResult::NotSupported) refuse(reason(errno));
     struct stat locked {}, atPath {};
     const bool same = ::fstat(fd_, &locked) == 0 && ::stat(target_.c_str(), &atPath) == 0 &&
                       locked.st_dev == atPath.st_dev && locked.st_ino == atPath.st_ino;
     if (same) return;
-    if (round == 20) refuse("another program keeps replacing it");
+    if (round == 20) refuse(Translate("TFileStream", "another program keeps replacing it"));
     ::close(fd_);
     fd_ = -1;
   }
@@ -307,7 +315,9 @@ FileIdentity ReplaceFile(const TFileLock& lock, const AnsiString& text) {
   AnsiString temporary = folderOf(target) + "." + baseNameOf(target) + SaveMark + "XXXXXX";
   // mkstemp makes the file 0600: private until it takes an old file's mode.
   int fd = ::mkstemp(temporary.data());
-  if (fd < 0) throw EFCreateError(FillIn(Translate("TFileStream", "Cannot create file %1"), {fileName}), reason(errno));
+  if (fd < 0)
+    throw EFCreateError(FillIn(Translate("TFileStream", "Cannot create file %1"), {fileName}),
+                        reasonFor(fileName, target, reason(errno)));
   FileIdentity written;
   try {
     struct stat old {};
@@ -326,7 +336,8 @@ FileIdentity ReplaceFile(const TFileLock& lock, const AnsiString& text) {
     }
     fd = -1;
     if (::rename(temporary.c_str(), target.c_str()) != 0)
-      throw EFCreateError(FillIn(Translate("TFileStream", "Cannot create file %1"), {fileName}), reason(errno));
+      throw EFCreateError(FillIn(Translate("TFileStream", "Cannot create file %1"), {fileName}),
+                          reasonFor(fileName, target, reason(errno)));
   } catch (...) {
     if (fd >= 0) ::close(fd);
     ::unlink(temporary.c_str());

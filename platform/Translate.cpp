@@ -1,5 +1,6 @@
 #include "platform/Translate.h"
 
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -10,7 +11,31 @@ Translator translator;
 void SetTranslator(Translator newTranslator) { translator = std::move(newTranslator); }
 
 AnsiString Translate(const char* context, const char* text) {
-  return translator ? translator(context, text) : AnsiString(text);
+  return translator ? translator(context, text, -1) : AnsiString(text);
+}
+
+AnsiString Translate(const char* context, const char* text, const char*, int count) {
+  const AnsiString number = IntToStr(count);
+  AnsiString english;
+  for (const char* at = text; *at != '\0'; ++at) {
+    if (at[0] == '%' && at[1] == 'n') {
+      english += number;
+      ++at;
+    } else if (std::strncmp(at, "(s)", 3) == 0) {
+      if (count != 1) english += 's';
+      at += 2;
+    } else {
+      english += *at;
+    }
+  }
+  if (!translator) return english;
+  // A translator without this text gives it back with the count filled in.
+  AnsiString translated = translator(context, text, count);
+  AnsiString untranslated = text;
+  for (std::size_t at = untranslated.find("%n"); at != AnsiString::npos;
+       at = untranslated.find("%n", at + number.size()))
+    untranslated.replace(at, 2, number);
+  return translated == untranslated ? english : translated;
 }
 
 AnsiString FillIn(const AnsiString& pattern, std::initializer_list<AnsiString> arguments) {

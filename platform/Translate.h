@@ -8,9 +8,15 @@
 
 #include "platform/SysUtils.h"
 
-using Translator = std::function<AnsiString(const char* context, const char* text)>;
+// count is the number a counted text is about, -1 for any other text.
+using Translator = std::function<AnsiString(const char* context, const char* text, int count)>;
 void SetTranslator(Translator translator);
 AnsiString Translate(const char* context, const char* text);
+// A counted text: "%n" stands for the count, and a translation gives the
+// language's forms for it. The English text marks its plural as "(s)": left
+// untranslated, it reads "1 memo" and "2 memos". The unused argument keeps
+// the order of Qt's translate(), so that lupdate finds the forms.
+AnsiString Translate(const char* context, const char* text, const char* disambiguation, int count);
 
 // Fills the places %1 to %9 of a pattern in one pass, so that an argument
 // holding "%2" (a file name may) stays as it is, and a translation may put

@@ -33,7 +33,7 @@ void CSetting::Load() {
       // Another copy may have written the key since the first look.
       opened = Registry->ValueExists("Delay") || Registry->ValueExists("AutoRun");
       if (!opened) {
-        Registry->WriteIntegers({{"Delay", 30}, {"AutoRun", 1}});
+        Registry->WriteIntegers({{"Delay", 30}, {"AutoRun", 1}, {"IdleReset", DefaultIdleReset}});
         Registry->CloseKey();
       }
     } else if (Registry->StoreUnread()) {
@@ -43,8 +43,9 @@ void CSetting::Load() {
   if (opened) {
     Delay = Registry->ReadInteger("Delay");
     AutoRun = Registry->ReadInteger("AutoRun");
-    // Stores of earlier versions lack it; they get the default.
-    IdleReset = Registry->ValueExists("IdleReset") ? Registry->ReadInteger("IdleReset") : DefaultIdleReset;
+    // Stores of earlier versions lack it: their users never chose it, and
+    // breaks that suddenly reset would surprise them.
+    IdleReset = Registry->ValueExists("IdleReset") ? Registry->ReadInteger("IdleReset") : 0;
     Registry->CloseKey();
     IdleReset = IdleReset < 0 ? 0 : IdleReset > MaximumDelay ? MaximumDelay : IdleReset;
     // A value from outside the range would overflow the period in
@@ -83,4 +84,11 @@ void CSetting::Save() {
     Registry->DeleteValue("Daybook");
     Registry->CloseKey();
   }
+}
+
+bool CSetting::AutoRunEntryExists() {
+  Registry->RootKey = HKEY_LOCAL_MACHINE;
+  const bool exists = Registry->OpenKey(RunKey, false) && Registry->ValueExists("Daybook");
+  Registry->CloseKey();
+  return exists;
 }

@@ -21,6 +21,9 @@ class CSetting {
 
   void Load();
   void Save();
+  // Whether the autorun entry is there, which decides what the next login
+  // does: AutoRun alone may say 1 where no entry was ever written.
+  bool AutoRunEntryExists();
 
   AnsiString DaybookFile;
   AnsiString LogFile;

@@ -50,7 +50,9 @@ TSettingForm::TSettingForm(QWidget* parent)
   setWindowTitle(tr("Setup"));
   Setting = new CSetting;
   ResetTimeLeft();
-  AutoRun->setChecked(Setting->AutoRun != 0);
+  // The box shows what the next login does, so that a first start, whose
+  // record says 1 before any entry exists, does not claim an autorun.
+  AutoRun->setChecked(Setting->AutoRunEntryExists());
   Delay->setValue(static_cast<int16_t>(Setting->Delay));
   IdleReset->setValue(Setting->IdleReset);
 }
@@ -90,7 +92,7 @@ void TSettingForm::Button1Click() {
 }
 
 void TSettingForm::Button2Click() {
-  AutoRun->setChecked(Setting->AutoRun != 0);
+  AutoRun->setChecked(Setting->AutoRunEntryExists());
   Delay->setValue(Setting->Delay);
   IdleReset->setValue(Setting->IdleReset);
 }

@@ -512,14 +512,18 @@ void CDaybook::reportReading() const {
   if (otherFormat > 0)
     ApplicationMessageBox(
         FillIn(Translate("CDaybook",
-                         "%1 memos in %2 are stored under another date format (such as '%3') and are not shown."),
-               {IntToStr(otherFormat), fileName, first->Time}),
+                         "%1 holds %n memo(s) under another date format (such as '%2'), which cannot be shown.",
+                         nullptr, otherFormat),
+               {fileName, first->Time}),
         ApplicationTitle, MB_OK);
-  if (passedOverBytes_ > 0 && !unreadableCopies_.empty())
-    ApplicationMessageBox(FillIn(Translate("CDaybook", "%1 holds %2 bytes that cannot be read as memos; before memos "
-                                                       "are next saved, a copy of the file as it is now will be "
-                                                       "kept as %3."),
-                                 {fileName, IntToStr(passedOverBytes_), unreadableCopies_.back().name}),
+  // A record file is read only up to a gibibyte: the count fits.
+  const int passedOver = static_cast<int>(passedOverBytes_);
+  if (passedOver > 0 && !unreadableCopies_.empty())
+    ApplicationMessageBox(FillIn(Translate("CDaybook",
+                                           "%1 holds %n byte(s) that cannot be read as memos; before memos are next "
+                                           "saved, a copy of the file as it is now will be kept as %2.",
+                                           nullptr, passedOver),
+                                 {fileName, unreadableCopies_.back().name}),
                           ApplicationTitle, MB_OK);
   const AnsiString ignoredFile = ExtractFilePath(ExeName()) + "record.txt";
   const AnsiString why = ExeFolderUnusable(ExtractFilePath(ExeName()));

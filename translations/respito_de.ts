@@ -42,13 +42,19 @@
         <source>Error</source>
         <translation>Fehler</translation>
     </message>
-    <message>
-        <source>%1 memos in %2 are stored under another date format (such as &apos;%3&apos;) and are not shown.</source>
-        <translation>%1 Notizen in %2 sind unter einem anderen Datumsformat gespeichert (etwa &apos;%3&apos;) und werden nicht angezeigt.</translation>
+    <message numerus="yes">
+        <source>%1 holds %n memo(s) under another date format (such as &apos;%2&apos;), which cannot be shown.</source>
+        <translation>
+            <numerusform>%1 enthält %n Notiz unter einem anderen Datumsformat (etwa &apos;%2&apos;), die nicht angezeigt werden kann.</numerusform>
+            <numerusform>%1 enthält %n Notizen unter einem anderen Datumsformat (etwa &apos;%2&apos;), die nicht angezeigt werden können.</numerusform>
+        </translation>
     </message>
-    <message>
-        <source>%1 holds %2 bytes that cannot be read as memos; before memos are next saved, a copy of the file as it is now will be kept as %3.</source>
-        <translation>%1 enthält %2 Bytes, die nicht als Notizen gelesen werden können; bevor die Notizen das nächste Mal gespeichert werden, wird eine Kopie der Datei in ihrem jetzigen Zustand als %3 aufbewahrt.</translation>
+    <message numerus="yes">
+        <source>%1 holds %n byte(s) that cannot be read as memos; before memos are next saved, a copy of the file as it is now will be kept as %2.</source>
+        <translation>
+            <numerusform>%1 enthält %n Byte, das nicht als Notiz gelesen werden kann; bevor die Notizen das nächste Mal gespeichert werden, wird eine Kopie der Datei in ihrem jetzigen Zustand als %2 aufbewahrt.</numerusform>
+            <numerusform>%1 enthält %n Bytes, die nicht als Notizen gelesen werden können; bevor die Notizen das nächste Mal gespeichert werden, wird eine Kopie der Datei in ihrem jetzigen Zustand als %2 aufbewahrt.</numerusform>
+        </translation>
     </message>
     <message>
         <source>%1 is not used, because %2; memos are kept in %3.</source>
@@ -99,6 +105,14 @@
         <source>Respito is already running with %1, but that copy does not answer. Switch to its window, or end it before you start Respito again.</source>
         <translation>Respito läuft bereits mit %1, aber diese Kopie antwortet nicht. Wechseln Sie zu ihrem Fenster, oder beenden Sie sie, bevor Sie Respito erneut starten.</translation>
     </message>
+    <message>
+        <source>Respito runs, but starting it again will not bring this window to the front.</source>
+        <translation>Respito läuft, aber ein erneuter Start holt dieses Fenster nicht in den Vordergrund.</translation>
+    </message>
+    <message>
+        <source>Cannot open the program&apos;s socket %1.</source>
+        <translation>Der Socket %1 des Programms kann nicht geöffnet werden.</translation>
+    </message>
 </context>
 <context>
     <name>SysUtils</name>
@@ -120,6 +134,17 @@
     <message>
         <source>FileVersion = %1</source>
         <translation>Dateiversion = %1</translation>
+    </message>
+</context>
+<context>
+    <name>TApplication</name>
+    <message>
+        <source>%1: %2.</source>
+        <translation>%1: %2.</translation>
+    </message>
+    <message>
+        <source>No web browser could be started to open %1.</source>
+        <translation>Es konnte kein Webbrowser gestartet werden, um %1 zu öffnen.</translation>
     </message>
 </context>
 <context>
@@ -150,6 +175,26 @@
     <message>
         <source>Cannot read file %1: %2</source>
         <translation>Die Datei %1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>%1 (the link leads to %2)</source>
+        <translation>%1 (die Verknüpfung führt zu %2)</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>sie ist keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>the file is read-only</source>
+        <translation>die Datei ist schreibgeschützt</translation>
+    </message>
+    <message>
+        <source>another program is writing it</source>
+        <translation>ein anderes Programm schreibt sie gerade</translation>
+    </message>
+    <message>
+        <source>another program keeps replacing it</source>
+        <translation>ein anderes Programm ersetzt sie immer wieder</translation>
     </message>
 </context>
 <context>

@@ -6,12 +6,16 @@
 #include <QMessageBox>
 #include <QToolButton>
 #include <QMetaEnum>
+#include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace {
 
 MessageBoxAnswerer answerer;
 std::function<void(const QString&)> webPageOpener;
+QPointer<QWidget> lastActiveForm;
 
 int showBox(QMessageBox::Icon icon, const QString& text, const QString& caption, int flags) {
   if (answerer) return answerer(text, caption, flags);
@@ -77,6 +81,13 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   Q_INIT_RESOURCE(respito);
   SetMessageBoxHandler(coreMessageBox);
   QAccessible::installFactory(roleFactory);
+  // Qt forgets the active window when another program takes the focus; the
+  // tray icon must still know which form was the user's.
+  connect(this, &QApplication::focusChanged, this, [](QWidget*, QWidget* now) {
+    if (now == nullptr) return;
+    QWidget* form = now->window();
+    if (form->windowType() != Qt::Popup && form->windowType() != Qt::ToolTip) lastActiveForm = form;
+  });
 }
 
 TApplication::~TApplication() { DestroyForms(); }
@@ -96,7 +107,16 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
   return false;
 }
 
-void TApplication::ShowException(const std::exception& error) { ShowMessage(AnsiString(error.what())); }
+QString TApplication::MessageOf(const std::exception& error) {
+  // The message says what failed; without the reason the user cannot mend it.
+  const auto* created = dynamic_cast<const EFCreateError*>(&error);
+  if (created != nullptr && !created->Reason.empty())
+    return QCoreApplication::translate("TApplication", "%1: %2.")
+        .arg(ToQString(created->Message), ToQString(created->Reason));
+  return ToQString(error.what());
+}
+
+void TApplication::ShowException(const std::exception& error) { ShowMessage(MessageOf(error)); }
 
 void ShowMessage(const AnsiString& text) { ShowMessage(ToQString(text)); }
 
@@ -161,13 +181,44 @@ void TTimer::apply() {
   start(interval_);
 }
 
+void BringActiveFormForward() {
+  QWidget* form = QApplication::activeModalWidget();
+  if (form == nullptr) form = lastActiveForm;
+  if (form == nullptr || !form->isVisible() || form->isMinimized()) return;
+  form->raise();
+  form->activateWindow();
+}
+
 QString WebSiteAddress() { return QStringLiteral(RESPITO_WEBSITE); }
 
 void OpenWebPage() {
-  if (webPageOpener)
+  const auto noBrowser = [] {
+    ShowMessage(QCoreApplication::translate("TApplication", "No web browser could be started to open %1.")
+                    .arg(WebSiteAddress()));
+  };
+  if (webPageOpener) {
     webPageOpener(WebSiteAddress());
-  else
-    QDesktopServices::openUrl(QUrl(WebSiteAddress()));
+    return;
+  }
+  // Qt only starts xdg-open and takes that for success; xdg-open itself
+  // knows whether a browser came up.
+  const QString opener = QStandardPaths::findExecutable("xdg-open");
+  if (opener.isEmpty()) {
+    if (!QDesktopServices::openUrl(QUrl(WebSiteAddress()))) noBrowser();
+    return;
+  }
+  auto* process = new QProcess(qApp);
+  QObject::connect(process, &QProcess::finished, process, [process, noBrowser](int code, QProcess::ExitStatus status) {
+    process->deleteLater();
+    if (status != QProcess::NormalExit || code != 0) noBrowser();
+  });
+  QObject::connect(process, &QProcess::errorOccurred, process, [process, noBrowser](QProcess::ProcessError error) {
+    if (error != QProcess::FailedToStart) return;
+    process->deleteLater();
+    noBrowser();
+  });
+  process->setProcessChannelMode(QProcess::ForwardedChannels);
+  process->start(opener, {WebSiteAddress()});
 }
 
 void SetWebPageOpener(std::function<void(const QString&)> opener) { webPageOpener = std::move(opener); }

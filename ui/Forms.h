@@ -27,6 +27,8 @@ class TApplication : public QApplication {
   bool notify(QObject* receiver, QEvent* event) override;
   // Shows the exception's message alone, as the exception display does.
   static void ShowException(const std::exception& error);
+  // The message, and the system's reason where the exception carries one.
+  static QString MessageOf(const std::exception& error);
 
   // Creates a form into its global pointer; the application owns it and
   // destroys its forms, the last made first.
@@ -111,8 +113,13 @@ class TTimer : public QTimer {
   bool enabled_ = true;
 };
 
+// The form the user worked in last: an open modal dialog first, else the
+// window of ours that was last active. Brings it to the front, unless it is
+// hidden or minimised, which only Restore undoes.
+void BringActiveFormForward();
+
 // The maker's web page, opened in the user's default browser; tests set
-// an opener of their own.
+// an opener of their own. Says so when no browser could be started.
 QString WebSiteAddress();
 void OpenWebPage();
 void SetWebPageOpener(std::function<void(const QString& address)> opener);

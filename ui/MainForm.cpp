@@ -853,8 +853,13 @@ void TForm1::trayActivated(QSystemTrayIcon::ActivationReason reason) {
   if (reason == QSystemTrayIcon::DoubleClick) {
     trayClick_.stop();
     Restore1Click();
-  } else if (reason == QSystemTrayIcon::Trigger) {
+    return;
+  }
+  // Any button: the menu may open a dialog, which must not come up behind
+  // one the user left open.
+  BringActiveFormForward();
+  // The context button's menu is opened by Qt or by the tray host.
+  if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::MiddleClick)
     // The first click of a double-click must not open the menu over it.
     trayClick_.start(QApplication::doubleClickInterval());
-  }
 }

@@ -142,15 +142,24 @@ SingleInstance::SingleInstance(const AnsiString& dataFolder, QObject* parent)
     listen();
     if (IsListening()) return;
   }
+  // Without a lock and without a socket nothing would stop a second copy;
+  // with the lock, a second copy is still refused, it only cannot ask.
   if (tried.isEmpty()) {
-    error_ = FromQString(tr("Cannot make a folder for the program's socket that only you can enter."));
+    const QString why = tr("Cannot make a folder for the program's socket that only you can enter.");
+    if (!locked) {
+      error_ = FromQString(why);
+      return;
+    }
+    notice_ = FromQString(why + "\n" + tr("Respito runs, but starting it again will not bring this window to the front."));
     return;
   }
   socketName_ = tried.first();
-  // Without a lock and without a socket nothing would stop a second copy.
   if (!locked)
     error_ = FromQString(tr("Cannot open the program's socket %1, and the file system of %2 has no locks.")
                              .arg(socketName_, ToQString(recordFile_)));
+  else
+    notice_ = FromQString(tr("Cannot open the program's socket %1.").arg(socketName_) + "\n" +
+                          tr("Respito runs, but starting it again will not bring this window to the front."));
 }
 
 void SingleInstance::listen() {

@@ -29,6 +29,10 @@ class SingleInstance : public QObject {
   // Why the guard could not be set up; the start must then stop, since a
   // second copy could not be told from the first. Empty when all is well.
   const AnsiString& Error() const { return error_; }
+  // What the user should know once about a guard that works by its lock
+  // alone: a later start cannot bring this copy to the front. Empty when
+  // the socket listens.
+  const AnsiString& Notice() const { return notice_; }
   // Asks the running copy to bring its window to the front; false when it
   // could not be reached.
   bool ActivateFirst();
@@ -52,4 +56,5 @@ class SingleInstance : public QObject {
   int lockFd_ = -1;
   bool first_ = true;
   AnsiString error_;
+  AnsiString notice_;
 };

@@ -109,8 +109,8 @@ void InstallTranslations(QCoreApplication& application) {
     else
       delete qt;
   }
-  SetTranslator([](const char* context, const char* text) {
-    return QCoreApplication::translate(context, text).toStdString();
+  SetTranslator([](const char* context, const char* text, int count) {
+    return QCoreApplication::translate(context, text, nullptr, count).toStdString();
   });
 }
 
@@ -131,9 +131,11 @@ int RunProgram(int& argc, char** argv) {
   ApplicationTitle = "Respito";
   const AnsiString dataFolder = DataFolder();
   SingleInstance instance(dataFolder);
+  // A start that fails says so to whoever started it: a script, a session
+  // manager, the desktop's launcher.
   if (!instance.Error().empty()) {
     ShowErrorBox(instance.Error());
-    return 0;
+    return 1;
   }
   if (!instance.IsFirst()) return instance.HandOver();
   // The lock is ours: what a killed save left behind belongs to no one.
@@ -146,14 +148,17 @@ int RunProgram(int& argc, char** argv) {
     QuitOnSignals();
     SaveTypingWhenTheDisplayIsLost();
     Form1->show();
+    if (!instance.Notice().empty()) ShowMessage(instance.Notice());
     inMainLoop = true;
     code = application.exec();
     inMainLoop = false;
   } catch (const Exception& error) {
-    ShowErrorBox(error.Message);
+    ShowErrorBox(TApplication::MessageOf(error));
+    code = 1;
   } catch (...) {
     // Anything but the run time's own errors has no message to show.
     ShowErrorBox(QString());
+    code = 1;
   }
   application.DestroyForms();
   return code;

@@ -10,8 +10,9 @@ class TApplication;
 // each may rely on those before it.
 void CreateForms(TApplication& application);
 // Runs the whole program; an exception that escapes the start is shown in an
-// error box and ends it. Returns the exit code: 0, or 1 when a signal ended
-// the program and the slot being typed could not be saved.
+// error box and ends it. Returns the exit code: 0, also for a start that
+// brought the running copy to the front; 1 for a start that failed, or when
+// a signal ended the program and the slot being typed could not be saved.
 int RunProgram(int& argc, char** argv);
 // SIGTERM and SIGHUP (the end of the session) and SIGINT quit through the
 // event loop, which saves the slot being typed first.

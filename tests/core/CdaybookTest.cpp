@@ -97,9 +97,9 @@ TEST_F(CDaybookTest, AKeyOfAnotherDateFormatIsPassedOverAndKeptInItsPlace) {
   RecordedMessages messages;
   CDaybook book;
   ASSERT_EQ(messages.texts.size(), 1u);
-  EXPECT_EQ(messages.texts[0], "1 memos in " + home.appDir +
-                                            "record.txt are stored under another date format (such as '16/12/26 "
-                                            "09:00:00') and are not shown.");
+  EXPECT_EQ(messages.texts[0], home.appDir +
+                                   "record.txt holds 1 memo under another date format (such as '16/12/26 "
+                                   "09:00:00'), which cannot be shown.");
   EXPECT_EQ(book.SetMemo(at(2026, 12, 10, 7), "after the other format"), 4);
   book.SaveToDisk();
   const AnsiString added = DateTimeToStr(at(2026, 12, 10, 7));

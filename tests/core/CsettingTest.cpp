@@ -29,14 +29,17 @@ TEST_F(CSettingTest, FirstStartWritesTheDefaultsOnly) {
   CSetting setting;
   EXPECT_EQ(setting.Delay, 30);
   EXPECT_EQ(setting.AutoRun, 1);
+  EXPECT_EQ(setting.IdleReset, 5);
   EXPECT_EQ(setting.CurDIR, home.appDir);
   EXPECT_EQ(setting.DaybookFile, home.appDir + "record.txt");
   EXPECT_EQ(setting.LogFile, home.appDir + "log.txt");
   EXPECT_EQ(ReadFileBytes(TRegistry::StoreFileName()),
-            AnsiString("REGEDIT4\n\n") + SettingsSection + "\"Delay\"=dword:0000001e\n\"AutoRun\"=dword:00000001\n\n");
+            AnsiString("REGEDIT4\n\n") + SettingsSection +
+                "\"Delay\"=dword:0000001e\n\"AutoRun\"=dword:00000001\n\"IdleReset\"=dword:00000005\n\n");
   EXPECT_FALSE(FileExists(AutostartEntry()));
   CSetting second;
   EXPECT_EQ(second.Delay, 30);
+  EXPECT_EQ(second.IdleReset, 5);
 }
 
 TEST_F(CSettingTest, SaveWritesTheValuesAndTheAutorunEntryByAutoRun) {
@@ -46,8 +49,8 @@ TEST_F(CSettingTest, SaveWritesTheValuesAndTheAutorunEntryByAutoRun) {
   setting.Save();
   EXPECT_EQ(ReadFileBytes(TRegistry::StoreFileName()),
             AnsiString("REGEDIT4\n\n") + SettingsSection + "\"Delay\"=dword:0000002d\n\"AutoRun\"=dword:00000001\n" +
-                "\"CurDIR\"=\"" + home.appDir + "\"\n\"DaybookFile\"=\"" + home.appDir + "record.txt\"\n" +
-                "\"LogFile\"=\"" + home.appDir + "log.txt\"\n\"IdleReset\"=dword:00000005\n\n");
+                "\"IdleReset\"=dword:00000005\n\"CurDIR\"=\"" + home.appDir + "\"\n\"DaybookFile\"=\"" + home.appDir +
+                "record.txt\"\n\"LogFile\"=\"" + home.appDir + "log.txt\"\n\n");
   EXPECT_NE(ReadFileBytes(AutostartEntry()).find("Exec=\"" + home.exeName + "\"\n"), AnsiString::npos);
 
   setting.AutoRun = 2;
@@ -66,6 +69,19 @@ TEST_F(CSettingTest, SaveWritesTheValuesAndTheAutorunEntryByAutoRun) {
   CSetting reloaded;
   EXPECT_EQ(reloaded.Delay, 45);
   EXPECT_EQ(reloaded.AutoRun, 2);
+}
+
+// AutoRun says 1 from the first start on, but only a save writes the entry.
+TEST_F(CSettingTest, TheAutorunEntryIsThereFromTheFirstSaveWithAutoRunOne) {
+  CSetting setting;
+  EXPECT_EQ(setting.AutoRun, 1);
+  EXPECT_FALSE(setting.AutoRunEntryExists());
+  setting.Save();
+  EXPECT_TRUE(setting.AutoRunEntryExists());
+  EXPECT_TRUE(CSetting().AutoRunEntryExists());
+  setting.AutoRun = 0;
+  setting.Save();
+  EXPECT_FALSE(setting.AutoRunEntryExists());
 }
 
 struct DamagedCase {
@@ -265,7 +281,7 @@ class IdleResets : public ::testing::TestWithParam<StoredIdleReset> {
   TempHome home;
 };
 
-// Stores of earlier versions have no IdleReset: they get the default.
+// Stores of earlier versions have no IdleReset: it is off until Setup is saved.
 TEST_P(IdleResets, AreReadWithinTheirRange) {
   writeStore(AnsiString("\"Delay\"=dword:0000001e\n\"AutoRun\"=dword:00000001\n") + GetParam().line);
   CSetting setting;
@@ -276,7 +292,7 @@ TEST_P(IdleResets, AreReadWithinTheirRange) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, IdleResets,
-                         ::testing::Values(StoredIdleReset{"", 5}, StoredIdleReset{"\"IdleReset\"=dword:00000000\n", 0},
+                         ::testing::Values(StoredIdleReset{"", 0}, StoredIdleReset{"\"IdleReset\"=dword:00000000\n", 0},
                                            StoredIdleReset{"\"IdleReset\"=dword:00000014\n", 20},
                                            StoredIdleReset{"\"IdleReset\"=dword:000007d0\n", 1440},
                                            StoredIdleReset{"\"IdleReset\"=dword:ffffffff\n", 0}));

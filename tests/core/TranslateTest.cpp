@@ -27,7 +27,7 @@ TEST(Translate, FillInPutsEachArgumentInItsPlaceOnce) {
 
 TEST(Translate, TheTranslatorSetAtStartIsAskedWithContextAndText) {
   EXPECT_EQ(Translate("TFileStream", "Cannot create file %1"), "Cannot create file %1");
-  SetTranslator([](const char* context, const char* text) {
+  SetTranslator([](const char* context, const char* text, int) {
     return std::strcmp(context, "TFileStream") == 0 && std::strcmp(text, "Cannot create file %1") == 0
                ? AnsiString("Datei %1 kann nicht erstellt werden")
                : AnsiString(text);
@@ -36,6 +36,39 @@ TEST(Translate, TheTranslatorSetAtStartIsAskedWithContextAndText) {
   EXPECT_EQ(Translate("TRegistry", "Cannot create file %1"), "Cannot create file %1");
   SetTranslator(nullptr);
   EXPECT_EQ(Translate("TFileStream", "Cannot create file %1"), "Cannot create file %1");
+}
+
+struct CountedCase {
+  bool translated;
+  int count;
+  const char* expected;
+};
+
+// English marks its plural "(s)"; a translation brings its own forms, and a
+// translator that lacks the text gives it back with the count filled in.
+TEST(Translate, ACountedTextTakesTheFormOfItsNumber) {
+  const char* const text = "%1 holds %n memo(s) of %n";
+  const CountedCase cases[] = {
+      {false, 0, "%1 holds 0 memos of 0"},
+      {false, 1, "%1 holds 1 memo of 1"},
+      {false, 2, "%1 holds 2 memos of 2"},
+      {true, 1, "%1 enthält 1 Notiz"},
+      {true, 21, "%1 enthält 21 Notizen"},
+  };
+  for (const CountedCase& c : cases) {
+    SetTranslator([&c](const char*, const char* source, int count) {
+      AnsiString filled = source;
+      for (std::size_t at = filled.find("%n"); at != AnsiString::npos; at = filled.find("%n"))
+        filled.replace(at, 2, IntToStr(count));
+      if (!c.translated) return filled;
+      return count == 1 ? AnsiString("%1 enthält 1 Notiz") : "%1 enthält " + IntToStr(count) + " Notizen";
+    });
+    EXPECT_EQ(Translate("CDaybook", text, nullptr, c.count), c.expected) << c.count;
+    SetTranslator(nullptr);
+    if (!c.translated) {
+      EXPECT_EQ(Translate("CDaybook", text, nullptr, c.count), c.expected) << c.count;
+    }
+  }
 }
 
 }  // namespace

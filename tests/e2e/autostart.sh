@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# "Set autorun" saved checked writes an autostart entry that a desktop
-# launcher starts as the installed program; saved unchecked removes it.
+# "Set autorun" shows whether an autostart entry exists, so it is clear at
+# the first start; saved checked it writes an entry that a desktop launcher
+# starts as the installed program; saved unchecked it removes it.
 source "$(dirname "$0")/common.sh"
 BUILD=$(cd "${3:?the build folder}" && pwd)
 start_x
@@ -31,6 +32,9 @@ save_setup() {  # keys pressed in the Setup dialog before Save & Exit
 
 start_installed
 save_setup
+[ ! -e "$entry" ] || fail "an autostart entry was written with the box left as the first start shows it"
+# Tab twice from Save & Exit reaches the check box.
+save_setup Tab Tab space
 [ -f "$entry" ] || fail "no autostart entry"
 desktop-file-validate "$entry" || fail "the autostart entry is not valid"
 stop_program
@@ -41,7 +45,7 @@ pid=$(xdotool getwindowpid "$window")
 [ "$(readlink "/proc/$pid/exe")" = "$installed" ] || fail "the entry started $(readlink "/proc/$pid/exe")"
 APP_PID=$pid
 
-# Unchecked: Tab twice from Save & Exit reaches the check box.
+# The box shows the entry now: one press clears it.
 save_setup Tab Tab space
 [ ! -e "$entry" ] || fail "the autostart entry is still there"
 echo "1 passed, 0 failed"

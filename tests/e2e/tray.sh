@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# With a real tray host: the icon appears, minimising leaves only the icon,
-# the icon's Pause Break checks the items of both menus, and a double-click
-# on the icon brings the window back.
+# With a real tray host: the icon appears, every mouse button opens its menu,
+# minimising leaves only the icon, the icon's Pause Break checks the items of
+# both menus, and a double-click on the icon brings the window back.
 source "$(dirname "$0")/common.sh"
 start_x
 start_window_manager
@@ -40,20 +40,24 @@ file_mark() {
   xdotool key Escape
   sleep 0.3
 }
-tray_mark() {
-  xdotool mousemove "$icon_x" "$icon_y" click 3
+# Presses a mouse button on the icon and prints the menu's window.
+open_tray_menu() {
+  xdotool mousemove "$icon_x" "$icon_y" click "$1"
   sleep 0.7
-  local menu
   # The menu is the program's other shown window of some size.
-  local w info
-  menu=""
+  local w info menu=""
   for w in $(xdotool search --class respito); do
     [ "$w" = "$main" ] && continue
     info=$(xwininfo -id "$w")
     case "$info" in *IsViewable*) ;; *) continue ;; esac
     [ "$(awk '/Width:/ {print $2}' <<<"$info")" -ge 100 ] && menu=$w
   done
-  [ -n "$menu" ] || fail "the tray menu did not open"
+  [ -n "$menu" ] || fail "the tray menu did not open on button $1"
+  echo "$menu"
+}
+tray_mark() {
+  local menu
+  menu=$(open_tray_menu 3)
   local mx my
   mx=$(xwininfo -id "$menu" | awk '/Absolute upper-left X/ {print $4}')
   my=$(xwininfo -id "$menu" | awk '/Absolute upper-left Y/ {print $4}')
@@ -75,6 +79,13 @@ sleep 0.3
 file_mark file-after
 same file-before file-after && fail "the File menu's Pause Break is not checked"
 same tray-before tray-after && fail "the tray menu's Pause Break is not checked"
+
+# Every button opens the menu, the middle one too.
+for button in 1 2; do
+  open_tray_menu "$button" >/dev/null
+  xdotool key Escape
+  sleep 0.3
+done
 
 xdotool windowminimize --sync "$main"
 sleep 0.7

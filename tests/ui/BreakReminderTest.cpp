@@ -347,7 +347,8 @@ class BreakReminderTest : public FormsFixture {
     QCOMPARE(SettingForm->windowTitle(), QString("Setup"));
     QVERIFY(SettingForm->windowFlags() & Qt::WindowStaysOnTopHint);
     QCOMPARE(SettingForm->Delay->value(), 30);
-    QVERIFY(SettingForm->AutoRun->isChecked());
+    // The record says AutoRun 1, but no autostart entry exists before a save.
+    QVERIFY(!SettingForm->AutoRun->isChecked());
     QCOMPARE(SettingForm->Button1->text(), QString("&Save && Exit"));
     QCOMPARE(SettingForm->Button2->text(), QString("&Exit"));
   }
@@ -414,11 +415,11 @@ class BreakReminderTest : public FormsFixture {
     const AnsiString before = ReadFileBytes(TRegistry::StoreFileName());
     runSetup([this] {
       SettingForm->Delay->setValue(99);
-      SettingForm->AutoRun->setChecked(false);
+      SettingForm->AutoRun->setChecked(true);
       QTest::mouseClick(SettingForm->Button2, Qt::LeftButton);
     });
     QCOMPARE(SettingForm->Delay->value(), 30);
-    QVERIFY(SettingForm->AutoRun->isChecked());
+    QVERIFY(!SettingForm->AutoRun->isChecked());
     QCOMPARE(ReadFileBytes(TRegistry::StoreFileName()), before);
     QCOMPARE(Form1->Timer1->Interval(), 30 * 60000);
     QCOMPARE(SettingForm->StartTime, Start);
@@ -479,15 +480,31 @@ class BreakReminderTest : public FormsFixture {
     QCOMPARE(delayText()->text(), QString("2"));
   }
 
-  void anAutoRunOfTwoShowsCheckedAndIsSavedAsOne() {
+  // The box shows whether the program starts at login, whatever AutoRun says.
+  void theAutorunBoxShowsWhetherTheEntryExists_data() {
+    QTest::addColumn<int>("autoRun");
+    QTest::addColumn<bool>("entry");
+    QTest::newRow("AutoRun 2 with an entry") << 2 << true;
+    QTest::newRow("AutoRun 2 without one") << 2 << false;
+    QTest::newRow("AutoRun 1 without one") << 1 << false;
+    QTest::newRow("AutoRun 0 with an entry left") << 0 << true;
+  }
+  void theAutorunBoxShowsWhetherTheEntryExists() {
+    QFETCH(int, autoRun);
+    QFETCH(bool, entry);
     tearDown();
     setUpHome();
-    writeSettings("\"Delay\"=dword:0000001e\n\"AutoRun\"=dword:00000002\n");
+    writeSettings("\"Delay\"=dword:0000001e\n\"AutoRun\"=dword:0000000" + std::to_string(autoRun) + "\n");
+    const AnsiString entryFile = TRegistry::AutostartFolder() + "/Daybook.desktop";
+    if (entry) {
+      MakeFolders(TRegistry::AutostartFolder());
+      WriteFileBytes(entryFile, "[Desktop Entry]\nType=Application\nName=Respito\nExec=respito\n");
+    }
     startForms();
-    QVERIFY(SettingForm->AutoRun->isChecked());
+    QCOMPARE(SettingForm->AutoRun->isChecked(), entry);
     SettingForm->Button1Click();
-    QCOMPARE(CSetting().AutoRun, 1);
-    QVERIFY(FileExists(TRegistry::AutostartFolder() + "/Daybook.desktop"));
+    QCOMPARE(CSetting().AutoRun, entry ? 1 : 0);
+    QCOMPARE(FileExists(entryFile), entry);
   }
 
   void aStoreThatCannotBeWrittenShowsTheErrorAndTheDialogStays() {

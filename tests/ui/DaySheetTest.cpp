@@ -768,7 +768,8 @@ class DaySheetTest : public FormsFixture {
     MemoForm->Memos->Setting->DaybookFile = home->root + "/blocker/record.txt";
     press(2);
     QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown[0].text, QString::fromStdString("Cannot create file " + home->root + "/blocker/record.txt"));
+    QCOMPARE(shown[0].text,
+             QString::fromStdString("Cannot create file " + home->root + "/blocker/record.txt: Not a directory."));
     QCOMPARE(LastRow, 0);
     QCOMPARE(grid()->Cell(1, 0), QString("Kept on screen"));
     MemoForm->Memos->Setting->DaybookFile = recordFile();

@@ -1,4 +1,6 @@
 #include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -12,6 +14,11 @@
 #include <QTimer>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
+#include <QWindow>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <utility>
 
 #include "FormsFixture.h"
 #include "breaks/fBreakForm.h"
@@ -191,6 +198,35 @@ class MainWindowTest : public FormsFixture {
     QCOMPARE(recordBytes(), keyOf(2026, 12, 15, 8) + "\x03second memo\x03");
   }
 
+  // The message names the file the user knows, after the words of the run
+  // time, then why it cannot be written, and through a link the file it
+  // leads to.
+  void aRecordFileThatCannotBeWrittenIsNamedWithTheReason_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("read-only") << "read-only" << "the file is read-only";
+    QTest::newRow("read-only through a link") << "link" << "the file is read-only (the link leads to %1)";
+  }
+  void aRecordFileThatCannotBeWrittenIsNamedWithTheReason() {
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    const AnsiString target = kind == "link" ? home->root + "/synced/record.txt" : recordFile();
+    MakeFolders(ExtractFilePath(target));
+    WriteFileBytes(target, "");
+    QVERIFY(::chmod(target.c_str(), 0444) == 0);
+    if (kind == "link") QVERIFY(::symlink(target.c_str(), recordFile().c_str()) == 0);
+    startForms();
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    typeIntoTheGrid(1, "not lost");
+    Form1->Exit1->trigger();
+    QVERIFY(Form1->isVisible());
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].text, QString::fromStdString("Cannot create file " + recordFile() + ": ") +
+                                reason.arg(QString::fromStdString(target)) + ".");
+    QCOMPARE(ReadFileBytes(target), AnsiString());
+  }
+
   void aSaveThatFailsOnTheWayOutKeepsTheProgramOpen() {
     startForms();
     Form1->show();
@@ -201,7 +237,8 @@ class MainWindowTest : public FormsFixture {
     Form1->Exit1->trigger();
     QVERIFY(Form1->isVisible());
     QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown[0].text, QString::fromStdString("Cannot create file " + home->root + "/blocker/record.txt"));
+    QCOMPARE(shown[0].text,
+             QString::fromStdString("Cannot create file " + home->root + "/blocker/record.txt: Not a directory."));
     MemoForm->Memos->Setting->DaybookFile = recordFile();
     Form1->Exit1->trigger();
     QVERIFY(!Form1->isVisible());
@@ -320,6 +357,105 @@ class MainWindowTest : public FormsFixture {
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].caption, QString("browser"));
     QCOMPARE(shown[0].text, WebSiteAddress());
+  }
+
+  // Where xdg-open exists, Qt would take its start for success; what it
+  // found is in its exit code.
+  void websiteWithoutABrowserSaysSo_data() {
+    QTest::addColumn<int>("opener");
+    QTest::addColumn<bool>("told");
+    QTest::newRow("no xdg-open and no browser") << -1 << true;
+    QTest::newRow("xdg-open finds no browser") << 3 << true;
+    QTest::newRow("xdg-open opens the page") << 0 << false;
+  }
+  void websiteWithoutABrowserSaysSo() {
+    QFETCH(int, opener);
+    QFETCH(bool, told);
+    startForms();
+    SetWebPageOpener(nullptr);
+    const QString bin = QString::fromStdString(home->root) + "/bin", asked = bin + "/asked";
+    QVERIFY(QDir().mkpath(bin));
+    if (opener >= 0) {
+      QFile script(bin + "/xdg-open");
+      QVERIFY(script.open(QIODevice::WriteOnly));
+      script.write(QString("#!/bin/sh\necho \"$1\" >'%1'\nexit %2\n").arg(asked).arg(opener).toUtf8());
+      script.close();
+      script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    }
+    const QByteArray saved[3] = {qgetenv("PATH"), qgetenv("BROWSER"), qgetenv("DEFAULT_BROWSER")};
+    qputenv("PATH", bin.toUtf8());
+    qunsetenv("BROWSER");
+    qunsetenv("DEFAULT_BROWSER");
+    Form1->WebSiteOfRespito1->trigger();
+    qputenv("PATH", saved[0]);
+    for (const auto& [name, value] : {std::pair{"BROWSER", saved[1]}, std::pair{"DEFAULT_BROWSER", saved[2]}})
+      if (!value.isEmpty()) qputenv(name, value);
+    QTRY_VERIFY(QCoreApplication::instance()->findChildren<QProcess*>().isEmpty());
+    if (opener >= 0) {
+      QFile address(asked);
+      QVERIFY(address.open(QIODevice::ReadOnly));
+      QCOMPARE(QString::fromUtf8(address.readAll()), WebSiteAddress() + "\n");
+    }
+    QCOMPARE(shown.size(), told ? 1 : 0);
+    if (told) {
+      QCOMPARE(shown[0].text, "No web browser could be started to open " + WebSiteAddress() + ".");
+      QCOMPARE(shown[0].caption, QString("Respito"));
+    }
+  }
+
+  // Any button on the tray icon brings the form the user left to the front
+  // and opens the menu at the pointer; the menu of the context button is
+  // opened by Qt or by the tray host.
+  void aPressOnTheTrayIconBringsTheActiveFormForward_data() {
+    QTest::addColumn<int>("reason");
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<bool>("menu");
+    QTest::newRow("left, main window") << int(QSystemTrayIcon::Trigger) << "main window" << true;
+    QTest::newRow("middle, main window") << int(QSystemTrayIcon::MiddleClick) << "main window" << true;
+    QTest::newRow("left, Setup") << int(QSystemTrayIcon::Trigger) << "Setup" << true;
+    QTest::newRow("middle, Setup") << int(QSystemTrayIcon::MiddleClick) << "Setup" << true;
+    QTest::newRow("right, Setup") << int(QSystemTrayIcon::Context) << "Setup" << false;
+    QTest::newRow("middle, Output Options") << int(QSystemTrayIcon::MiddleClick) << "Output Options" << true;
+    QTest::newRow("middle, memo editor") << int(QSystemTrayIcon::MiddleClick) << "memo editor" << true;
+  }
+  void aPressOnTheTrayIconBringsTheActiveFormForward() {
+    QFETCH(int, reason);
+    QFETCH(QString, form);
+    QFETCH(bool, menu);
+    startForms();
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    QDialog* dialog = form == "Setup"            ? static_cast<QDialog*>(SettingForm)
+                      : form == "Output Options" ? static_cast<QDialog*>(OutputForm)
+                      : form == "memo editor"    ? static_cast<QDialog*>(MemoForm)
+                                                 : nullptr;
+    QWidget* expected = dialog != nullptr ? static_cast<QWidget*>(dialog) : Form1;
+    bool done = false;
+    const auto press = [&] {
+      QVERIFY(QTest::qWaitForWindowActive(expected));
+      // Another window takes the focus, one that a modal dialog lets have it.
+      QWindow other;
+      other.setTransientParent(expected->windowHandle());
+      other.resize(40, 40);
+      other.show();
+      other.requestActivate();
+      QTRY_VERIFY(!expected->isActiveWindow());
+      emit Form1->TrayIcon1->activated(QSystemTrayIcon::ActivationReason(reason));
+      QTRY_VERIFY(expected->isActiveWindow());
+      if (menu) QTRY_VERIFY(Form1->PopupMenu1->isVisible());
+      Form1->PopupMenu1->hide();
+      done = true;
+    };
+    if (dialog == nullptr) {
+      press();
+    } else {
+      QTimer::singleShot(0, dialog, [&] {
+        press();
+        dialog->reject();
+      });
+      dialog->exec();
+    }
+    QVERIFY(done);
   }
 
   // Offscreen there is no notification area: minimising must leave the window

@@ -198,6 +198,40 @@ class SingleInstanceTest : public FormsFixture {
                                     ", and the file system of " + home->appDir + "record.txt has no locks."));
   }
 
+  // With its lock the guard still keeps one copy per record file; only a
+  // later start cannot ask this one to come forward, which the user hears
+  // once. Without locks nothing would be left to guard.
+  void aSocketFolderThatCannotBeMadeLeavesTheLockToGuard_data() {
+    QTest::addColumn<bool>("locks");
+    QTest::newRow("with locks") << true;
+    QTest::newRow("without locks") << false;
+  }
+  void aSocketFolderThatCannotBeMadeLeavesTheLockToGuard() {
+    QFETCH(bool, locks);
+    if (!locks)
+      SetLockFunction([](int, int) {
+        errno = ENOLCK;
+        return -1;
+      });
+    WriteFileBytes(home->root + "/blocker", "x");
+    qputenv("XDG_CACHE_HOME", QByteArray::fromStdString(home->root + "/blocker/cache"));
+    SingleInstance first(home->appDir);
+    const QString folderMissing = "Cannot make a folder for the program's socket that only you can enter.";
+    if (!locks) {
+      QCOMPARE(QString::fromStdString(first.Error()), folderMissing);
+      return;
+    }
+    QCOMPARE(QString::fromStdString(first.Error()), QString());
+    QVERIFY(first.IsFirst());
+    QVERIFY(!first.IsListening());
+    QCOMPARE(ToQString(first.Notice()),
+             folderMissing + "\nRespito runs, but starting it again will not bring this window to the front.");
+    SingleInstance second(home->appDir);
+    QVERIFY(!second.IsFirst());
+    QCOMPARE(second.HandOver(), 1);
+    QCOMPARE(shown.size(), 1);
+  }
+
   // The socket's place is the runtime folder, else the cache; where neither
   // can hold it, the copy that runs cannot be asked, and a later start says
   // so and fails rather than start a second copy.
@@ -223,6 +257,7 @@ class SingleInstanceTest : public FormsFixture {
     QVERIFY(first.Error().empty());
     QVERIFY(first.IsFirst());
     QCOMPARE(first.IsListening(), reached);
+    QCOMPARE(first.Notice().empty(), reached);
     QSignalSpy activated(&first, &SingleInstance::Activate);
     SingleInstance second(home->appDir);
     QVERIFY(!second.IsFirst());

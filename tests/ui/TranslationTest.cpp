@@ -82,6 +82,10 @@ class TranslationTest : public FormsFixture {
     QCOMPARE(menuTitles(), QString("&File|&Help"));
     QCOMPARE(refusedIntervalMessage(), QString("Please set the interval of break correctly"));
     QCOMPARE(QString::fromStdString(Translate("TFileStream", "Cannot create file %1")), QString("Cannot create file %1"));
+    QCOMPARE(QString::fromStdString(Translate("CDaybook", "%1 holds %n memo(s) under another date format (such as "
+                                                          "'%2'), which cannot be shown.",
+                                              nullptr, 1)),
+             QString("%1 holds 1 memo under another date format (such as '%2'), which cannot be shown."));
     THelpForm help;
     QCOMPARE(help.Manual->source(), QUrl("qrc:/manual/index.html"));
     QVERIFY(help.Manual->toPlainText().contains("The day sheet"));
@@ -99,6 +103,13 @@ class TranslationTest : public FormsFixture {
     QCOMPARE(QString::fromStdString(FillIn(Translate("TFileStream", "Cannot create file %1"), {"/tmp/x"})),
              QString("Die Datei /tmp/x kann nicht erstellt werden"));
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QString("&Ja"));
+    // Counted texts take the German form of their number.
+    const char* const otherFormat =
+        "%1 holds %n memo(s) under another date format (such as '%2'), which cannot be shown.";
+    QCOMPARE(QString::fromStdString(Translate("CDaybook", otherFormat, nullptr, 1)),
+             QString("%1 enthält 1 Notiz unter einem anderen Datumsformat (etwa '%2'), die nicht angezeigt werden kann."));
+    QCOMPARE(QString::fromStdString(Translate("CDaybook", otherFormat, nullptr, 3)),
+             QString("%1 enthält 3 Notizen unter einem anderen Datumsformat (etwa '%2'), die nicht angezeigt werden können."));
     // The manual in German, in its German window.
     THelpForm help;
     QCOMPARE(help.windowTitle(), QString("Respito-Hilfe"));
