@@ -15,6 +15,7 @@
 #include <vector>
 #include <sys/stat.h>
 
+#include "platform/AnsiText.h"
 #include "platform/Application.h"
 #include "platform/FileStream.h"
 #include "platform/Translate.h"
@@ -82,6 +83,14 @@ AnsiString hashText(uint64_t hash) {
   return text;
 }
 
+int64_t secondOf(TDateTime time) { return std::llround(time * 86400); }
+
+bool sameFormats(const TFormatSettings& one, const TFormatSettings& other) {
+  return one.ShortDateFormat == other.ShortDateFormat && one.DateSeparator == other.DateSeparator &&
+         one.LongTimeFormat == other.LongTimeFormat && one.TimeSeparator == other.TimeSeparator &&
+         one.TimeAMString == other.TimeAMString && one.TimePMString == other.TimePMString;
+}
+
 bool fileExists(const AnsiString& fileName) {
   struct stat info {};
   return ::lstat(fileName.c_str(), &info) == 0 || errno != ENOENT;
@@ -123,6 +132,22 @@ CTimeText* CDaybook::Find(TDateTime time) const {
     std::memcpy(&candidate, entry->Time.data(), prefixLength);
     if (candidate == prefix && std::memcmp(entry->Time.data(), key.data(), length) == 0) return entry;
   }
+  return findSameInstant(key);
+}
+
+// A key the older program wrote ("12/16/2026 7:00:00 AM" where this program
+// writes "12/16/2026 07:00:00 AM") still names its slot; of several, the
+// first in the list, as for duplicates.
+CTimeText* CDaybook::findSameInstant(const AnsiString& key) const {
+  refreshIndexes();
+  TDateTime time = 0;
+  if (otherKeys_.empty() || !TryStrToDateTime(key, time)) return nullptr;
+  const auto range = otherKeys_.equal_range(secondOf(time));
+  if (range.first == range.second) return nullptr;
+  if (std::next(range.first) == range.second) return range.first->second;
+  for (CTimeText* entry = Head->Next; entry != nullptr; entry = entry->Next)
+    for (auto other = range.first; other != range.second; ++other)
+      if (other->second == entry) return entry;
   return nullptr;
 }
 
@@ -147,8 +172,10 @@ CTimeText* CDaybook::FindPosition(TDateTime time) const {
 int32_t CDaybook::SetMemo(TDateTime time, const AnsiString& text) {
   const AnsiString memo = withoutFieldBytes(text);
   if (CTimeText* entry = Find(time)) {
-    if (entry->Text != memo) {
-      record(time, entry->Text, memo);
+    // A memo in the older program's character set keeps its bytes until its
+    // text is changed.
+    if (entry->Text != memo && Utf8Of(entry->Text) != memo) {
+      record(entry->Time, time, entry->Text, memo);
       entry->Text = memo;
       ++generation_;
     }
@@ -156,7 +183,7 @@ int32_t CDaybook::SetMemo(TDateTime time, const AnsiString& text) {
   }
   if (memo.empty()) return 0;
   const int32_t result = setEntry(time, memo);
-  record(time, std::nullopt, memo);
+  record(Head->TimeToText(time), time, std::nullopt, memo);
   return result;
 }
 
@@ -168,7 +195,7 @@ int32_t CDaybook::setEntry(TDateTime time, const AnsiString& memo) {
   }
   CTimeText* position = FindPosition(time);
   CTimeText* entry = new CTimeText(memo, time);
-  countDay(entry->Time, 1);
+  countDay(entry, 1);
   entry->Next = position->Next;
   position->Next = entry;
   return ++Count;
@@ -177,13 +204,13 @@ int32_t CDaybook::setEntry(TDateTime time, const AnsiString& memo) {
 int32_t CDaybook::DeleteMemo(TDateTime time) {
   CTimeText* entry = Find(time);
   if (entry == nullptr) return -1;
-  record(time, entry->Text, std::nullopt);
+  record(entry->Time, time, entry->Text, std::nullopt);
   removeEntry(entry);
   return Count;
 }
 
 void CDaybook::removeEntry(CTimeText* entry) {
-  countDay(entry->Time, -1);
+  countDay(entry, -1);
   CTimeText* previous = Head;
   while (previous->Next != entry) previous = previous->Next;
   previous->Next = entry->Next;
@@ -191,8 +218,10 @@ void CDaybook::removeEntry(CTimeText* entry) {
   --Count;
 }
 
-void CDaybook::record(TDateTime time, std::optional<AnsiString> before, std::optional<AnsiString> after) {
-  const AnsiString key = Head->TimeToText(time);
+// Changes are kept under the key text of the entry they touched, which for a
+// key of the older program is not the one the format settings write.
+void CDaybook::record(const AnsiString& key, TDateTime time, std::optional<AnsiString> before,
+                      std::optional<AnsiString> after) {
   const auto known = unsaved_.find(key);
   if (known == unsaved_.end()) {
     if (before != after) unsaved_.emplace(key, Change{time, std::move(before), std::move(after)});
@@ -213,19 +242,111 @@ int32_t CDaybook::Clear() {
   Head->Next = nullptr;
   Count = 0;
   dayCounts_.clear();
+  otherKeys_.clear();
+  indexedUnder_ = FormatSettings;
   ++generation_;
   return 0;
 }
 
-void CDaybook::countDay(const AnsiString& key, int32_t change) {
+// Before the entry is linked in, or after it is taken out.
+void CDaybook::countDay(CTimeText* entry, int32_t change) {
+  refreshIndexes();
   ++generation_;
   TDateTime time = 0;
-  if (!TryStrToDateTime(key, time)) return;
+  if (!TryStrToDateTime(entry->Time, time)) return;
   const int64_t day = static_cast<int64_t>(std::floor(time));
   if ((dayCounts_[day] += change) <= 0) dayCounts_.erase(day);
+  if (entry->Time == DateTimeToStr(time)) return;
+  if (change > 0) {
+    otherKeys_.emplace(secondOf(time), entry);
+    return;
+  }
+  const auto range = otherKeys_.equal_range(secondOf(time));
+  for (auto other = range.first; other != range.second; ++other)
+    if (other->second == entry) {
+      otherKeys_.erase(other);
+      break;
+    }
+}
+
+void CDaybook::refreshIndexes() const {
+  if (!sameFormats(indexedUnder_, FormatSettings)) indexEntries();
+}
+
+void CDaybook::indexEntries() const {
+  dayCounts_.clear();
+  otherKeys_.clear();
+  indexedUnder_ = FormatSettings;
+  ++generation_;
+  // Keys are a date's text, then a blank and a time's: the memos of one day
+  // follow each other, and a file holds few distinct times, so each date and
+  // each time is read once. A date the format settings would write otherwise
+  // is taken up to the blank, if that alone reads as the same day.
+  struct TimePart {
+    bool reads;
+    int64_t second;  // of the day
+    bool written;    // as the format settings write it
+  };
+  std::unordered_map<AnsiString, TimePart> times;
+  const auto timeWritten = [](TDateTime time, const AnsiString& rest) {
+    const AnsiString written = DateTimeToStr(time);
+    const std::size_t dateLength = DateToStr(time).size();
+    return written.size() == dateLength + rest.size() && written.compare(dateLength, rest.size(), rest) == 0;
+  };
+  AnsiString datePart;
+  int64_t day = 0;
+  bool dateWritten = false;
+  for (CTimeText* entry = Head->Next; entry != nullptr; entry = entry->Next) {
+    const AnsiString& key = entry->Time;
+    const bool sameDate = !datePart.empty() && key.compare(0, datePart.size(), datePart) == 0 &&
+                          (key.size() == datePart.size() || key[datePart.size()] == ' ');
+    TimePart part{false, 0, false};
+    TDateTime time = 0;
+    if (sameDate) {
+      const AnsiString rest = key.substr(datePart.size());
+      const auto known = times.find(rest);
+      if (known != times.end()) {
+        part = known->second;
+      } else if (TryStrToDateTime(key, time)) {
+        part = TimePart{true, secondOf(time) - day * 86400, timeWritten(time, rest)};
+        if (part.second >= 0 && part.second < 86400) times.emplace(rest, part);
+      }
+      if (!part.reads) continue;
+      part.written = part.written && dateWritten;
+    } else {
+      datePart.clear();
+      if (!TryStrToDateTime(key, time)) continue;
+      day = static_cast<int64_t>(std::floor(time));
+      const AnsiString dateText = DateToStr(time);
+      const std::size_t blank = key.find(' ');
+      TDateTime dateAlone = 0;
+      if (key.compare(0, dateText.size(), dateText) == 0 && (key.size() == dateText.size() || key[dateText.size()] == ' ')) {
+        datePart = dateText;
+        dateWritten = true;
+      } else if (TryStrToDateTime(key.substr(0, blank), dateAlone) && dateAlone == static_cast<TDateTime>(day)) {
+        datePart = key.substr(0, blank);
+        dateWritten = false;
+      }
+      part = TimePart{true, secondOf(time) - day * 86400, key == DateTimeToStr(time)};
+      if (day < 0 || part.second < 0 || part.second >= 86400) {
+        datePart.clear();
+      } else if (!datePart.empty()) {
+        const AnsiString rest = key.substr(datePart.size());
+        times.emplace(rest, TimePart{true, part.second, timeWritten(time, rest)});
+      }
+    }
+    ++dayCounts_[day];
+    if (!part.written) otherKeys_.emplace(day * 86400 + part.second, entry);
+  }
+}
+
+uint64_t CDaybook::Generation() const {
+  refreshIndexes();
+  return generation_;
 }
 
 int32_t CDaybook::MemosOnDay(int64_t day) const {
+  refreshIndexes();
   const auto found = dayCounts_.find(day);
   return found != dayCounts_.end() ? found->second : 0;
 }
@@ -411,22 +532,7 @@ int32_t CDaybook::readText(const AnsiString& buffer) {
       result = 0;
     }
   }
-  // Keys are the date's text, a blank and the time's: the memos of one day
-  // follow each other, and their day is read once.
-  AnsiString dateText;
-  int64_t day = 0;
-  for (const CTimeText* entry = Head->Next; entry != nullptr; entry = entry->Next) {
-    const AnsiString& key = entry->Time;
-    const bool sameDay = !dateText.empty() && key.compare(0, dateText.size(), dateText) == 0 &&
-                         (key.size() == dateText.size() || key[dateText.size()] == ' ');
-    TDateTime time = 0;
-    if (!sameDay) {
-      if (!TryStrToDateTime(key, time)) continue;
-      day = static_cast<int64_t>(std::floor(time));
-      dateText = DateToStr(static_cast<TDateTime>(day));
-    }
-    ++dayCounts_[day];
-  }
+  indexEntries();
   ++generation_;
   passedOverBytes_ = static_cast<int64_t>(buffer.size() - kept);
   if (passedOverBytes_ > 0) {
@@ -449,20 +555,32 @@ int32_t CDaybook::readText(const AnsiString& buffer) {
 
 void CDaybook::applyUnsaved() {
   // Each change is now measured against the version just read: where that
-  // already holds what the user left, nothing is left to bring.
-  for (auto change = unsaved_.begin(); change != unsaved_.end();) {
-    CTimeText* entry = findKey(change->first);
-    Change& net = change->second;
-    net.found = entry != nullptr ? std::optional<AnsiString>(entry->Text) : std::nullopt;
-    if (net.left == net.found || (net.left && net.left->empty() && entry == nullptr)) {
-      change = unsaved_.erase(change);
-      continue;
+  // already holds what the user left, nothing is left to bring. Removals go
+  // first: a memo set anew in a slot whose older entry the user deleted must
+  // not land on that entry.
+  for (const bool removals : {true, false}) {
+    for (auto change = unsaved_.begin(); change != unsaved_.end();) {
+      Change& net = change->second;
+      if (net.left.has_value() == removals) {
+        ++change;
+        continue;
+      }
+      CTimeText* entry = findKey(change->first);
+      net.found = entry != nullptr ? std::optional<AnsiString>(entry->Text) : std::nullopt;
+      if (net.left == net.found || (net.left && net.left->empty() && entry == nullptr)) {
+        change = unsaved_.erase(change);
+        continue;
+      }
+      if (!net.left) {
+        removeEntry(entry);
+      } else if (entry != nullptr) {
+        entry->Text = *net.left;
+        ++generation_;
+      } else {
+        setEntry(net.time, *net.left);
+      }
+      ++change;
     }
-    if (net.left)
-      setEntry(net.time, *net.left);
-    else
-      removeEntry(entry);
-    ++change;
   }
 }
 
@@ -547,7 +665,8 @@ AnsiString CDaybook::OutputPeriod(int type, bool withDate, bool withTime, TDateT
     const TDateTime time = entry->GetTime();
     if (withDate) result += DateToStr(time) + separator;
     if (withTime) result += TimeToStr(time) + separator;
-    result += entry->Text;
+    // One listing, one character set: the older program's texts in UTF-8 too.
+    result += Utf8Of(entry->Text);
     result += "\r\n";
   }
   return result;
