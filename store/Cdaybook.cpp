@@ -85,6 +85,10 @@ AnsiString hashText(uint64_t hash) {
 
 int64_t secondOf(TDateTime time) { return std::llround(time * 86400); }
 
+bool earlierInstant(const std::pair<int64_t, CTimeText*>& one, const std::pair<int64_t, CTimeText*>& other) {
+  return one.first < other.first;
+}
+
 bool sameFormats(const TFormatSettings& one, const TFormatSettings& other) {
   return one.ShortDateFormat == other.ShortDateFormat && one.DateSeparator == other.DateSeparator &&
          one.LongTimeFormat == other.LongTimeFormat && one.TimeSeparator == other.TimeSeparator &&
@@ -117,37 +121,35 @@ CDaybook::~CDaybook() {
   delete Setting;
 }
 
+// Every entry whose key reads is in an index by its instant: the entries of a
+// slot are those of the instant its key text reads as. The one whose key text
+// is the slot's own comes first; else a key the older program wrote
+// ("12/16/2026 7:00:00 AM" where this program writes "12/16/2026 07:00:00 AM")
+// still names its slot. Of several, the first in the list, as for duplicates.
 CTimeText* CDaybook::Find(TDateTime time) const {
   const AnsiString key = Head->TimeToText(time);
-  const std::size_t length = key.size();
-  // Keys of other days differ within their first bytes: those are compared
-  // in one step before the whole text, so a walk rarely leaves the loop.
-  uint64_t prefix = 0;
-  const std::size_t prefixLength = length < sizeof prefix ? length : sizeof prefix;
-  std::memcpy(&prefix, key.data(), prefixLength);
-  CTimeText* entry = Head->Next;
-  for (int32_t seen = 0; entry != nullptr && seen < Count; ++seen, entry = entry->Next) {
-    if (entry->Time.size() != length) continue;
-    uint64_t candidate = 0;
-    std::memcpy(&candidate, entry->Time.data(), prefixLength);
-    if (candidate == prefix && std::memcmp(entry->Time.data(), key.data(), length) == 0) return entry;
-  }
-  return findSameInstant(key);
-}
-
-// A key the older program wrote ("12/16/2026 7:00:00 AM" where this program
-// writes "12/16/2026 07:00:00 AM") still names its slot; of several, the
-// first in the list, as for duplicates.
-CTimeText* CDaybook::findSameInstant(const AnsiString& key) const {
+  TDateTime instant = 0;
+  if (!TryStrToDateTime(key, instant)) return findKey(key);
   refreshIndexes();
-  TDateTime time = 0;
-  if (otherKeys_.empty() || !TryStrToDateTime(key, time)) return nullptr;
-  const auto range = otherKeys_.equal_range(secondOf(time));
-  if (range.first == range.second) return nullptr;
-  if (std::next(range.first) == range.second) return range.first->second;
-  for (CTimeText* entry = Head->Next; entry != nullptr; entry = entry->Next)
-    for (auto other = range.first; other != range.second; ++other)
-      if (other->second == entry) return entry;
+  const auto range = std::equal_range(instants_.begin(), instants_.end(), Instant{secondOf(instant), nullptr},
+                                      earlierInstant);
+  CTimeText* own = nullptr;
+  CTimeText* other = nullptr;
+  int owns = 0;
+  for (auto candidate = range.first; candidate != range.second; ++candidate) {
+    if (candidate->second->Time == key) {
+      own = candidate->second;
+      ++owns;
+    } else {
+      other = candidate->second;
+    }
+  }
+  if (owns == 1 || (owns == 0 && range.second - range.first <= 1)) return owns == 1 ? own : other;
+  for (CTimeText* entry = Head->Next; entry != nullptr; entry = entry->Next) {
+    if (owns > 0 && entry->Time != key) continue;
+    for (auto candidate = range.first; candidate != range.second; ++candidate)
+      if (candidate->second == entry) return entry;
+  }
   return nullptr;
 }
 
@@ -242,7 +244,7 @@ int32_t CDaybook::Clear() {
   Head->Next = nullptr;
   Count = 0;
   dayCounts_.clear();
-  otherKeys_.clear();
+  instants_.clear();
   indexedUnder_ = FormatSettings;
   ++generation_;
   return 0;
@@ -256,17 +258,14 @@ void CDaybook::countDay(CTimeText* entry, int32_t change) {
   if (!TryStrToDateTime(entry->Time, time)) return;
   const int64_t day = static_cast<int64_t>(std::floor(time));
   if ((dayCounts_[day] += change) <= 0) dayCounts_.erase(day);
-  if (entry->Time == DateTimeToStr(time)) return;
+  const Instant instant{secondOf(time), entry};
+  const auto range = std::equal_range(instants_.begin(), instants_.end(), instant, earlierInstant);
   if (change > 0) {
-    otherKeys_.emplace(secondOf(time), entry);
+    instants_.insert(range.second, instant);
     return;
   }
-  const auto range = otherKeys_.equal_range(secondOf(time));
-  for (auto other = range.first; other != range.second; ++other)
-    if (other->second == entry) {
-      otherKeys_.erase(other);
-      break;
-    }
+  const auto found = std::find(range.first, range.second, instant);
+  if (found != range.second) instants_.erase(found);
 }
 
 void CDaybook::refreshIndexes() const {
@@ -275,69 +274,57 @@ void CDaybook::refreshIndexes() const {
 
 void CDaybook::indexEntries() const {
   dayCounts_.clear();
-  otherKeys_.clear();
+  instants_.clear();
+  instants_.reserve(static_cast<std::size_t>(Count));
   indexedUnder_ = FormatSettings;
   ++generation_;
   // Keys are a date's text, then a blank and a time's: the memos of one day
   // follow each other, and a file holds few distinct times, so each date and
-  // each time is read once. A date the format settings would write otherwise
-  // is taken up to the blank, if that alone reads as the same day.
-  struct TimePart {
-    bool reads;
-    int64_t second;  // of the day
-    bool written;    // as the format settings write it
-  };
-  std::unordered_map<AnsiString, TimePart> times;
-  const auto timeWritten = [](TDateTime time, const AnsiString& rest) {
-    const AnsiString written = DateTimeToStr(time);
-    const std::size_t dateLength = DateToStr(time).size();
-    return written.size() == dateLength + rest.size() && written.compare(dateLength, rest.size(), rest) == 0;
-  };
+  // each time is read once. A date written otherwise than the format settings
+  // write it (the older program's) is taken up to the blank, if that alone
+  // reads as the same day.
+  std::unordered_map<AnsiString, int64_t> secondsOfTimes;
   AnsiString datePart;
   int64_t day = 0;
-  bool dateWritten = false;
   for (CTimeText* entry = Head->Next; entry != nullptr; entry = entry->Next) {
     const AnsiString& key = entry->Time;
     const bool sameDate = !datePart.empty() && key.compare(0, datePart.size(), datePart) == 0 &&
                           (key.size() == datePart.size() || key[datePart.size()] == ' ');
-    TimePart part{false, 0, false};
+    int64_t second = 0;
     TDateTime time = 0;
     if (sameDate) {
       const AnsiString rest = key.substr(datePart.size());
-      const auto known = times.find(rest);
-      if (known != times.end()) {
-        part = known->second;
-      } else if (TryStrToDateTime(key, time)) {
-        part = TimePart{true, secondOf(time) - day * 86400, timeWritten(time, rest)};
-        if (part.second >= 0 && part.second < 86400) times.emplace(rest, part);
+      const auto known = secondsOfTimes.find(rest);
+      if (known != secondsOfTimes.end()) {
+        second = known->second;
+      } else {
+        if (!TryStrToDateTime(key, time)) continue;
+        second = secondOf(time) - day * 86400;
+        if (second >= 0 && second < 86400) secondsOfTimes.emplace(rest, second);
       }
-      if (!part.reads) continue;
-      part.written = part.written && dateWritten;
     } else {
       datePart.clear();
       if (!TryStrToDateTime(key, time)) continue;
       day = static_cast<int64_t>(std::floor(time));
+      second = secondOf(time) - day * 86400;
       const AnsiString dateText = DateToStr(time);
-      const std::size_t blank = key.find(' ');
+      const AnsiString untilBlank = key.substr(0, key.find(' '));
       TDateTime dateAlone = 0;
-      if (key.compare(0, dateText.size(), dateText) == 0 && (key.size() == dateText.size() || key[dateText.size()] == ' ')) {
+      const bool plainDay = day >= 0 && second >= 0 && second < 86400;
+      if (plainDay && key.compare(0, dateText.size(), dateText) == 0 &&
+          (key.size() == dateText.size() || key[dateText.size()] == ' '))
         datePart = dateText;
-        dateWritten = true;
-      } else if (TryStrToDateTime(key.substr(0, blank), dateAlone) && dateAlone == static_cast<TDateTime>(day)) {
-        datePart = key.substr(0, blank);
-        dateWritten = false;
-      }
-      part = TimePart{true, secondOf(time) - day * 86400, key == DateTimeToStr(time)};
-      if (day < 0 || part.second < 0 || part.second >= 86400) {
-        datePart.clear();
-      } else if (!datePart.empty()) {
-        const AnsiString rest = key.substr(datePart.size());
-        times.emplace(rest, TimePart{true, part.second, timeWritten(time, rest)});
-      }
+      else if (plainDay && TryStrToDateTime(untilBlank, dateAlone) && dateAlone == static_cast<TDateTime>(day))
+        datePart = untilBlank;
+      if (!datePart.empty()) secondsOfTimes.emplace(key.substr(datePart.size()), second);
     }
     ++dayCounts_[day];
-    if (!part.written) otherKeys_.emplace(day * 86400 + part.second, entry);
+    instants_.emplace_back(day * 86400 + second, entry);
   }
+  // A file in store order lists its instants newest first.
+  std::reverse(instants_.begin(), instants_.end());
+  if (!std::is_sorted(instants_.begin(), instants_.end(), earlierInstant))
+    std::stable_sort(instants_.begin(), instants_.end(), earlierInstant);
 }
 
 uint64_t CDaybook::Generation() const {
@@ -666,7 +653,10 @@ AnsiString CDaybook::OutputPeriod(int type, bool withDate, bool withTime, TDateT
     if (withDate) result += DateToStr(time) + separator;
     if (withTime) result += TimeToStr(time) + separator;
     // One listing, one character set: the older program's texts in UTF-8 too.
-    result += Utf8Of(entry->Text);
+    if (IsUtf8(entry->Text))
+      result += entry->Text;
+    else
+      result += Utf8Of(entry->Text);
     result += "\r\n";
   }
   return result;

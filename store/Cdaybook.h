@@ -92,17 +92,16 @@ class CDaybook {
   void keepUnreadableCopy();
   void reportReading() const;
   void countDay(CTimeText* entry, int32_t change);
-  CTimeText* findSameInstant(const AnsiString& key) const;
   void refreshIndexes() const;
   void indexEntries() const;
 
   // Both indexes hold what the keys read as under the format settings they
   // were made with, and are made again when those change.
   mutable std::unordered_map<int64_t, int32_t> dayCounts_;
-  // The entries whose key text is not the one the format settings write for
-  // its instant (the older program's, or one from before a change of the
-  // settings), by that instant in whole seconds.
-  mutable std::unordered_multimap<int64_t, CTimeText*> otherKeys_;
+  // Every entry whose key reads, by its instant in whole seconds, in order of
+  // instants.
+  using Instant = std::pair<int64_t, CTimeText*>;
+  mutable std::vector<Instant> instants_;
   mutable TFormatSettings indexedUnder_;
   mutable uint64_t generation_ = 0;
   // The version of the file last read or written: its identity, a hash of
