@@ -26,11 +26,21 @@ namespace {
 constexpr int Days = 8334;  // twelve memos a day: 100,008 memos
 const TDateTime Today = 46371;
 
-void writeRecordFile(const AnsiString& fileName) {
+// With olderKeys, the keys are written as the older program wrote them under
+// US English ("12/16/2026 7:00:00 AM"), none as this program writes them.
+void writeRecordFile(const AnsiString& fileName, bool olderKeys = false) {
+  const TFormatSettings own = FormatSettings;
+  if (olderKeys) {
+    FormatSettings.ShortDateFormat = "m/d/yyyy";
+    FormatSettings.LongTimeFormat = "h:mm:ss AMPM";
+    FormatSettings.TimeAMString = "AM";
+    FormatSettings.TimePMString = "PM";
+  }
   AnsiString text;
   for (int day = 0; day < Days; ++day)
     for (int row = 11; row >= 0; --row)
       text += DateTimeToStr(Today - day + (7 + row) / 24.0) + "\x03" "Call back Mrs Jensen about the invoice\x03";
+  FormatSettings = own;
   FILE* out = std::fopen(fileName.c_str(), "wb");
   std::fwrite(text.data(), 1, text.size(), out);
   std::fclose(out);
@@ -83,6 +93,26 @@ void FindMemosUpdate(benchmark::State& state) {
   state.counters["memos"] = MemoForm->Memos->Count;
 }
 
+// The same switches in a record file of the older program: every slot is
+// found through the index of instants. The forms are made again on it, once.
+void olderProgramFile() {
+  static bool made = false;
+  if (made) return;
+  made = true;
+  static_cast<TApplication*>(QCoreApplication::instance())->DestroyForms();
+  writeRecordFile(ExtractFilePath(ExeName()) + "record.txt", true);
+  CreateForms(*static_cast<TApplication*>(QCoreApplication::instance()));
+  Form1->show();
+}
+void RecentDayOfTheOlderProgram(benchmark::State& state) {
+  olderProgramFile();
+  pickDays(state, QDate(2026, 12, 14), QDate(2026, 12, 15), false);
+}
+void OldestDayOfTheOlderProgram(benchmark::State& state) {
+  olderProgramFile();
+  pickDays(state, QDateOf(Today - Days + 1), QDateOf(Today - Days + 2), false);
+}
+
 // The bold marks of the days with memos on a page of the calendar.
 void MarkTheDaysOfAPage(benchmark::State& state) {
   for (auto _ : state) Form1->MarkDaysWithMemos();
@@ -106,6 +136,8 @@ BENCHMARK(RecentDayWithAChangedSlotToSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(MarkTheDaysOfAPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(MarkTheDaysOfTheOldestPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(FindMemosUpdate)->Unit(benchmark::kMillisecond);
+BENCHMARK(RecentDayOfTheOlderProgram)->Unit(benchmark::kMillisecond);
+BENCHMARK(OldestDayOfTheOlderProgram)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   QTemporaryDir home;

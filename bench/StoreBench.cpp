@@ -34,19 +34,34 @@ struct Fixture {
   std::unique_ptr<CDaybook> book;
 };
 
-Fixture& fixture(int memos) {
-  static std::map<int, Fixture> fixtures;
-  Fixture& f = fixtures[memos];
+// The older program's keys: US English as Windows writes it ("12/16/2026
+// 7:00:00 AM"), none of them as this program writes them.
+TFormatSettings olderProgramFormat() {
+  TFormatSettings older;
+  older.ShortDateFormat = "m/d/yyyy";
+  older.LongTimeFormat = "h:mm:ss AMPM";
+  older.TimeAMString = "AM";
+  older.TimePMString = "PM";
+  return older;
+}
+
+Fixture& fixture(int memos, bool olderKeys = false) {
+  static std::map<std::pair<int, bool>, Fixture> fixtures;
+  Fixture& f = fixtures[{memos, olderKeys}];
   if (f.book) return f;
-  f.folder = std::filesystem::temp_directory_path().string() + "/respito-bench-" + IntToStr(memos) + "/";
+  f.folder = std::filesystem::temp_directory_path().string() + "/respito-bench-" + IntToStr(memos) +
+             (olderKeys ? "-older/" : "/");
   std::filesystem::remove_all(f.folder);
   std::filesystem::create_directories(f.folder);
   SetExeName(f.folder + "respito");
   AnsiString text;
   const int days = memos / 12;
+  const TFormatSettings own = FormatSettings;
+  if (olderKeys) FormatSettings = olderProgramFormat();
   for (int d = 0; d < days; ++d)
     for (int row = 11; row >= 0; --row)
       text += DateTimeToStr(slot(Today - d, row)) + '\x03' + memoText(d * 12 + row) + '\x03';
+  FormatSettings = own;
   FILE* out = std::fopen((f.folder + "record.txt").c_str(), "wb");
   std::fwrite(text.data(), 1, text.size(), out);
   std::fclose(out);
@@ -60,6 +75,12 @@ void ReadRecordFile(benchmark::State& state) {
   state.counters["memos"] = book.Count;
 }
 
+void ReadRecordFileOfTheOlderProgram(benchmark::State& state) {
+  CDaybook& book = *fixture(static_cast<int>(state.range(0)), true).book;
+  for (auto _ : state) benchmark::DoNotOptimize(book.ReadFromDisk());
+  state.counters["memos"] = book.Count;
+}
+
 void SaveToDisk(benchmark::State& state) {
   CDaybook& book = *fixture(static_cast<int>(state.range(0))).book;
   for (auto _ : state) benchmark::DoNotOptimize(book.SaveToDisk());
@@ -68,6 +89,15 @@ void SaveToDisk(benchmark::State& state) {
 // The oldest day lies at the end of the list: the longest walks.
 void FindTwelveSlotsOfTheOldestDay(benchmark::State& state) {
   CDaybook& book = *fixture(static_cast<int>(state.range(0))).book;
+  const TDateTime day = Today - (state.range(0) / 12 - 1);
+  for (auto _ : state)
+    for (int row = 0; row < 12; ++row) benchmark::DoNotOptimize(book.Find(slot(day, row)));
+}
+
+// Every key is the older program's: each slot is found through the index of
+// instants, after a walk that finds no key text of its own.
+void FindTwelveSlotsOfTheOldestDayOfTheOlderProgram(benchmark::State& state) {
+  CDaybook& book = *fixture(static_cast<int>(state.range(0)), true).book;
   const TDateTime day = Today - (state.range(0) / 12 - 1);
   for (auto _ : state)
     for (int row = 0; row < 12; ++row) benchmark::DoNotOptimize(book.Find(slot(day, row)));
@@ -143,8 +173,10 @@ void OpenKeyOfALargeSettingsStore(benchmark::State& state) {
 
 #define STORE_SIZES ->Arg(1000)->Arg(10000)->Arg(100008)->Unit(benchmark::kMicrosecond)
 BENCHMARK(ReadRecordFile) STORE_SIZES;
+BENCHMARK(ReadRecordFileOfTheOlderProgram) STORE_SIZES;
 BENCHMARK(SaveToDisk) STORE_SIZES;
 BENCHMARK(FindTwelveSlotsOfTheOldestDay) STORE_SIZES;
+BENCHMARK(FindTwelveSlotsOfTheOldestDayOfTheOlderProgram) STORE_SIZES;
 BENCHMARK(SetMemoOfTodaysSlot) STORE_SIZES;
 BENCHMARK(InsertAndDeleteTwentyYearsBack) STORE_SIZES;
 BENCHMARK(OutputPeriodOfOneYear) STORE_SIZES;

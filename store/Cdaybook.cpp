@@ -15,6 +15,7 @@
 #include <vector>
 #include <sys/stat.h>
 
+#include "platform/AnsiText.h"
 #include "platform/Application.h"
 #include "platform/FileStream.h"
 #include "platform/Translate.h"
@@ -82,6 +83,18 @@ AnsiString hashText(uint64_t hash) {
   return text;
 }
 
+int64_t secondOf(TDateTime time) { return std::llround(time * 86400); }
+
+bool earlierInstant(const std::pair<int64_t, CTimeText*>& one, const std::pair<int64_t, CTimeText*>& other) {
+  return one.first < other.first;
+}
+
+bool sameFormats(const TFormatSettings& one, const TFormatSettings& other) {
+  return one.ShortDateFormat == other.ShortDateFormat && one.DateSeparator == other.DateSeparator &&
+         one.LongTimeFormat == other.LongTimeFormat && one.TimeSeparator == other.TimeSeparator &&
+         one.TimeAMString == other.TimeAMString && one.TimePMString == other.TimePMString;
+}
+
 bool fileExists(const AnsiString& fileName) {
   struct stat info {};
   return ::lstat(fileName.c_str(), &info) == 0 || errno != ENOENT;
@@ -108,20 +121,34 @@ CDaybook::~CDaybook() {
   delete Setting;
 }
 
+// Every entry whose key reads is in an index by its instant: the entries of a
+// slot are those of the instant its key text reads as. The one whose key text
+// is the slot's own comes first; else a key the older program wrote
+// ("12/16/2026 7:00:00 AM" where this program writes "12/16/2026 07:00:00 AM")
+// still names its slot. Of several, the first in the list, as for duplicates.
 CTimeText* CDaybook::Find(TDateTime time) const {
   const AnsiString key = Head->TimeToText(time);
-  const std::size_t length = key.size();
-  // Keys of other days differ within their first bytes: those are compared
-  // in one step before the whole text, so a walk rarely leaves the loop.
-  uint64_t prefix = 0;
-  const std::size_t prefixLength = length < sizeof prefix ? length : sizeof prefix;
-  std::memcpy(&prefix, key.data(), prefixLength);
-  CTimeText* entry = Head->Next;
-  for (int32_t seen = 0; entry != nullptr && seen < Count; ++seen, entry = entry->Next) {
-    if (entry->Time.size() != length) continue;
-    uint64_t candidate = 0;
-    std::memcpy(&candidate, entry->Time.data(), prefixLength);
-    if (candidate == prefix && std::memcmp(entry->Time.data(), key.data(), length) == 0) return entry;
+  TDateTime instant = 0;
+  if (!TryStrToDateTime(key, instant)) return findKey(key);
+  refreshIndexes();
+  const auto range = std::equal_range(instants_.begin(), instants_.end(), Instant{secondOf(instant), nullptr},
+                                      earlierInstant);
+  CTimeText* own = nullptr;
+  CTimeText* other = nullptr;
+  int owns = 0;
+  for (auto candidate = range.first; candidate != range.second; ++candidate) {
+    if (candidate->second->Time == key) {
+      own = candidate->second;
+      ++owns;
+    } else {
+      other = candidate->second;
+    }
+  }
+  if (owns == 1 || (owns == 0 && range.second - range.first <= 1)) return owns == 1 ? own : other;
+  for (CTimeText* entry = Head->Next; entry != nullptr; entry = entry->Next) {
+    if (owns > 0 && entry->Time != key) continue;
+    for (auto candidate = range.first; candidate != range.second; ++candidate)
+      if (candidate->second == entry) return entry;
   }
   return nullptr;
 }
@@ -147,8 +174,10 @@ CTimeText* CDaybook::FindPosition(TDateTime time) const {
 int32_t CDaybook::SetMemo(TDateTime time, const AnsiString& text) {
   const AnsiString memo = withoutFieldBytes(text);
   if (CTimeText* entry = Find(time)) {
-    if (entry->Text != memo) {
-      record(time, entry->Text, memo);
+    // A memo in the older program's character set keeps its bytes until its
+    // text is changed.
+    if (entry->Text != memo && Utf8Of(entry->Text) != memo) {
+      record(entry->Time, time, entry->Text, memo);
       entry->Text = memo;
       ++generation_;
     }
@@ -156,7 +185,7 @@ int32_t CDaybook::SetMemo(TDateTime time, const AnsiString& text) {
   }
   if (memo.empty()) return 0;
   const int32_t result = setEntry(time, memo);
-  record(time, std::nullopt, memo);
+  record(Head->TimeToText(time), time, std::nullopt, memo);
   return result;
 }
 
@@ -168,7 +197,7 @@ int32_t CDaybook::setEntry(TDateTime time, const AnsiString& memo) {
   }
   CTimeText* position = FindPosition(time);
   CTimeText* entry = new CTimeText(memo, time);
-  countDay(entry->Time, 1);
+  countDay(entry, 1);
   entry->Next = position->Next;
   position->Next = entry;
   return ++Count;
@@ -177,13 +206,13 @@ int32_t CDaybook::setEntry(TDateTime time, const AnsiString& memo) {
 int32_t CDaybook::DeleteMemo(TDateTime time) {
   CTimeText* entry = Find(time);
   if (entry == nullptr) return -1;
-  record(time, entry->Text, std::nullopt);
+  record(entry->Time, time, entry->Text, std::nullopt);
   removeEntry(entry);
   return Count;
 }
 
 void CDaybook::removeEntry(CTimeText* entry) {
-  countDay(entry->Time, -1);
+  countDay(entry, -1);
   CTimeText* previous = Head;
   while (previous->Next != entry) previous = previous->Next;
   previous->Next = entry->Next;
@@ -191,8 +220,10 @@ void CDaybook::removeEntry(CTimeText* entry) {
   --Count;
 }
 
-void CDaybook::record(TDateTime time, std::optional<AnsiString> before, std::optional<AnsiString> after) {
-  const AnsiString key = Head->TimeToText(time);
+// Changes are kept under the key text of the entry they touched, which for a
+// key of the older program is not the one the format settings write.
+void CDaybook::record(const AnsiString& key, TDateTime time, std::optional<AnsiString> before,
+                      std::optional<AnsiString> after) {
   const auto known = unsaved_.find(key);
   if (known == unsaved_.end()) {
     if (before != after) unsaved_.emplace(key, Change{time, std::move(before), std::move(after)});
@@ -213,19 +244,96 @@ int32_t CDaybook::Clear() {
   Head->Next = nullptr;
   Count = 0;
   dayCounts_.clear();
+  instants_.clear();
+  indexedUnder_ = FormatSettings;
   ++generation_;
   return 0;
 }
 
-void CDaybook::countDay(const AnsiString& key, int32_t change) {
+// Before the entry is linked in, or after it is taken out.
+void CDaybook::countDay(CTimeText* entry, int32_t change) {
+  refreshIndexes();
   ++generation_;
   TDateTime time = 0;
-  if (!TryStrToDateTime(key, time)) return;
+  if (!TryStrToDateTime(entry->Time, time)) return;
   const int64_t day = static_cast<int64_t>(std::floor(time));
   if ((dayCounts_[day] += change) <= 0) dayCounts_.erase(day);
+  const Instant instant{secondOf(time), entry};
+  const auto range = std::equal_range(instants_.begin(), instants_.end(), instant, earlierInstant);
+  if (change > 0) {
+    instants_.insert(range.second, instant);
+    return;
+  }
+  const auto found = std::find(range.first, range.second, instant);
+  if (found != range.second) instants_.erase(found);
+}
+
+void CDaybook::refreshIndexes() const {
+  if (!sameFormats(indexedUnder_, FormatSettings)) indexEntries();
+}
+
+void CDaybook::indexEntries() const {
+  dayCounts_.clear();
+  instants_.clear();
+  instants_.reserve(static_cast<std::size_t>(Count));
+  indexedUnder_ = FormatSettings;
+  ++generation_;
+  // Keys are a date's text, then a blank and a time's: the memos of one day
+  // follow each other, and a file holds few distinct times, so each date and
+  // each time is read once. A date written otherwise than the format settings
+  // write it (the older program's) is taken up to the blank, if that alone
+  // reads as the same day.
+  std::unordered_map<AnsiString, int64_t> secondsOfTimes;
+  AnsiString datePart;
+  int64_t day = 0;
+  for (CTimeText* entry = Head->Next; entry != nullptr; entry = entry->Next) {
+    const AnsiString& key = entry->Time;
+    const bool sameDate = !datePart.empty() && key.compare(0, datePart.size(), datePart) == 0 &&
+                          (key.size() == datePart.size() || key[datePart.size()] == ' ');
+    int64_t second = 0;
+    TDateTime time = 0;
+    if (sameDate) {
+      const AnsiString rest = key.substr(datePart.size());
+      const auto known = secondsOfTimes.find(rest);
+      if (known != secondsOfTimes.end()) {
+        second = known->second;
+      } else {
+        if (!TryStrToDateTime(key, time)) continue;
+        second = secondOf(time) - day * 86400;
+        if (second >= 0 && second < 86400) secondsOfTimes.emplace(rest, second);
+      }
+    } else {
+      datePart.clear();
+      if (!TryStrToDateTime(key, time)) continue;
+      day = static_cast<int64_t>(std::floor(time));
+      second = secondOf(time) - day * 86400;
+      const AnsiString dateText = DateToStr(time);
+      const AnsiString untilBlank = key.substr(0, key.find(' '));
+      TDateTime dateAlone = 0;
+      const bool plainDay = day >= 0 && second >= 0 && second < 86400;
+      if (plainDay && key.compare(0, dateText.size(), dateText) == 0 &&
+          (key.size() == dateText.size() || key[dateText.size()] == ' '))
+        datePart = dateText;
+      else if (plainDay && TryStrToDateTime(untilBlank, dateAlone) && dateAlone == static_cast<TDateTime>(day))
+        datePart = untilBlank;
+      if (!datePart.empty()) secondsOfTimes.emplace(key.substr(datePart.size()), second);
+    }
+    ++dayCounts_[day];
+    instants_.emplace_back(day * 86400 + second, entry);
+  }
+  // A file in store order lists its instants newest first.
+  std::reverse(instants_.begin(), instants_.end());
+  if (!std::is_sorted(instants_.begin(), instants_.end(), earlierInstant))
+    std::stable_sort(instants_.begin(), instants_.end(), earlierInstant);
+}
+
+uint64_t CDaybook::Generation() const {
+  refreshIndexes();
+  return generation_;
 }
 
 int32_t CDaybook::MemosOnDay(int64_t day) const {
+  refreshIndexes();
   const auto found = dayCounts_.find(day);
   return found != dayCounts_.end() ? found->second : 0;
 }
@@ -411,22 +519,7 @@ int32_t CDaybook::readText(const AnsiString& buffer) {
       result = 0;
     }
   }
-  // Keys are the date's text, a blank and the time's: the memos of one day
-  // follow each other, and their day is read once.
-  AnsiString dateText;
-  int64_t day = 0;
-  for (const CTimeText* entry = Head->Next; entry != nullptr; entry = entry->Next) {
-    const AnsiString& key = entry->Time;
-    const bool sameDay = !dateText.empty() && key.compare(0, dateText.size(), dateText) == 0 &&
-                         (key.size() == dateText.size() || key[dateText.size()] == ' ');
-    TDateTime time = 0;
-    if (!sameDay) {
-      if (!TryStrToDateTime(key, time)) continue;
-      day = static_cast<int64_t>(std::floor(time));
-      dateText = DateToStr(static_cast<TDateTime>(day));
-    }
-    ++dayCounts_[day];
-  }
+  indexEntries();
   ++generation_;
   passedOverBytes_ = static_cast<int64_t>(buffer.size() - kept);
   if (passedOverBytes_ > 0) {
@@ -449,20 +542,32 @@ int32_t CDaybook::readText(const AnsiString& buffer) {
 
 void CDaybook::applyUnsaved() {
   // Each change is now measured against the version just read: where that
-  // already holds what the user left, nothing is left to bring.
-  for (auto change = unsaved_.begin(); change != unsaved_.end();) {
-    CTimeText* entry = findKey(change->first);
-    Change& net = change->second;
-    net.found = entry != nullptr ? std::optional<AnsiString>(entry->Text) : std::nullopt;
-    if (net.left == net.found || (net.left && net.left->empty() && entry == nullptr)) {
-      change = unsaved_.erase(change);
-      continue;
+  // already holds what the user left, nothing is left to bring. Removals go
+  // first: a memo set anew in a slot whose older entry the user deleted must
+  // not land on that entry.
+  for (const bool removals : {true, false}) {
+    for (auto change = unsaved_.begin(); change != unsaved_.end();) {
+      Change& net = change->second;
+      if (net.left.has_value() == removals) {
+        ++change;
+        continue;
+      }
+      CTimeText* entry = findKey(change->first);
+      net.found = entry != nullptr ? std::optional<AnsiString>(entry->Text) : std::nullopt;
+      if (net.left == net.found || (net.left && net.left->empty() && entry == nullptr)) {
+        change = unsaved_.erase(change);
+        continue;
+      }
+      if (!net.left) {
+        removeEntry(entry);
+      } else if (entry != nullptr) {
+        entry->Text = *net.left;
+        ++generation_;
+      } else {
+        setEntry(net.time, *net.left);
+      }
+      ++change;
     }
-    if (net.left)
-      setEntry(net.time, *net.left);
-    else
-      removeEntry(entry);
-    ++change;
   }
 }
 
@@ -551,7 +656,11 @@ AnsiString CDaybook::OutputPeriod(int type, bool withDate, bool withTime, TDateT
     const TDateTime time = entry->GetTime();
     if (withDate) result += DateToStr(time) + separator;
     if (withTime) result += TimeToStr(time) + separator;
-    result += entry->Text;
+    // One listing, one character set: the older program's texts in UTF-8 too.
+    if (IsUtf8(entry->Text))
+      result += entry->Text;
+    else
+      result += Utf8Of(entry->Text);
     result += "\r\n";
   }
   return result;

@@ -37,9 +37,10 @@ class CDaybook {
   // How many memos a day holds (the day as a whole TDateTime), from an index
   // kept beside the list; memos whose key does not read count on no day.
   int32_t MemosOnDay(int64_t day) const;
-  // Changes at every change of the list, so that what is worked out from the
-  // store can tell when it is out of date.
-  uint64_t Generation() const { return generation_; }
+  // Changes at every change of the list, and when the format settings change
+  // what the keys read as, so that what is worked out from the store can tell
+  // when it is out of date.
+  uint64_t Generation() const;
   // True while a change has not reached the file (its save failed).
   bool HasUnsavedChanges() const { return !unsaved_.empty(); }
   // How long a merge waits for another program to finish a file it has just
@@ -70,7 +71,7 @@ class CDaybook {
   };
   using FileReader = AnsiString (*)(const void* source, FileIdentity& identity);
   int32_t readText(const AnsiString& buffer);
-  void record(TDateTime time, std::optional<AnsiString> before, std::optional<AnsiString> after);
+  void record(const AnsiString& key, TDateTime time, std::optional<AnsiString> before, std::optional<AnsiString> after);
   CTimeText* findKey(const AnsiString& key) const;
   int32_t setEntry(TDateTime time, const AnsiString& memo);
   void removeEntry(CTimeText* entry);
@@ -90,10 +91,19 @@ class CDaybook {
   void applyUnsaved();
   void keepUnreadableCopy();
   void reportReading() const;
-  void countDay(const AnsiString& key, int32_t change);
+  void countDay(CTimeText* entry, int32_t change);
+  void refreshIndexes() const;
+  void indexEntries() const;
 
-  std::unordered_map<int64_t, int32_t> dayCounts_;
-  uint64_t generation_ = 0;
+  // Both indexes hold what the keys read as under the format settings they
+  // were made with, and are made again when those change.
+  mutable std::unordered_map<int64_t, int32_t> dayCounts_;
+  // Every entry whose key reads, by its instant in whole seconds, in order of
+  // instants.
+  using Instant = std::pair<int64_t, CTimeText*>;
+  mutable std::vector<Instant> instants_;
+  mutable TFormatSettings indexedUnder_;
+  mutable uint64_t generation_ = 0;
   // The version of the file last read or written: its identity, a hash of
   // its bytes and when the identity was taken.
   FileIdentity fileIdentity_;

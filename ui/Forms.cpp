@@ -11,6 +11,8 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include "platform/AnsiText.h"
+
 namespace {
 
 MessageBoxAnswerer answerer;
@@ -223,8 +225,9 @@ void OpenWebPage() {
 
 void SetWebPageOpener(std::function<void(const QString&)> opener) { webPageOpener = std::move(opener); }
 
+// A text that is no UTF-8 is the older program's, in Windows-1252.
 QString ToQString(const AnsiString& text) {
-  QString result = QString::fromStdString(text);
+  QString result = QString::fromStdString(Utf8Of(text));
   result.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   return result;
 }

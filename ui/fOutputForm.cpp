@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "platform/AnsiText.h"
 #include "platform/FileStream.h"
 #include "platform/Registry.h"
 #include "settings/Csetting.h"
@@ -187,7 +188,7 @@ void TOutputForm::btnOKClick() {
         const TDateTime time = memo->GetTime();
         text += csvField(DateToStr(time)) + ",";
         if (withTime) text += csvField(TimeToStr(time)) + ",";
-        text += csvField(memo->Text) + "\r\n";
+        text += csvField(Utf8Of(memo->Text)) + "\r\n";
       }
     } else {
       text = memos.OutputPeriod(1, true, withTime, upper, lower);

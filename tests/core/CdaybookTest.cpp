@@ -65,13 +65,33 @@ TEST_F(CDaybookTest, DropsTheBytesTheRecordFileCannotCarry) {
   EXPECT_EQ(book.SetMemo(at(2003, 4, 3, 8), AnsiString("\x03\0", 2)), 0) << "nothing is left of such a text";
 }
 
-TEST_F(CDaybookTest, AnEqualInstantUnderAnotherKeyTextGoesAfterTheNewEntry) {
+// An entry whose key text differs but reads as the slot's instant is the
+// slot's memo and keeps its key; a new entry would go before it.
+TEST_F(CDaybookTest, AnEqualInstantUnderAnotherKeyTextIsTheSlotsMemo) {
   WriteFileBytes(home.appDir + "record.txt", "3/4/2003 7:00:00\x03old\x03");
   CDaybook book;
-  EXPECT_EQ(book.SetMemo(at(2003, 4, 3, 7), "new"), 2);
-  EXPECT_EQ(keysOf(book), (std::vector<AnsiString>{"03/04/2003 07:00:00", "3/4/2003 7:00:00"}));
-  EXPECT_EQ(book.DeleteMemo(at(2003, 4, 3, 7)), 1);
-  EXPECT_EQ(keysOf(book), (std::vector<AnsiString>{"3/4/2003 7:00:00"}));
+  EXPECT_EQ(book.FindPosition(at(2003, 4, 3, 7)), book.Head);
+  EXPECT_EQ(book.Find(at(2003, 4, 3, 7))->Text, "old");
+  EXPECT_EQ(book.SetMemo(at(2003, 4, 3, 7), "new"), 1);
+  EXPECT_EQ(book.OutputAll(), "3/4/2003 7:00:00\x03new\x03");
+  EXPECT_EQ(book.DeleteMemo(at(2003, 4, 3, 7)), 0);
+  EXPECT_EQ(book.Count, 0);
+}
+
+// Of several such entries the first in the list is the slot's, and after it
+// is deleted the next one; an entry under the slot's own key text comes first.
+TEST_F(CDaybookTest, OfSeveralEntriesOfTheSlotsInstantTheFirstIsReached) {
+  WriteFileBytes(home.appDir + "record.txt",
+                 "3/4/2003 7:00:00\x03" "first\x03" "03/04/2003 7:00:00\x03" "second\x03" "3/04/2003 07:00:00\x03third\x03");
+  CDaybook book;
+  EXPECT_EQ(book.Find(at(2003, 4, 3, 7))->Text, "first");
+  EXPECT_EQ(book.DeleteMemo(at(2003, 4, 3, 7)), 2);
+  EXPECT_EQ(book.Find(at(2003, 4, 3, 7))->Text, "second");
+  book.Clear();
+  book.SetMemo(at(2003, 4, 3, 7), "own key");
+  WriteFileBytes(home.appDir + "record.txt", "3/4/2003 7:00:00\x03" "older\x03" + book.OutputAll());
+  book.ReadFromDisk();
+  EXPECT_EQ(book.Find(at(2003, 4, 3, 7))->Text, "own key");
 }
 
 TEST_F(CDaybookTest, DuplicateKeysFromTheFileAreReachedFirstToLast) {

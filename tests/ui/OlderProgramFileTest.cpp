@@ -1,0 +1,192 @@
+// The record file of the older program, with its keys in the regional formats
+// of Windows and its texts in Windows-1252, under the locales it came from.
+#include <QCalendarWidget>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <sys/stat.h>
+
+#include "FormsFixture.h"
+#include "platform/FileStream.h"
+#include "store/Cdaybook.h"
+#include "ui/MainForm.h"
+#include "ui/TStringGrid.h"
+#include "ui/fFindForm.h"
+#include "ui/fMemoForm.h"
+#include "ui/fOutputForm.h"
+
+namespace {
+
+const QString Cafe = QString::fromUtf8("Caf\u00e9 with Ana");
+const QString Taxi = QString::fromUtf8("Taxi to L'HA\u0178-LES-ROSES, 12\u20ac");
+
+}  // namespace
+
+class OlderProgramFileTest : public FormsFixture {
+  Q_OBJECT
+
+  TStringGrid* grid() const { return Form1->StringGrid1; }
+
+  void press(int row) {
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, grid()->visualItemRect(grid()->item(row, 1)).center());
+  }
+
+  // A press and release, then the second press as a double-click.
+  void doubleClick(int row) {
+    const QPoint at = grid()->visualItemRect(grid()->item(row, 1)).center();
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, at);
+    QMouseEvent second(QEvent::MouseButtonDblClick, at, grid()->viewport()->mapToGlobal(at), Qt::LeftButton,
+                       Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid()->viewport(), &second);
+    QTest::mouseRelease(grid()->viewport(), Qt::LeftButton, {}, at);
+  }
+
+  QLineEdit* editor() const {
+    for (QLineEdit* line : grid()->findChildren<QLineEdit*>())
+      if (line->isVisible()) return line;
+    return nullptr;
+  }
+
+  void type(const QString& text) {
+    for (QChar c : text) QTest::keyClicks(editor() != nullptr ? static_cast<QWidget*>(editor()) : grid(), QString(c));
+  }
+
+  // The fixture under the locale of its data row, shown on 16 December.
+  bool startWithTheFixture() {
+    QFETCH(QString, locale);
+    QFETCH(QString, fixture);
+    const AnsiString localeFolder = AnsiString(RESPITO_LOCALE_DIR) + "/" + locale.toStdString();
+    struct stat info {};
+    if (::stat(localeFolder.c_str(), &info) != 0) return false;
+    ::setenv("LOCPATH", RESPITO_LOCALE_DIR, 1);
+    FormatSettings = FormatSettingsFromLocale(locale.toStdString().c_str());
+    ::unsetenv("LOCPATH");
+    original = ReadFileBytes(AnsiString(RESPITO_FIXTURES) + "/" + fixture.toStdString());
+    WriteFileBytes(recordFile(), original);
+    startForms();
+    Form1->show();
+    Form1->MonthCalendar1->setSelectedDate(QDate(2026, 12, 16));
+    return true;
+  }
+
+  // The fixture's bytes with one memo text replaced.
+  AnsiString originalWith(const AnsiString& before, const AnsiString& after) const {
+    AnsiString bytes = original;
+    const std::size_t at = bytes.find("\x03" + before + "\x03");
+    return at == AnsiString::npos ? AnsiString() : bytes.replace(at + 1, before.size(), after);
+  }
+
+  AnsiString exportAs(QRadioButton* type, const char* name) {
+    const AnsiString file = home->root + "/" + name;
+    OutputForm->DateTimePicker1->setDate(QDate(2026, 12, 15));
+    OutputForm->DateTimePicker2->setDate(QDate(2026, 12, 16));
+    type->setChecked(true);
+    OutputForm->Edit1->setText(QString::fromStdString(file));
+    OutputForm->show();
+    OutputForm->btnOKClick();
+    return ReadFileBytes(file);
+  }
+
+  AnsiString original;
+
+ private slots:
+  void init() { setUpHome(); }
+  void cleanup() { tearDown(); }
+
+  void fixtures_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("fixture");
+    QTest::newRow("en_US") << "en_US.UTF-8" << "older-program-us.txt";
+    QTest::newRow("en_GB") << "en_GB.UTF-8" << "older-program-gb.txt";
+  }
+
+  void theDaySheetShowsEachMemo_data() { fixtures_data(); }
+  void theDaySheetShowsEachMemo() {
+    if (!startWithTheFixture()) QSKIP("the locale is not built (make locales)");
+    QCOMPARE(grid()->Cell(1, 0), QString("Call back"));
+    QCOMPARE(grid()->Cell(1, 2), Taxi);
+    QCOMPARE(grid()->Cell(1, 10), Cafe);
+    for (int row : {1, 3, 4, 5, 6, 7, 8, 9, 11}) QCOMPARE(grid()->Cell(1, row), QString());
+    Form1->MonthCalendar1->setSelectedDate(QDate(2026, 12, 15));
+    QCOMPARE(grid()->Cell(1, 11), QString("Budget review"));
+    QCOMPARE(shown.size(), 0);
+  }
+
+  void aCommitKeepsTheKeyTextAndMakesNoSecondEntry_data() { fixtures_data(); }
+  void aCommitKeepsTheKeyTextAndMakesNoSecondEntry() {
+    if (!startWithTheFixture()) QSKIP("the locale is not built (make locales)");
+    press(0);
+    type("Called");
+    press(4);
+    QCOMPARE(recordBytes(), originalWith("Call back", "Called"));
+    QCOMPARE(MemoForm->Memos->Count, 4);
+    Form1->MonthCalendar1->setSelectedDate(QDate(2026, 12, 15));
+    Form1->MonthCalendar1->setSelectedDate(QDate(2026, 12, 16));
+    QCOMPARE(grid()->Cell(1, 0), QString("Called"));
+  }
+
+  void windows1252BytesStayUntilTheMemoIsChanged_data() { fixtures_data(); }
+  void windows1252BytesStayUntilTheMemoIsChanged() {
+    if (!startWithTheFixture()) QSKIP("the locale is not built (make locales)");
+    // Looked at in the grid and in the editor, left as it was.
+    press(10);
+    press(2);
+    QString inTheEditor;
+    QTimer::singleShot(0, MemoForm, [&inTheEditor] {
+      inTheEditor = MemoForm->Memo1->toPlainText();
+      QTest::mouseClick(MemoForm->Button1, Qt::LeftButton);
+    });
+    doubleClick(2);
+    QCOMPARE(inTheEditor, Taxi);
+    QCOMPARE(recordBytes(), original);
+    // A save of another slot writes them as they were.
+    press(1);
+    type("Unrelated");
+    press(4);
+    const AnsiString unrelated = FormsFixture::keyOf(2026, 12, 16, 8) + "\x03Unrelated\x03";
+    const AnsiString taxi = "Taxi to L'HA\x9F-LES-ROSES, 12\x80";
+    const AnsiString withUnrelated = originalWith(taxi, taxi + "\x03" + unrelated.substr(0, unrelated.size() - 1));
+    QCOMPARE(recordBytes(), withUnrelated);
+    // Changed in the grid, the memo is written in UTF-8 under its old key.
+    press(10);
+    QTest::keyClick(grid(), Qt::Key_F2);
+    QVERIFY(editor() != nullptr);
+    QTest::keyClick(editor(), Qt::Key_End);
+    type(" and Bo");
+    press(4);
+    AnsiString expected = withUnrelated;
+    const std::size_t at = expected.find("Caf\xE9 with Ana");
+    expected.replace(at, 13, "Caf\xC3\xA9 with Ana and Bo");
+    QCOMPARE(recordBytes(), expected);
+  }
+
+  void theExportsAndFindMemosShowTheTexts_data() { fixtures_data(); }
+  void theExportsAndFindMemosShowTheTexts() {
+    if (!startWithTheFixture()) QSKIP("the locale is not built (make locales)");
+    const AnsiString cafe = "Caf\xC3\xA9 with Ana", taxi = "Taxi to L'HA\xC5\xB8-LES-ROSES, 12\xE2\x82\xAC";
+    const AnsiString csv = exportAs(OutputForm->rbExcel, "memos.csv");
+    QVERIFY2(csv.find("," + cafe + "\r\n") != AnsiString::npos, csv.c_str());
+    QVERIFY2(csv.find(",\"" + taxi + "\"\r\n") != AnsiString::npos, csv.c_str());
+    QVERIFY(csv.find("Budget review") != AnsiString::npos);
+    const AnsiString text = exportAs(OutputForm->rbText, "memos.txt");
+    QVERIFY2(text.find(" " + cafe + "\r\n") != AnsiString::npos, text.c_str());
+    const AnsiString calendar = exportAs(OutputForm->rbCalendar, "memos.ics");
+    QVERIFY2(calendar.find("SUMMARY:" + cafe + "\r\n") != AnsiString::npos, calendar.c_str());
+    QVERIFY2(calendar.find("SUMMARY:Taxi to L'HA\xC5\xB8-LES-ROSES\\, 12\xE2\x82\xAC\r\n") != AnsiString::npos,
+             calendar.c_str());
+    QCOMPARE(recordBytes(), original);
+
+    Form1->Find1->trigger();
+    QTest::keyClicks(Form1->FindForm->SearchText, "cafe");
+    QCOMPARE(Form1->FindForm->Results->count(), 1);
+    QVERIFY(Form1->FindForm->Results->item(0)->text().endsWith(Cafe));
+  }
+};
+
+RESPITO_FORMS_TEST_MAIN(OlderProgramFileTest)
+#include "OlderProgramFileTest.moc"
