@@ -197,7 +197,7 @@ int32_t CDaybook::setEntry(TDateTime time, const AnsiString& memo) {
   }
   CTimeText* position = FindPosition(time);
   CTimeText* entry = new CTimeText(memo, time);
-  countDay(entry, 1);
+  indexEntry(entry, 1);
   entry->Next = position->Next;
   position->Next = entry;
   return ++Count;
@@ -212,7 +212,7 @@ int32_t CDaybook::DeleteMemo(TDateTime time) {
 }
 
 void CDaybook::removeEntry(CTimeText* entry) {
-  countDay(entry, -1);
+  indexEntry(entry, -1);
   CTimeText* previous = Head;
   while (previous->Next != entry) previous = previous->Next;
   previous->Next = entry->Next;
@@ -251,7 +251,7 @@ int32_t CDaybook::Clear() {
 }
 
 // Before the entry is linked in, or after it is taken out.
-void CDaybook::countDay(CTimeText* entry, int32_t change) {
+void CDaybook::indexEntry(CTimeText* entry, int32_t change) {
   refreshIndexes();
   ++generation_;
   TDateTime time = 0;

@@ -91,7 +91,7 @@ class CDaybook {
   void applyUnsaved();
   void keepUnreadableCopy();
   void reportReading() const;
-  void countDay(CTimeText* entry, int32_t change);
+  void indexEntry(CTimeText* entry, int32_t change);
   void refreshIndexes() const;
   void indexEntries() const;
 
