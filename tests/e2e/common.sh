@@ -7,7 +7,13 @@ LOCALES=$(cd "${2:?the folder of the built locales}" && pwd)
 
 WORK=$(mktemp -d /tmp/respito-e2e-XXXXXX)
 cleanup() {
-  [ -n "${APP_PID:-}" ] && kill "$APP_PID" 2>/dev/null || true
+  # The program saves and quits on SIGTERM: it is let finish before its X
+  # server goes, so that nothing of it outlives the test.
+  if [ -n "${APP_PID:-}" ] && kill "$APP_PID" 2>/dev/null; then
+    for _ in $(seq 50); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL "$APP_PID" 2>/dev/null || true
+    wait "$APP_PID" 2>/dev/null || true
+  fi
   [ -n "${ATSPI_PID:-}" ] && kill "$ATSPI_PID" 2>/dev/null || true
   [ -n "${BUS_PID:-}" ] && kill "$BUS_PID" 2>/dev/null || true
   [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null || true
@@ -30,13 +36,19 @@ unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 
 fail() {
   echo "FAIL: $*" >&2
+  if [ -s "$WORK/xvfb.log" ]; then
+    echo "The X server said:" >&2
+    tail -n 20 "$WORK/xvfb.log" >&2
+  fi
   exit 1
 }
 
 # Starts an X server on a display number it picks itself: two tests that
-# looked for a free number at once could pick the same one.
+# looked for a free number at once could pick the same one. It never resets:
+# a server resets when its last client leaves, and the first client of the
+# test, coming right after the check below, could meet it mid-reset.
 start_x() {
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
   XVFB_PID=$!
   for _ in $(seq 100); do
     [ -s "$WORK/display" ] && break
