@@ -30,37 +30,6 @@
 class DaySheetTest : public FormsFixture {
   Q_OBJECT
 
-  TStringGrid* grid() const { return Form1->StringGrid1; }
-
-  QPoint cellCentre(int row, int column = 1) const {
-    return grid()->visualItemRect(grid()->item(row, column)).center();
-  }
-
-  void press(int row, int column = 1) { QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, cellCentre(row, column)); }
-
-  // What a double-click sends: a press and release, then the second press as
-  // a double-click, then its release.
-  void doubleClick(int row, int column = 1) {
-    const QPoint at = cellCentre(row, column);
-    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, at);
-    QMouseEvent second(QEvent::MouseButtonDblClick, at, grid()->viewport()->mapToGlobal(at), Qt::LeftButton,
-                       Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(grid()->viewport(), &second);
-    QTest::mouseRelease(grid()->viewport(), Qt::LeftButton, {}, at);
-  }
-
-  // The open in-place editor; closed ones linger until deleted later.
-  QLineEdit* editor() const {
-    for (QLineEdit* line : grid()->findChildren<QLineEdit*>())
-      if (line->isVisible()) return line;
-    return nullptr;
-  }
-
-  // Types as a user does: the first key opens the in-place editor, the rest go to it.
-  void type(const QString& text) {
-    for (QChar c : text) QTest::keyClicks(editor() != nullptr ? static_cast<QWidget*>(editor()) : grid(), QString(c));
-  }
-
   void clearCell() {
     QTest::keyClick(grid(), Qt::Key_F2);
     QVERIFY(editor() != nullptr);

@@ -1,8 +1,13 @@
 #include "FormsFixture.h"
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+
 #include "platform/Application.h"
 #include "platform/Registry.h"
 #include "ui/MainForm.h"
+#include "ui/TStringGrid.h"
 #include "ui/Startup.h"
 
 TApplication& testApplication() { return *static_cast<TApplication*>(QCoreApplication::instance()); }
@@ -40,4 +45,33 @@ AnsiString FormsFixture::recordBytes() const { return ReadFileBytes(recordFile()
 
 AnsiString FormsFixture::keyOf(int year, int month, int day, int hour) {
   return DateTimeToStr(EncodeDate(year, month, day) + EncodeTime(hour, 0, 0, 0));
+}
+
+TStringGrid* FormsFixture::grid() const { return Form1->StringGrid1; }
+
+QPoint FormsFixture::cellCentre(int row, int column) const {
+  return grid()->visualItemRect(grid()->item(row, column)).center();
+}
+
+void FormsFixture::press(int row, int column) {
+  QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, cellCentre(row, column));
+}
+
+void FormsFixture::doubleClick(int row, int column) {
+  const QPoint at = cellCentre(row, column);
+  QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, at);
+  QMouseEvent second(QEvent::MouseButtonDblClick, at, grid()->viewport()->mapToGlobal(at), Qt::LeftButton,
+                     Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(grid()->viewport(), &second);
+  QTest::mouseRelease(grid()->viewport(), Qt::LeftButton, {}, at);
+}
+
+QLineEdit* FormsFixture::editor() const {
+  for (QLineEdit* line : grid()->findChildren<QLineEdit*>())
+    if (line->isVisible()) return line;
+  return nullptr;
+}
+
+void FormsFixture::type(const QString& text) {
+  for (QChar c : text) QTest::keyClicks(editor() != nullptr ? static_cast<QWidget*>(editor()) : grid(), QString(c));
 }

@@ -11,6 +11,9 @@
 #include "support/TempHome.h"
 #include "ui/Forms.h"
 
+class QLineEdit;
+class TStringGrid;
+
 struct ShownMessage {
   QString text;
   QString caption;
@@ -32,6 +35,18 @@ class FormsFixture : public QObject {
   AnsiString recordBytes() const;
   // The key text of a slot of a day of the fixed clock's year.
   static AnsiString keyOf(int year, int month, int day, int hour);
+
+  // The day sheet's grid, driven as a user drives it.
+  TStringGrid* grid() const;
+  QPoint cellCentre(int row, int column = 1) const;
+  void press(int row, int column = 1);
+  // What a double-click sends: a press and release, then the second press as
+  // a double-click, then its release.
+  void doubleClick(int row, int column = 1);
+  // The open in-place editor; closed ones linger until deleted later.
+  QLineEdit* editor() const;
+  // Types as a user does: the first key opens the in-place editor, the rest go to it.
+  void type(const QString& text);
 
   std::unique_ptr<TempHome> home;
   QList<ShownMessage> shown;

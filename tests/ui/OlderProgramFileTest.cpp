@@ -30,32 +30,6 @@ const QString Taxi = QString::fromUtf8("Taxi to L'HA\u0178-LES-ROSES, 12\u20ac")
 class OlderProgramFileTest : public FormsFixture {
   Q_OBJECT
 
-  TStringGrid* grid() const { return Form1->StringGrid1; }
-
-  void press(int row) {
-    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, grid()->visualItemRect(grid()->item(row, 1)).center());
-  }
-
-  // A press and release, then the second press as a double-click.
-  void doubleClick(int row) {
-    const QPoint at = grid()->visualItemRect(grid()->item(row, 1)).center();
-    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, at);
-    QMouseEvent second(QEvent::MouseButtonDblClick, at, grid()->viewport()->mapToGlobal(at), Qt::LeftButton,
-                       Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(grid()->viewport(), &second);
-    QTest::mouseRelease(grid()->viewport(), Qt::LeftButton, {}, at);
-  }
-
-  QLineEdit* editor() const {
-    for (QLineEdit* line : grid()->findChildren<QLineEdit*>())
-      if (line->isVisible()) return line;
-    return nullptr;
-  }
-
-  void type(const QString& text) {
-    for (QChar c : text) QTest::keyClicks(editor() != nullptr ? static_cast<QWidget*>(editor()) : grid(), QString(c));
-  }
-
   // The fixture under the locale of its data row, shown on 16 December.
   bool startWithTheFixture() {
     QFETCH(QString, locale);
