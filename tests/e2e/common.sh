@@ -113,10 +113,11 @@ start_program() {
   APP_PID=$!
 }
 
-# Waits for a visible window with this exact name and prints its id.
+# Waits for a visible window with this exact name and prints its id; a
+# loaded machine can take many seconds to start a Qt program.
 wait_window() {
   local id
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) || true
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.1
