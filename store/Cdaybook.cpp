@@ -657,10 +657,7 @@ AnsiString CDaybook::OutputPeriod(int type, bool withDate, bool withTime, TDateT
     if (withDate) result += DateToStr(time) + separator;
     if (withTime) result += TimeToStr(time) + separator;
     // One listing, one character set: the older program's texts in UTF-8 too.
-    if (IsUtf8(entry->Text))
-      result += entry->Text;
-    else
-      result += Utf8Of(entry->Text);
+    result += Utf8Of(entry->Text);
     result += "\r\n";
   }
   return result;

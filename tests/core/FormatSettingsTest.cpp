@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <sys/stat.h>
 
+#include "support/BuiltLocales.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -41,20 +42,6 @@ INSTANTIATE_TEST_SUITE_P(
                       Translation{"%T", false, "hh:mm:ss", ':'}, Translation{"%I:%M:%S %p", false, "hh:mm:ss AMPM", ':'},
                       Translation{"%p %I:%M:%S", false, "AMPM hh:mm:ss", ':'}, Translation{"%H.%M.%S", false, "hh:mm:ss", '.'},
                       Translation{"%H:%M", false, nullptr, 0}, Translation{"%I:%M:%S", false, nullptr, 0}));
-
-// Locales are made by the build with localedef into its own folder; a
-// machine without them skips these checks.
-TFormatSettings fromBuiltLocale(const char* name) {
-  ::setenv("LOCPATH", RESPITO_LOCALE_DIR, 1);
-  TFormatSettings settings = FormatSettingsFromLocale(name);
-  ::unsetenv("LOCPATH");
-  return settings;
-}
-
-bool localeBuilt(const char* name) {
-  struct stat info {};
-  return ::stat((AnsiString(RESPITO_LOCALE_DIR) + "/" + name).c_str(), &info) == 0;
-}
 
 struct LocaleCase {
   const char* locale;

@@ -7,6 +7,7 @@
 
 #include "platform/AnsiText.h"
 #include "store/Cdaybook.h"
+#include "support/BuiltLocales.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -15,18 +16,6 @@ TDateTime at(int day, int hour) { return EncodeDate(2026, 12, day) + EncodeTime(
 
 // What the memo editor and the grid give the store for a slot.
 TDateTime committed(TDateTime slot) { return StrToDateTime(DateTimeToStr(slot)); }
-
-TFormatSettings fromBuiltLocale(const char* name) {
-  ::setenv("LOCPATH", RESPITO_LOCALE_DIR, 1);
-  TFormatSettings settings = FormatSettingsFromLocale(name);
-  ::unsetenv("LOCPATH");
-  return settings;
-}
-
-bool localeBuilt(const char* name) {
-  struct stat info {};
-  return ::stat((AnsiString(RESPITO_LOCALE_DIR) + "/" + name).c_str(), &info) == 0;
-}
 
 const AnsiString Cafe1252 = "Caf\xE9 with Ana";
 const AnsiString Taxi1252 = "Taxi to L'HA\x9F-LES-ROSES, 12\x80";
