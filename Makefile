@@ -13,6 +13,9 @@ PACKAGES = cmake g++ clang libclang-rt-14-dev make pkg-config libgtest-dev libbe
            libxss-dev libwayland-dev wayland-protocols dbus-daemon faketime at-spi2-core python3-pyatspi strace python3-icalendar python3-vobject \
            qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n \
            dpkg-dev debhelper lintian
+# The cross-build of the core for 64-bit Windows and Wine to run its tests;
+# wine64 alone runs 64-bit programs, so no i386 architecture is needed.
+WINDOWS_PACKAGES = g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64 wine64 xz-utils
 # Locales the tests read their date and time formats from.
 TEST_LOCALES = en_US en_GB de_DE fi_FI nb_NO
 
@@ -20,12 +23,18 @@ FUZZ_BUILD   ?= $(BUILD)/fuzz
 FUZZ_SECONDS ?= 60
 FUZZERS       = datetime record registry
 
-.PHONY: all deps build run test test-core test-asan locales fuzz package clean
+.PHONY: all deps deps-windows install-packages build run test test-core test-asan locales fuzz package clean
 
 all: build
 
 deps:
-	@missing=""; for p in $(PACKAGES); do \
+	@$(MAKE) --no-print-directory install-packages WANTED="$(PACKAGES)"
+
+deps-windows:
+	@$(MAKE) --no-print-directory install-packages WANTED="$(WINDOWS_PACKAGES)"
+
+install-packages:
+	@missing=""; for p in $(WANTED); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \

@@ -23,13 +23,19 @@ constexpr const char* InstanceLockName = ".respito.lock";
 // The running executable's full path; tests may set another one ("" restores).
 AnsiString ExeName();
 void SetExeName(const AnsiString& path);
+// The running executable's path as the system reports it.
+AnsiString RunningProgramPath();
 // The program's path from what the system reports of the running program.
 AnsiString ProgramPathOf(const AnsiString& reported);
 
-// The folder the record file lives in, with its trailing "/": the
+// The folder the record file lives in, with its trailing separator: the
 // executable's own folder where it may be written (a portable copy),
-// otherwise $XDG_DATA_HOME/respito/, made when missing.
+// otherwise UserDataFolder(), made when missing.
 AnsiString DataFolder();
+// The user's own folder for the program's data, with its trailing separator:
+// $XDG_DATA_HOME/respito/ (~/.local/share/respito/ by default); on Windows
+// %LOCALAPPDATA%\Respito\.
+AnsiString UserDataFolder();
 // Why the executable's folder may not keep the record file ("" when it may):
 // the user cannot write it, it is a shared temporary folder such as /tmp,
 // where anyone could put a record file of their own in its place, another
@@ -51,6 +57,9 @@ FolderAccess AccessOf(const AnsiString& folder);
 // folder, or the folder of a link's target, is open to others, or a link
 // lies where others may have put it. Such links are never followed.
 AnsiString UnsafeFileReason(const AnsiString& fileName);
+// The folder an XDG variable names, without a trailing "/"; where it is unset
+// or relative, the fallback under HOME, or "" when there is none.
+AnsiString XdgFolder(const char* variable, const char* fallbackUnderHome);
 // $XDG_CONFIG_HOME, or ~/.config, without a trailing "/".
 AnsiString ConfigHome();
 

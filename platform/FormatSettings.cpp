@@ -1,14 +1,8 @@
 #include "platform/FormatSettings.h"
 
-#include <langinfo.h>
-#include <locale.h>
-
 TFormatSettings FormatSettings;
 
-namespace {
-
-// Expands the composite strftime fields into their parts.
-AnsiString expandComposites(const AnsiString& format, const AnsiString& twelveHourFormat) {
+AnsiString ExpandComposites(const AnsiString& format, const AnsiString& twelveHourFormat) {
   AnsiString out;
   for (std::size_t i = 0; i < format.size(); ++i) {
     if (format[i] != '%' || i + 1 >= format.size()) {
@@ -32,10 +26,8 @@ AnsiString expandComposites(const AnsiString& format, const AnsiString& twelveHo
   return out;
 }
 
-}  // namespace
-
 bool TranslateDateFormat(const AnsiString& strftimeFormat, AnsiString& pattern, char& separator) {
-  AnsiString format = expandComposites(strftimeFormat, AnsiString());
+  AnsiString format = ExpandComposites(strftimeFormat, AnsiString());
   AnsiString out;
   char sep = 0;
   int fields = 0;
@@ -69,7 +61,7 @@ bool TranslateDateFormat(const AnsiString& strftimeFormat, AnsiString& pattern, 
 }
 
 bool TranslateTimeFormat(const AnsiString& strftimeFormat, AnsiString& pattern, char& separator) {
-  AnsiString format = expandComposites(strftimeFormat, AnsiString());
+  AnsiString format = ExpandComposites(strftimeFormat, AnsiString());
   AnsiString out;
   char sep = 0;
   bool hour = false, minute = false, twelveHour = false, designator = false;
@@ -107,31 +99,4 @@ bool TranslateTimeFormat(const AnsiString& strftimeFormat, AnsiString& pattern, 
   pattern = out;
   separator = sep;
   return true;
-}
-
-TFormatSettings FormatSettingsFromLocale(const char* localeName) {
-  TFormatSettings settings;
-  locale_t locale = newlocale(LC_TIME_MASK, localeName, static_cast<locale_t>(0));
-  if (locale == static_cast<locale_t>(0)) return settings;
-  AnsiString dateFormat = nl_langinfo_l(D_FMT, locale);
-  AnsiString timeFormat = nl_langinfo_l(T_FMT, locale);
-  AnsiString twelveHourFormat = nl_langinfo_l(T_FMT_AMPM, locale);
-  AnsiString am = nl_langinfo_l(AM_STR, locale);
-  AnsiString pm = nl_langinfo_l(PM_STR, locale);
-  freelocale(locale);
-
-  AnsiString pattern;
-  char separator = 0;
-  if (TranslateDateFormat(dateFormat, pattern, separator)) {
-    settings.ShortDateFormat = pattern;
-    settings.DateSeparator = separator;
-  }
-  if (timeFormat.find("%r") != AnsiString::npos) timeFormat = expandComposites(timeFormat, twelveHourFormat);
-  if (TranslateTimeFormat(timeFormat, pattern, separator)) {
-    settings.LongTimeFormat = pattern;
-    settings.TimeSeparator = separator;
-  }
-  if (!am.empty()) settings.TimeAMString = am;
-  if (!pm.empty()) settings.TimePMString = pm;
-  return settings;
 }

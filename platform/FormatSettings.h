@@ -25,3 +25,6 @@ TFormatSettings FormatSettingsFromLocale(const char* localeName = "");
 // returns false when a field has no counterpart (an era, a month name).
 bool TranslateDateFormat(const AnsiString& strftimeFormat, AnsiString& pattern, char& separator);
 bool TranslateTimeFormat(const AnsiString& strftimeFormat, AnsiString& pattern, char& separator);
+// Expands the composite strftime fields (%D, %F, %T, %R, and %r as the
+// locale's twelveHourFormat writes it) into their parts.
+AnsiString ExpandComposites(const AnsiString& format, const AnsiString& twelveHourFormat);
