@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "breaks/IdleSources.h"
-#include "platform/ElapsedClock.h"
+#include "platform/MonotonicClock.h"
 
 namespace {
 

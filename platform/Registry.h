@@ -23,8 +23,6 @@ class TRegistry {
   TRegistry& operator=(const TRegistry&) = delete;
 
   HKEY RootKey = HKEY_CURRENT_USER;
-  uint32_t Access = KEY_ALL_ACCESS;
-  bool LazyWrite = true;
 
   // A path that begins with "\" is taken from the root, any other from the
   // current key. Opening asks for full access, which a store the user may not

@@ -8,7 +8,7 @@
 #include <QSpinBox>
 #include <cstdint>
 
-#include "platform/ElapsedClock.h"
+#include "platform/MonotonicClock.h"
 
 #include "settings/Csetting.h"
 #include "ui/Forms.h"

@@ -26,7 +26,7 @@
 #include "breaks/AwayWatch.h"
 #include "breaks/fBreakForm.h"
 #include "platform/Application.h"
-#include "platform/ElapsedClock.h"
+#include "platform/MonotonicClock.h"
 #include "platform/FileStream.h"
 #include "settings/Csetting.h"
 #include "settings/fSettingForm.h"

@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 
 #include "platform/Application.h"
-#include "platform/ElapsedClock.h"
+#include "platform/MonotonicClock.h"
 #include "platform/FileStream.h"
 
 AnsiString ReadFileBytes(const AnsiString& fileName) {

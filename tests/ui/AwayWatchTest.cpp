@@ -14,7 +14,7 @@
 
 #include "FormsFixture.h"
 #include "breaks/AwayWatch.h"
-#include "platform/ElapsedClock.h"
+#include "platform/MonotonicClock.h"
 #include "settings/Csetting.h"
 #include "settings/fSettingForm.h"
 #include "ui/MainForm.h"

@@ -12,7 +12,7 @@
 
 #include "FormsFixture.h"
 #include "breaks/fBreakForm.h"
-#include "platform/ElapsedClock.h"
+#include "platform/MonotonicClock.h"
 #include "platform/Registry.h"
 #include "settings/Csetting.h"
 #include "settings/fSettingForm.h"

@@ -1,4 +1,4 @@
-#include "platform/ElapsedClock.h"
+#include "platform/MonotonicClock.h"
 
 #include <ctime>
 #include <utility>
