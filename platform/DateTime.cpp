@@ -25,7 +25,11 @@ TDateTime systemNow() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &now.tv_sec);
+#else
   localtime_r(&now.tv_sec, &local);
+#endif
   return EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) +
          EncodeTime(local.tm_hour, local.tm_min, local.tm_sec < 60 ? local.tm_sec : 59,
                     static_cast<int>(now.tv_nsec / 1000000));

@@ -59,6 +59,11 @@ bool FileIdentity::operator==(const FileIdentity& other) const {
          modifiedSeconds == other.modifiedSeconds && modifiedNanoseconds == other.modifiedNanoseconds;
 }
 
+FileIdentity WriteWholeFile(const AnsiString& fileName, const AnsiString& text) {
+  TFileLock lock(fileName);
+  return ReplaceFile(lock, text);
+}
+
 void SetReadHook(ReadHook hook) { readHook = hook; }
 
 void SetWriteFault(WriteFault fault) { writeFault = fault; }

@@ -24,6 +24,10 @@ struct FileIdentity {
   bool operator!=(const FileIdentity& other) const { return !(*this == other); }
 };
 
+// Whether the path names anything, also a link that leads nowhere; a name
+// that cannot be looked at for another reason than its absence counts too.
+bool NameExists(const AnsiString& fileName);
+
 // The identity of the file a path names, links followed.
 FileIdentity IdentityOf(const AnsiString& fileName);
 
@@ -64,7 +68,11 @@ class TFileStream {
 
  private:
   AnsiString fileName_;
+#ifdef _WIN32
+  void* handle_ = nullptr;
+#else
   int fd_ = -1;
+#endif
 };
 
 // The exclusive lock of a file that is about to be replaced, held from before
@@ -90,7 +98,14 @@ class TFileLock {
  private:
   AnsiString fileName_;
   AnsiString target_;
+#ifdef _WIN32
+  // Windows renames nothing over a file that is open: the replace lets go
+  // of the lock's handle at the last moment.
+  friend FileIdentity ReplaceFile(const TFileLock& lock, const AnsiString& text);
+  mutable void* handle_ = nullptr;
+#else
   int fd_ = -1;
+#endif
 };
 
 // Replaces the locked file with the text so that at every instant the file is
@@ -112,7 +127,7 @@ void RemoveSaveLeftovers(const AnsiString& fileName);
 using WriteFault = int64_t (*)(int64_t requested);
 void SetWriteFault(WriteFault fault);
 
-// flock as the file system offers it. Tests put in one that behaves as a
+// POSIX only: flock as the file system offers it. Tests put in one that behaves as a
 // network file system's does; nullptr restores the system's.
 using LockFunction = int (*)(int fd, int operation);
 void SetLockFunction(LockFunction function);

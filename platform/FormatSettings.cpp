@@ -100,3 +100,115 @@ bool TranslateTimeFormat(const AnsiString& strftimeFormat, AnsiString& pattern, 
   separator = sep;
   return true;
 }
+
+namespace {
+
+// The next field of a Windows picture: a run of one letter, or a literal in
+// single quotes (whose text is returned with the quotes taken off).
+struct PictureField {
+  char letter = 0;  // 0 for a literal character or text
+  std::size_t count = 0;
+  AnsiString literal;
+};
+
+bool nextPictureField(const AnsiString& picture, std::size_t& at, PictureField& field) {
+  if (at >= picture.size()) return false;
+  field = PictureField();
+  const char c = picture[at];
+  if (c == '\'') {
+    const std::size_t close = picture.find('\'', at + 1);
+    field.literal = picture.substr(at + 1, close == AnsiString::npos ? AnsiString::npos : close - at - 1);
+    at = close == AnsiString::npos ? picture.size() : close + 1;
+    return true;
+  }
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+    std::size_t end = at;
+    while (end < picture.size() && picture[end] == c) ++end;
+    field.letter = c;
+    field.count = end - at;
+    at = end;
+    return true;
+  }
+  field.literal = AnsiString(1, c);
+  ++at;
+  return true;
+}
+
+}  // namespace
+
+bool TranslateWindowsDateFormat(const AnsiString& picture, AnsiString& pattern, char& separator) {
+  AnsiString out;
+  char sep = 0;
+  int fields = 0;
+  bool day = false, month = false, year = false;
+  PictureField field;
+  for (std::size_t at = 0; nextPictureField(picture, at, field);) {
+    if (field.letter != 0) {
+      switch (field.letter) {
+        case 'd':
+          // Three or four letters are the day's name, which keys never carry.
+          if (field.count > 2) return false;
+          out += AnsiString(field.count, 'd');
+          day = true;
+          break;
+        case 'M':
+          if (field.count > 2) return false;
+          out += AnsiString(field.count, 'm');
+          month = true;
+          break;
+        case 'y': out += field.count <= 2 ? "yy" : "yyyy"; year = true; break;
+        default: return false;
+      }
+      ++fields;
+      continue;
+    }
+    if (fields == 0 || fields == 3) continue;  // nothing written before or after the date
+    for (char c : field.literal) {
+      if (c == ' ' && sep != ' ') continue;
+      if (sep == 0) sep = c;
+      if (c != sep) return false;
+      out += '/';
+    }
+  }
+  if (fields != 3 || !day || !month || !year || sep == 0) return false;
+  pattern = out;
+  separator = sep;
+  return true;
+}
+
+bool TranslateWindowsTimeFormat(const AnsiString& picture, AnsiString& pattern, char& separator) {
+  AnsiString out;
+  char sep = 0;
+  bool hour = false, minute = false, seconds = false, twelveHour = false, designator = false;
+  PictureField field;
+  for (std::size_t at = 0; nextPictureField(picture, at, field);) {
+    if (field.letter != 0) {
+      if (field.count > 2) return false;
+      switch (field.letter) {
+        case 'h': out += AnsiString(field.count, 'h'); hour = twelveHour = true; break;
+        case 'H': out += AnsiString(field.count, 'h'); hour = true; break;
+        case 'm': out += AnsiString(field.count, 'm'); minute = true; break;
+        case 's': out += AnsiString(field.count, 's'); seconds = true; break;
+        case 't': out += "AMPM"; designator = true; break;
+        default: return false;
+      }
+      continue;
+    }
+    for (char c : field.literal) {
+      if (c == ' ') {
+        out += ' ';
+        continue;
+      }
+      if (sep == 0) sep = c;
+      if (c != sep) return false;
+      out += ':';
+    }
+  }
+  // The key texts and the readers always carry seconds.
+  if (!hour || !minute || !seconds || sep == 0 || twelveHour != designator) return false;
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  while (!out.empty() && out.front() == ' ') out.erase(0, 1);
+  pattern = out;
+  separator = sep;
+  return true;
+}

@@ -18,13 +18,19 @@ struct TFormatSettings {
 // The settings in force; read from the locale at start, set directly by tests.
 extern TFormatSettings FormatSettings;
 
-// The settings of the named LC_TIME locale ("" for the user's own), with the
+// The settings of the named locale ("" for the user's own): an LC_TIME
+// locale, on Windows a locale name such as "en-US". With the
 // defaults above wherever the locale gives nothing this program can use.
 TFormatSettings FormatSettingsFromLocale(const char* localeName = "");
 // Translates strftime date and time formats into the patterns above;
 // returns false when a field has no counterpart (an era, a month name).
 bool TranslateDateFormat(const AnsiString& strftimeFormat, AnsiString& pattern, char& separator);
 bool TranslateTimeFormat(const AnsiString& strftimeFormat, AnsiString& pattern, char& separator);
+// The same for the pictures of Windows' regional settings (LOCALE_SSHORTDATE
+// "M/d/yyyy", LOCALE_STIMEFORMAT "h:mm:ss tt"); texts in single quotes are
+// literals.
+bool TranslateWindowsDateFormat(const AnsiString& picture, AnsiString& pattern, char& separator);
+bool TranslateWindowsTimeFormat(const AnsiString& picture, AnsiString& pattern, char& separator);
 // Expands the composite strftime fields (%D, %F, %T, %R, and %r as the
 // locale's twelveHourFormat writes it) into their parts.
 AnsiString ExpandComposites(const AnsiString& format, const AnsiString& twelveHourFormat);

@@ -51,13 +51,22 @@ AnsiString LowerCase(const AnsiString& text) {
   return result;
 }
 
+namespace {
+#ifdef _WIN32
+// Windows takes both slashes, and a drive's colon ends its part of a path.
+constexpr const char* PathDelimiters = "\\/:";
+#else
+constexpr const char* PathDelimiters = "/";
+#endif
+}  // namespace
+
 AnsiString ExtractFilePath(const AnsiString& fileName) {
-  std::size_t slash = fileName.rfind('/');
+  std::size_t slash = fileName.find_last_of(PathDelimiters);
   return slash == AnsiString::npos ? AnsiString() : fileName.substr(0, slash + 1);
 }
 
 AnsiString ExtractFileExt(const AnsiString& fileName) {
-  std::size_t slash = fileName.rfind('/');
+  std::size_t slash = fileName.find_last_of(PathDelimiters);
   std::size_t dot = fileName.rfind('.');
   if (dot == AnsiString::npos || (slash != AnsiString::npos && dot < slash)) return AnsiString();
   return fileName.substr(dot);

@@ -13,7 +13,6 @@
 #include <thread>
 #include <utility>
 #include <vector>
-#include <sys/stat.h>
 
 #include "platform/AnsiText.h"
 #include "platform/Application.h"
@@ -93,11 +92,6 @@ bool sameFormats(const TFormatSettings& one, const TFormatSettings& other) {
   return one.ShortDateFormat == other.ShortDateFormat && one.DateSeparator == other.DateSeparator &&
          one.LongTimeFormat == other.LongTimeFormat && one.TimeSeparator == other.TimeSeparator &&
          one.TimeAMString == other.TimeAMString && one.TimePMString == other.TimePMString;
-}
-
-bool fileExists(const AnsiString& fileName) {
-  struct stat info {};
-  return ::lstat(fileName.c_str(), &info) == 0 || errno != ENOENT;
 }
 
 }  // namespace
@@ -425,7 +419,7 @@ int32_t CDaybook::ReadFromDisk() {
   } catch (const EFOpenError&) {
     // Only a missing file is made anew; one that exists but cannot be read
     // is left exactly as it is.
-    if (fileExists(fileName)) throw EFCreateError(FillIn(Translate("TFileStream", "Cannot create file %1"), {fileName}));
+    if (NameExists(fileName)) throw EFCreateError(FillIn(Translate("TFileStream", "Cannot create file %1"), {fileName}));
     stream.reset(new TFileStream(fileName, fmCreate));
   }
   const int64_t takenAt = FileClockNow();
@@ -632,7 +626,7 @@ void CDaybook::reportReading() const {
                           ApplicationTitle, MB_OK);
   const AnsiString ignoredFile = ExtractFilePath(ExeName()) + "record.txt";
   const AnsiString why = ExeFolderUnusable(ExtractFilePath(ExeName()));
-  if (!why.empty() && ignoredFile != fileName && fileExists(ignoredFile))
+  if (!why.empty() && ignoredFile != fileName && NameExists(ignoredFile))
     ApplicationMessageBox(
         FillIn(Translate("CDaybook", "%1 is not used, because %2; memos are kept in %3."), {ignoredFile, why, fileName}),
         ApplicationTitle, MB_OK);

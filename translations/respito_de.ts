@@ -600,6 +600,10 @@ Möchten Sie sie ersetzen?</translation>
         <translation>Sie dürfen die Einstellungsdatei %1 nicht schreiben.</translation>
     </message>
     <message>
+        <source>The registry key %1 cannot be opened: %2.</source>
+        <translation>Der Registrierungsschlüssel %1 kann nicht geöffnet werden: %2.</translation>
+    </message>
+    <message>
         <source>The settings file %1 cannot be used, because %2.</source>
         <translation>Die Einstellungsdatei %1 kann nicht verwendet werden, weil %2.</translation>
     </message>

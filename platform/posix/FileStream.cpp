@@ -138,6 +138,11 @@ int64_t FileClockNow() {
   return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
+bool NameExists(const AnsiString& fileName) {
+  struct stat info {};
+  return ::lstat(fileName.c_str(), &info) == 0 || errno != ENOENT;
+}
+
 FileIdentity IdentityOf(const AnsiString& fileName) {
   struct stat info {};
   if (::stat(fileName.c_str(), &info) != 0) return FileIdentity();
@@ -314,11 +319,6 @@ FileIdentity ReplaceFile(const TFileLock& lock, const AnsiString& text) {
   ::close(folder);
   if (synced != 0 && error != EINVAL) throw CannotWrite(fileName, reason(error));
   return written;
-}
-
-FileIdentity WriteWholeFile(const AnsiString& fileName, const AnsiString& text) {
-  TFileLock lock(fileName);
-  return ReplaceFile(lock, text);
 }
 
 void RemoveSaveLeftovers(const AnsiString& fileName) {

@@ -4,8 +4,14 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/mount.h>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <random>
+
+#include "support/WindowsSystem.h"
+#else
+#include <sys/mount.h>
+#endif
 
 #include "platform/Application.h"
 #include "platform/MonotonicClock.h"
@@ -52,6 +58,40 @@ TFormatSettings IsoDotFormat() {
   return f;
 }
 
+#ifdef _WIN32
+namespace {
+
+void setVariable(const char* name, const AnsiString& value) { ::_putenv_s(name, value.c_str()); }
+
+}  // namespace
+
+TempHome::TempHome() : savedFormat_(FormatSettings) {
+  std::random_device seed;
+  const std::filesystem::path base = std::filesystem::temp_directory_path();
+  for (int attempt = 0; root.empty(); ++attempt) {
+    const AnsiString name = "respito-test-" + std::to_string(seed() % 1000000000u);
+    const std::filesystem::path folder = base / name;
+    if (std::filesystem::create_directory(folder)) {
+      root = folder.string();
+      registryName_ = name;
+    }
+    if (attempt == 100) std::abort();
+  }
+  appDir = root + "\\app\\";
+  exeName = appDir + "respito.exe";
+  MakeFolders(root + "\\app");
+  MakeFolders(root + "\\home\\AppData\\Local");
+  MakeFolders(root + "\\home\\AppData\\Roaming");
+  setVariable("USERPROFILE", root + "\\home");
+  setVariable("LOCALAPPDATA", root + "\\home\\AppData\\Local");
+  setVariable("APPDATA", root + "\\home\\AppData\\Roaming");
+  RedirectRegistry(registryName_, true);
+  SetExeName(exeName);
+  FormatSettings = BritishFormat();
+  SetFixedNow(EncodeDate(2026, 12, 15) + EncodeTime(10, 30, 0, 0));
+  SetFixedMonotonic(MonotonicStart);
+}
+#else
 TempHome::TempHome() : savedFormat_(FormatSettings) {
   const char* base = std::getenv("TMPDIR");
   AnsiString pattern = AnsiString(base != nullptr && *base == '/' ? base : "/tmp") + "/respito-test-XXXXXX";
@@ -71,8 +111,12 @@ TempHome::TempHome() : savedFormat_(FormatSettings) {
   SetFixedNow(EncodeDate(2026, 12, 15) + EncodeTime(10, 30, 0, 0));
   SetFixedMonotonic(MonotonicStart);
 }
+#endif
 
 TempHome::~TempHome() {
+#ifdef _WIN32
+  RedirectRegistry(registryName_, false);
+#endif
   SetClock(nullptr);
   SetMonotonicClock(nullptr);
   SetExeName("");
@@ -82,6 +126,12 @@ TempHome::~TempHome() {
   std::filesystem::remove_all(root, ignored);
 }
 
+#ifdef _WIN32
+// Mounting a small file system needs an administrator and a tool of its own.
+SmallDisk::SmallDisk(const AnsiString& where, int) : folder(where) { MakeFolders(folder); }
+
+SmallDisk::~SmallDisk() {}
+#else
 SmallDisk::SmallDisk(const AnsiString& where, int kilobytes) : folder(where) {
   MakeFolders(folder);
   // A private mode: a world-writable mount would count as a shared folder.
@@ -92,6 +142,7 @@ SmallDisk::SmallDisk(const AnsiString& where, int kilobytes) : folder(where) {
 SmallDisk::~SmallDisk() {
   if (mounted) ::umount2(folder.c_str(), MNT_DETACH);
 }
+#endif
 
 void TempHome::SetFixedNow(TDateTime now) {
   SetClock([now] { return now; });

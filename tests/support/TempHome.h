@@ -27,9 +27,9 @@ class TempHome {
   TempHome(const TempHome&) = delete;
   TempHome& operator=(const TempHome&) = delete;
 
-  AnsiString root;      // the folder itself, with no trailing "/"
-  AnsiString appDir;    // where the executable is taken to live, with "/"
-  AnsiString exeName;   // appDir + "respito"
+  AnsiString root;      // the folder itself, with no trailing separator
+  AnsiString appDir;    // where the executable is taken to live, with its separator
+  AnsiString exeName;   // appDir + "respito" ("respito.exe" on Windows)
 
   // Moves the clock to a fixed instant.
   static void SetFixedNow(TDateTime now);
@@ -40,6 +40,11 @@ class TempHome {
 
  private:
   TFormatSettings savedFormat_;
+#ifdef _WIN32
+  // The registry key that stands in for HKEY_CURRENT_USER and
+  // HKEY_LOCAL_MACHINE while the test runs.
+  AnsiString registryName_;
+#endif
 };
 
 // A file system of a few kilobytes that fills up for real; mounting needs

@@ -1,0 +1,12 @@
+// What the Windows tests ask of the system directly, apart from the
+// platform's headers, whose names <windows.h> would clash with.
+#pragma once
+
+#include <string>
+
+// The user's and the machine's registry are keys of the test's own while it
+// runs (under HKEY_CURRENT_USER\Software\RespitoTests\<name>), so that no
+// test reads or writes the real ones.
+void RedirectRegistry(const std::string& name, bool on);
+// The name of the user's locale, such as "en-US".
+std::string UserLocaleName();
