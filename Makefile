@@ -4,6 +4,14 @@
 
 BUILD      ?= build
 ASAN_BUILD ?= $(BUILD)/asan
+WINDOWS_BUILD ?= $(BUILD)/windows
+# Qt for 64-bit Windows, cross-built from Debian's sources, and the script
+# that builds it where the archive is missing.
+TOOLCHAINS ?= $(CURDIR)/../shared/toolchains
+QT_WINDOWS_ARCHIVE = $(TOOLCHAINS)/qt-6.4.2-mingw64.tar.xz
+# Debian puts no wine64 on the PATH.
+WINE = /usr/lib/wine/wine64
+WINESERVER = /usr/lib/wine/wineserver
 JOBS       ?= $(shell nproc)
 
 PACKAGES = cmake g++ clang libclang-rt-14-dev make pkg-config libgtest-dev libbenchmark-dev locales \
@@ -23,7 +31,7 @@ FUZZ_BUILD   ?= $(BUILD)/fuzz
 FUZZ_SECONDS ?= 60
 FUZZERS       = datetime record registry
 
-.PHONY: all deps deps-windows install-packages build run test test-core test-asan locales fuzz package clean
+.PHONY: all deps deps-windows install-packages build run test test-core test-asan test-windows windows-qt locales fuzz package clean
 
 all: build
 
@@ -62,6 +70,7 @@ run: build
 test: build locales
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 	$(MAKE) test-asan
+	$(MAKE) test-windows
 
 # The core and the forms again, under AddressSanitizer and UBSan; the
 # end-to-end tests run the normal build only.
@@ -72,6 +81,37 @@ test-asan: deps locales
 	cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) -E '^(e2e_|install)'
+
+# The core cross-built for 64-bit Windows with MinGW-w64 and its tests run
+# under Wine, in a Wine prefix and a HOME of their own in the build folder,
+# with a US-English user locale (Wine takes it from LC_ALL, and its
+# character set for file names from the system's locale of that name: the
+# one the build makes, through LOCPATH). Only that
+# prefix's wineserver is ended. A failing test fails make test.
+test-windows: deps-windows locales windows-qt
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRESPITO_CORE_ONLY=ON
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target core_tests
+	@prefix=$(CURDIR)/$(WINDOWS_BUILD)/wineprefix; home=$(CURDIR)/$(WINDOWS_BUILD)/wine-home; mkdir -p $$home; \
+	export WINEPREFIX=$$prefix HOME=$$home WINEDEBUG=-all LOCPATH=$(CURDIR)/$(BUILD)/locales LC_ALL=en_US.UTF-8 \
+	  RESPITO_USER_LOCALE=en-US; \
+	[ -f $$prefix/system.reg ] || $(WINE) wineboot -i >/dev/null 2>&1 || { echo "wineboot failed"; exit 1; }; \
+	$(WINE) $(WINDOWS_BUILD)/tests/core_tests.exe --gtest_brief=1; result=$$?; \
+	$(WINESERVER) -k 2>/dev/null; \
+	[ $$result = 0 ] && echo "Windows core tests passed under $$($(WINE) --version)" || echo "Windows core tests FAILED under Wine"; \
+	exit $$result
+
+# The Qt for Windows that the program's Windows build links, unpacked into
+# the build folder; where the archive is missing it is built from Debian's
+# sources, which takes long, and make says so.
+windows-qt:
+	@if [ -f $(WINDOWS_BUILD)/qt/.unpacked ]; then exit 0; fi; \
+	mkdir -p $(WINDOWS_BUILD)/qt; \
+	if [ ! -f $(QT_WINDOWS_ARCHIVE) ]; then \
+	  echo "*** $(QT_WINDOWS_ARCHIVE) is missing: building Qt for Windows with build-qt-mingw.sh (about 40 minutes on 2 cores) ***"; \
+	  ( cd $(TOOLCHAINS) && ./build-qt-mingw.sh ) || exit 1; \
+	fi; \
+	tar -xJf $(QT_WINDOWS_ARCHIVE) -C $(WINDOWS_BUILD)/qt && touch $(WINDOWS_BUILD)/qt/.unpacked
 
 # Runs each libFuzzer harness for FUZZ_SECONDS, starting from the committed
 # corpus; what it finds new is left in $(FUZZ_BUILD)/corpus-*.
