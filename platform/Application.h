@@ -40,7 +40,8 @@ AnsiString UserDataFolder();
 // the user cannot write it, it is a shared temporary folder such as /tmp,
 // where anyone could put a record file of their own in its place, another
 // user could replace the files in it, or it lies under /usr, where the
-// installed program lives.
+// installed program lives. On Windows: the user cannot write it, or it lies
+// under %LOCALAPPDATA%\Programs\, where a per-user installation lives.
 AnsiString ExeFolderUnusable(const AnsiString& folder);
 
 // Who besides the user (and root) may add names to a folder.
@@ -52,15 +53,16 @@ enum class FolderAccess {
   // Others may replace what is in it.
   Open,
 };
+// Windows keeps this in access control lists: every folder counts as private.
 FolderAccess AccessOf(const AnsiString& folder);
 // Why the user's data may not be kept in that file ("" when it may): its
 // folder, or the folder of a link's target, is open to others, or a link
 // lies where others may have put it. Such links are never followed.
 AnsiString UnsafeFileReason(const AnsiString& fileName);
-// The folder an XDG variable names, without a trailing "/"; where it is unset
-// or relative, the fallback under HOME, or "" when there is none.
+// Linux: the folder an XDG variable names, without a trailing "/"; where it
+// is unset or relative, the fallback under HOME, or "" when there is none.
 AnsiString XdgFolder(const char* variable, const char* fallbackUnderHome);
-// $XDG_CONFIG_HOME, or ~/.config, without a trailing "/".
+// $XDG_CONFIG_HOME, or ~/.config, without a trailing "/"; on Windows %APPDATA%.
 AnsiString ConfigHome();
 
 // Makes the folder and its parents, private to the user; false when it

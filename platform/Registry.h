@@ -1,6 +1,10 @@
-// The registry of the run time, kept in one text file in the REGEDIT4 format
-// at $XDG_CONFIG_HOME/respito/registry.reg. The Run key is the XDG autostart
-// folder: each of its values is a desktop entry that starts the value's path.
+// The registry of the run time. On Linux it is kept in one text file in the
+// REGEDIT4 format at $XDG_CONFIG_HOME/respito/registry.reg, and the Run key
+// is the XDG autostart folder: each of its values is a desktop entry that
+// starts the value's path. On Windows it is the real registry, where the keys
+// of HKEY_LOCAL_MACHINE live under HKEY_CURRENT_USER (only an administrator
+// may write the machine's), taken over from where the older program left them
+// at their first open.
 #pragma once
 
 #include <cstdint>
@@ -56,6 +60,8 @@ class TRegistry {
   void BeginUpdate();
   void EndUpdate();
 
+  // The settings file and the autostart folder; "" on Windows, which has
+  // neither.
   static AnsiString StoreFileName();
   static AnsiString AutostartFolder();
   // The Exec value of a desktop entry that runs exactly this program.

@@ -311,6 +311,11 @@ FileIdentity ReplaceFile(const TFileLock& lock, const AnsiString& text) {
         throw CannotCreate(fileName, target, reason(error));
       ::Sleep(20);
     }
+    // A file system may set the time of the last write when the file is
+    // closed: the identity is that of the file in its place, as long as it
+    // is still ours.
+    const FileIdentity inPlace = IdentityOf(target);
+    if (inPlace.exists && inPlace.device == written.device && inPlace.inode == written.inode) written = inPlace;
   } catch (...) {
     if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
     ::DeleteFileW(WideOf(temporary).c_str());

@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <fcntl.h>
-#include <sys/file.h>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <set>
+#include <vector>
+#ifndef _WIN32
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vector>
+#endif
 
 #include "platform/Application.h"
 #include "platform/FileStream.h"
@@ -104,7 +107,7 @@ TEST_F(RecordFile, AnUnorderedFileKeepsItsOrderAndANewMemoGoesWhereTheWalkStops)
 
 TEST_F(RecordFile, AnExistingFileThatCannotBeReadIsLeftAsItIs) {
   // A folder where the file should be cannot be read, nor replaced.
-  ASSERT_EQ(::mkdir(recordFile().c_str(), 0755), 0);
+  ASSERT_TRUE(MakeFolders(recordFile()));
   WriteFileBytes(recordFile() + "/inside", "kept");
   try {
     CDaybook book;
@@ -119,12 +122,19 @@ TEST_F(RecordFile, AnExistingFileThatCannotBeReadIsLeftAsItIs) {
 // reader sees meanwhile is whole, so the start never fails on the lock.
 TEST_F(RecordFile, AFileLockedByAWriterIsReadAndNeverEmptied) {
   WriteFileBytes(recordFile(), AnsiString("k\x03t\x03"));
+#ifdef _WIN32
+  // Another copy's lock, as it takes it before it replaces the file.
+  TFileLock writer(recordFile());
+#else
   const int writer = ::open(recordFile().c_str(), O_RDWR);
   ASSERT_EQ(::flock(writer, LOCK_EX), 0);
+#endif
   CDaybook book;
   EXPECT_EQ(book.Count, 1);
   EXPECT_EQ(ReadFileBytes(recordFile()), AnsiString("k\x03t\x03"));
+#ifndef _WIN32
   ::close(writer);
+#endif
 }
 
 TEST_F(RecordFile, ReadersShareTheFile) {
@@ -136,13 +146,20 @@ TEST_F(RecordFile, ReadersShareTheFile) {
 
 TEST_F(RecordFile, AFolderThatCannotBeWrittenRaisesTheCreationError) {
   WriteFileBytes(home.root + "/blocker", "x");
+#ifdef _WIN32
+  SetExeName(home.root + "\\blocker\\respito.exe");
+  ::_putenv_s("LOCALAPPDATA", (home.root + "\\blocker\\data").c_str());
+  const AnsiString expected = home.root + "\\blocker\\data\\Respito\\record.txt";
+#else
   SetExeName(home.root + "/blocker/respito");
   ::setenv("XDG_DATA_HOME", (home.root + "/blocker/data").c_str(), 1);
+  const AnsiString expected = home.root + "/blocker/data/respito/record.txt";
+#endif
   try {
     CDaybook book;
     FAIL();
   } catch (const EFCreateError& error) {
-    EXPECT_EQ(error.Message, "Cannot create file " + home.root + "/blocker/data/respito/record.txt");
+    EXPECT_EQ(error.Message, "Cannot create file " + expected);
   }
 }
 
@@ -205,6 +222,9 @@ TEST_F(RecordFile, AFullDiskIsAnErrorNamingTheFileAndTheOldFileStays) {
 // A helper process saves stores of known contents in a loop and is killed at
 // random moments; the record file must always be one of them, whole.
 TEST_F(RecordFile, AKilledSaveNeverLeavesAHalfWrittenFile) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the helper is started with fork and killed with SIGKILL, which are POSIX's";
+#else
   std::set<AnsiString> texts;
   std::vector<AnsiString> sources;
   for (int variant = 0; variant < 3; ++variant) {
@@ -239,6 +259,7 @@ TEST_F(RecordFile, AKilledSaveNeverLeavesAHalfWrittenFile) {
   RemoveSaveLeftovers(recordFile());
   for (const auto& entry : std::filesystem::directory_iterator(home.appDir))
     EXPECT_EQ(entry.path().filename(), "record.txt");
+#endif
 }
 
 }  // namespace
