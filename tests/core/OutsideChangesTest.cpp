@@ -5,14 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <random>
+#ifdef _WIN32
+#include "support/WindowsSystem.h"
+#else
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include "platform/Application.h"
 #include "platform/FileStream.h"
@@ -28,19 +34,24 @@ AnsiString entry(int day, int hour, const AnsiString& text) { return DateTimeToS
 // renamed over the old one.
 void replaceBehindTheStore(const AnsiString& fileName, const AnsiString& bytes) {
   WriteFileBytes(fileName + ".other", bytes);
-  ASSERT_EQ(::rename((fileName + ".other").c_str(), fileName.c_str()), 0);
+  std::error_code error;
+  std::filesystem::rename(fileName + ".other", fileName, error);
+  ASSERT_FALSE(error) << error.message();
 }
 
 class OutsideChanges : public TempHomeTest {
  protected:
   void TearDown() override {
+#ifndef _WIN32
     SetLockFunction(nullptr);
+#endif
     SetReadHook(nullptr);
     CDaybook::SetSettleDelay(200);
   }
   AnsiString recordFile() const { return home.appDir + "record.txt"; }
 };
 
+#ifndef _WIN32
 // A writer that renames its new file over the path just after our open and
 // before our lock: the lock must end on the file that is at the path.
 AnsiString renameBeforeLockFile;
@@ -100,21 +111,35 @@ TEST_F(OutsideChanges, TwoProgramsSavingAtOnceLoseNoMemo) {
   EXPECT_EQ(book.Count, 2 * Each);
 }
 
+#endif
+
+// Sets a file's time back to an earlier one, as a coarse clock leaves it.
+#ifdef _WIN32
+void setModified(const AnsiString& fileName, const FileIdentity& earlier) {
+  ASSERT_TRUE(SetModifiedTime(fileName, ModifiedAt(earlier)));
+}
+#else
+void setModified(const AnsiString& fileName, const FileIdentity& earlier) {
+  const struct timespec times[2] = {{earlier.modifiedSeconds, earlier.modifiedNanoseconds},
+                                    {earlier.modifiedSeconds, earlier.modifiedNanoseconds}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, fileName.c_str(), times, 0), 0);
+}
+#endif
+
 // On a file system whose clock steps by a second or two, another program's
 // rewrite of the same size right after ours leaves the identity as it was.
 TEST_F(OutsideChanges, ARewriteWithinOneTickOfACoarseClockIsSeen) {
   WriteFileBytes(recordFile(), entry(15, 7, "seven"));
   CDaybook book;
-  struct stat before {};
-  ASSERT_EQ(::stat(recordFile().c_str(), &before), 0);
+  const FileIdentity before = IdentityOf(recordFile());
+  ASSERT_TRUE(before.exists);
   WriteFileBytes(recordFile(), entry(15, 7, "SEVEN"));
-  const struct timespec times[2] = {before.st_atim, before.st_mtim};
-  ASSERT_EQ(::utimensat(AT_FDCWD, recordFile().c_str(), times, 0), 0);
-  ASSERT_EQ(IdentityOf(recordFile()).size, before.st_size);
+  setModified(recordFile(), before);
+  ASSERT_EQ(IdentityOf(recordFile()), before);
   EXPECT_TRUE(book.ReloadIfChanged());
   EXPECT_EQ(book.Find(at(15, 7))->Text, "SEVEN");
   WriteFileBytes(recordFile(), entry(15, 7, "Seven"));
-  ASSERT_EQ(::utimensat(AT_FDCWD, recordFile().c_str(), times, 0), 0);
+  setModified(recordFile(), before);
   book.SetMemo(at(15, 8), "ours");
   book.SaveToDisk();
   EXPECT_EQ(ReadFileBytes(recordFile()), entry(15, 8, "ours") + entry(15, 7, "Seven"));
@@ -127,6 +152,14 @@ AnsiString appendAfterReadFile;
 AnsiString appendAfterReadBytes;
 void appendAfterRead(const AnsiString& fileName) {
   if (appendAfterReadFile.empty() || fileName != appendAfterReadFile) return;
+#ifdef _WIN32
+  {
+    std::ofstream out(fileName, std::ios::binary | std::ios::app);
+    out << appendAfterReadBytes;
+    if (!out.flush()) ADD_FAILURE() << "append failed";
+  }
+  SetModifiedTime(fileName, FileClockNow() - 60 * int64_t(1000000000));
+#else
   const int fd = ::open(fileName.c_str(), O_WRONLY | O_APPEND);
   if (fd >= 0) {
     if (::write(fd, appendAfterReadBytes.data(), appendAfterReadBytes.size()) < 0) ADD_FAILURE() << "append failed";
@@ -137,6 +170,7 @@ void appendAfterRead(const AnsiString& fileName) {
     ::futimens(fd, times);
     ::close(fd);
   }
+#endif
   appendAfterReadFile.clear();
 }
 
@@ -170,6 +204,9 @@ void writeAfterEmptyRead(const AnsiString& fileName) {
 }
 
 TEST_F(OutsideChanges, AFileCaughtEmptiedWhileBeingWrittenIsReadOnceItIsWhole) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows renames nothing over a file that the save holds open while it reads it";
+#endif
   WriteFileBytes(recordFile(), entry(15, 7, "seven"));
   CDaybook book;
   WriteFileBytes(recordFile(), "");

@@ -33,3 +33,19 @@ std::string UserLocaleName() {
   for (int i = 0; i + 1 < length; ++i) text += static_cast<char>(name[i]);
   return text;
 }
+
+bool SetModifiedTime(const std::string& fileName, long long nanoseconds) {
+  const int length = ::MultiByteToWideChar(CP_UTF8, 0, fileName.c_str(), -1, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  ::MultiByteToWideChar(CP_UTF8, 0, fileName.c_str(), -1, wide.data(), length);
+  const HANDLE file = ::CreateFileW(wide.c_str(), FILE_WRITE_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  // FILETIME counts 100 ns from 1601.
+  const unsigned long long ticks = static_cast<unsigned long long>(nanoseconds / 100 + 116444736000000000LL);
+  FILETIME time{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+  const bool set = ::SetFileTime(file, nullptr, nullptr, &time) != 0;
+  ::CloseHandle(file);
+  return set;
+}

@@ -10,3 +10,6 @@
 void RedirectRegistry(const std::string& name, bool on);
 // The name of the user's locale, such as "en-US".
 std::string UserLocaleName();
+// Sets the time of a file's last write, in nanoseconds since 1970 (as
+// FileIdentity counts); false when the system refuses.
+bool SetModifiedTime(const std::string& fileName, long long nanoseconds);
