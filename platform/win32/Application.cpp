@@ -1,9 +1,11 @@
 #include "platform/Application.h"
-#include "platform/Translate.h"
-#include "platform/win32/WideText.h"
+
+#include <windows.h>
 
 #include <cwchar>
-#include <windows.h>
+
+#include "platform/Translate.h"
+#include "platform/win32/WideText.h"
 
 namespace {
 

@@ -1,12 +1,14 @@
 #include "platform/FileStream.h"
-#include "platform/FileStreamParts.h"
-#include "platform/Translate.h"
-#include "platform/win32/WideText.h"
+
+#include <windows.h>
 
 #include <cerrno>
 #include <cstring>
 #include <cwchar>
-#include <windows.h>
+
+#include "platform/FileStreamParts.h"
+#include "platform/Translate.h"
+#include "platform/win32/WideText.h"
 // <windows.h> names ReplaceFileW so; the run time's ReplaceFile is ours.
 #undef ReplaceFile
 
@@ -59,8 +61,8 @@ FileIdentity identityFrom(HANDLE file) {
 // Opens an existing file or makes one, and keeps the handle only for a file
 // on a disk: a pipe, a device or a folder is refused without waiting on it.
 HANDLE openRegular(const AnsiString& fileName, DWORD access, DWORD disposition) {
-  const HANDLE file = ::CreateFileW(WideOf(fileName).c_str(), access, ShareAll, nullptr, disposition,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file =
+      ::CreateFileW(WideOf(fileName).c_str(), access, ShareAll, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return file;
   BY_HANDLE_FILE_INFORMATION info{};
   if (::GetFileType(file) != FILE_TYPE_DISK || !::GetFileInformationByHandle(file, &info) ||
@@ -81,7 +83,7 @@ Locked lock(HANDLE file, bool exclusive) {
   const DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
   if (::LockFileEx(file, flags, 0, 1, 0, &at)) return Locked::Taken;
   return ::GetLastError() == ERROR_LOCK_VIOLATION || ::GetLastError() == ERROR_SHARING_VIOLATION ? Locked::HeldByAnother
-                                                                                                  : Locked::Failed;
+                                                                                                 : Locked::Failed;
 }
 
 bool missing(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
@@ -161,8 +163,8 @@ bool NameExists(const AnsiString& fileName) {
 FileIdentity IdentityOf(const AnsiString& fileName) {
   // No access asked: the identity can be read of a file another program
   // holds, and of one the user may only list.
-  const HANDLE file = ::CreateFileW(WideOf(fileName).c_str(), 0, ShareAll, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const HANDLE file =
+      ::CreateFileW(WideOf(fileName).c_str(), 0, ShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) return FileIdentity();
   const FileIdentity identity = identityFrom(file);
   ::CloseHandle(file);
@@ -184,7 +186,8 @@ TFileStream::TFileStream(const AnsiString& fileName, uint16_t mode) : fileName_(
     return;
   }
   HANDLE file = openRegular(fileName, GENERIC_READ, OPEN_EXISTING);
-  if (file == INVALID_HANDLE_VALUE) throw EFOpenError(FillIn(Translate("TFileStream", "Cannot open file %1"), {fileName}));
+  if (file == INVALID_HANDLE_VALUE)
+    throw EFOpenError(FillIn(Translate("TFileStream", "Cannot open file %1"), {fileName}));
   handle_ = file;
   // A writer holds its lock only while it replaces the file, which it does
   // by rename: what this handle reads stays whole.
@@ -212,8 +215,8 @@ int64_t TFileStream::Read(void* buffer, int64_t count) {
   while (done < count) {
     const int64_t rest = count - done;
     DWORD got = 0;
-    if (!::ReadFile(handleOf(handle_), into + done, static_cast<DWORD>(rest < (int64_t(1) << 30) ? rest : (int64_t(1) << 30)),
-                    &got, nullptr))
+    if (!::ReadFile(handleOf(handle_), into + done,
+                    static_cast<DWORD>(rest < (int64_t(1) << 30) ? rest : (int64_t(1) << 30)), &got, nullptr))
       throw CannotRead(fileName_, reason(::GetLastError()));
     if (got == 0) break;
     done += got;
@@ -277,7 +280,8 @@ FileIdentity ReplaceFile(const TFileLock& lock, const AnsiString& text) {
   AnsiString temporary;
   HANDLE file = INVALID_HANDLE_VALUE;
   for (unsigned attempt = 0; file == INVALID_HANDLE_VALUE; ++attempt) {
-    const unsigned long long seed = ::GetTickCount64() ^ (static_cast<unsigned long long>(::GetCurrentProcessId()) << 20) ^
+    const unsigned long long seed = ::GetTickCount64() ^
+                                    (static_cast<unsigned long long>(::GetCurrentProcessId()) << 20) ^
                                     (static_cast<unsigned long long>(attempt) * 0x9E3779B97F4A7C15ull);
     char name[7];
     for (int k = 0; k < 6; ++k) name[k] = "abcdefghijklmnopqrstuvwxyz0123456789"[(seed >> (k * 6)) % 36];

@@ -1,7 +1,8 @@
 #include "platform/FormatSettings.h"
-#include "platform/win32/WideText.h"
 
 #include <windows.h>
+
+#include "platform/win32/WideText.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "platform/Registry.h"
+
 #include "platform/Translate.h"
 #include "platform/win32/RegistryKeys.h"
 #include "platform/win32/WideText.h"
@@ -30,7 +31,9 @@ AnsiString normalisedPath(const AnsiString& path) {
 }
 
 AnsiString rootName(HKEY root) {
-  return root == HKEY_LOCAL_MACHINE ? "HKEY_LOCAL_MACHINE" : root == HKEY_CURRENT_USER ? "HKEY_CURRENT_USER" : "HKEY_" + IntToStr(root);
+  return root == HKEY_LOCAL_MACHINE  ? "HKEY_LOCAL_MACHINE"
+         : root == HKEY_CURRENT_USER ? "HKEY_CURRENT_USER"
+                                     : "HKEY_" + IntToStr(root);
 }
 
 AnsiString failedToSet(const AnsiString& name) {
@@ -84,7 +87,8 @@ bool TRegistry::OpenKey(const AnsiString& key, bool canCreate) {
   lastError_.clear();
   storeUnread_ = false;
   const AnsiString relative = normalisedPath(key);
-  AnsiString path = (!key.empty() && key[0] == '\\') || !open_ ? relative : normalisedPath(store_->path + "\\" + relative);
+  AnsiString path =
+      (!key.empty() && key[0] == '\\') || !open_ ? relative : normalisedPath(store_->path + "\\" + relative);
   if (RootKey != HKEY_CURRENT_USER && RootKey != HKEY_LOCAL_MACHINE) return false;
   // HKEY_LOCAL_MACHINE is writable by administrators only since Windows
   // Vista: every save would fail for everyone else. Its keys live in the
@@ -142,8 +146,10 @@ int32_t TRegistry::ReadInteger(const AnsiString& name) {
   uint32_t dword = 0;
   AnsiString text;
   const Type type = open_ ? RegistryKeys::Query(store_->key, name, dword, text) : Type::Missing;
-  if (type == Type::Missing) throw ERegistryException(FillIn(Translate("TRegistry", "Failed to get data for '%1'"), {name}));
-  if (type != Type::Dword) throw ERegistryException(FillIn(Translate("TRegistry", "Invalid data type for '%1'"), {name}));
+  if (type == Type::Missing)
+    throw ERegistryException(FillIn(Translate("TRegistry", "Failed to get data for '%1'"), {name}));
+  if (type != Type::Dword)
+    throw ERegistryException(FillIn(Translate("TRegistry", "Invalid data type for '%1'"), {name}));
   return static_cast<int32_t>(dword);
 }
 
@@ -151,8 +157,10 @@ AnsiString TRegistry::ReadString(const AnsiString& name) {
   uint32_t dword = 0;
   AnsiString text;
   const Type type = open_ ? RegistryKeys::Query(store_->key, name, dword, text) : Type::Missing;
-  if (type == Type::Missing) throw ERegistryException(FillIn(Translate("TRegistry", "Failed to get data for '%1'"), {name}));
-  if (type != Type::String) throw ERegistryException(FillIn(Translate("TRegistry", "Invalid data type for '%1'"), {name}));
+  if (type == Type::Missing)
+    throw ERegistryException(FillIn(Translate("TRegistry", "Failed to get data for '%1'"), {name}));
+  if (type != Type::String)
+    throw ERegistryException(FillIn(Translate("TRegistry", "Invalid data type for '%1'"), {name}));
   return text;
 }
 

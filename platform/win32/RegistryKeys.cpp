@@ -1,9 +1,11 @@
 #include "platform/win32/RegistryKeys.h"
-#include "platform/win32/WideText.h"
+
+#include <windows.h>
 
 #include <cstring>
 #include <vector>
-#include <windows.h>
+
+#include "platform/win32/WideText.h"
 
 namespace RegistryKeys {
 

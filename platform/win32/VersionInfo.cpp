@@ -1,9 +1,11 @@
 #include "platform/VersionInfo.h"
-#include "platform/win32/WideText.h"
+
+#include <windows.h>
 
 #include <cstring>
 #include <cwchar>
-#include <windows.h>
+
+#include "platform/win32/WideText.h"
 
 // The system's version block is UTF-16; the run time's callers take 8-bit
 // texts. The buffer holds a small header, the system's block, and after it

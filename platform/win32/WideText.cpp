@@ -22,9 +22,9 @@ AnsiString Utf8OfWide(const std::wstring& text) { return Utf8OfWide(text.data(),
 
 AnsiString SystemMessage(unsigned long error) {
   wchar_t* buffer = nullptr;
-  const DWORD length = ::FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
-      reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  const DWORD length =
+      ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
   AnsiString text = buffer != nullptr ? Utf8OfWide(buffer, length) : AnsiString();
   if (buffer != nullptr) ::LocalFree(buffer);
   // The system's sentences end in a full stop and a line break; the

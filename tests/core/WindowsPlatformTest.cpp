@@ -34,10 +34,14 @@ AnsiString valueIn(Root root, const AnsiString& key, const AnsiString& name) {
   const Type type = RegistryKeys::Query(open, name, dword, text);
   RegistryKeys::Close(open);
   switch (type) {
-    case Type::Dword: return "dword:" + IntToStr(dword);
-    case Type::String: return "sz:" + text;
-    case Type::Other: return "other";
-    default: return "missing";
+    case Type::Dword:
+      return "dword:" + IntToStr(dword);
+    case Type::String:
+      return "sz:" + text;
+    case Type::Other:
+      return "other";
+    default:
+      return "missing";
   }
 }
 
@@ -316,7 +320,9 @@ TEST(WindowsOlderProgram, ItsRecordFileShowsEachMemoAndANewMemoGetsItsKindOfKey)
   const AnsiString saved = ReadFileBytes(home.appDir + "record.txt");
   EXPECT_NE(saved.find("12/16/2026 8:00:00 AM\x03Standup\x03"), AnsiString::npos);
   // The older program's own entries stay byte for byte.
-  EXPECT_NE(saved.find("12/16/2026 7:00:00 AM\x03" "Call back\x03"), AnsiString::npos);
+  EXPECT_NE(saved.find("12/16/2026 7:00:00 AM\x03"
+                       "Call back\x03"),
+            AnsiString::npos);
   EXPECT_NE(saved.find("Caf\xE9 with Ana"), AnsiString::npos);
 }
 

@@ -1,7 +1,8 @@
 #include "support/WindowsSystem.h"
 
-#include <cstdlib>
 #include <windows.h>
+
+#include <cstdlib>
 
 void RedirectRegistry(const std::string& name, bool on) {
   const std::wstring own = L"Software\\RespitoTests\\" + std::wstring(name.begin(), name.end());
@@ -38,9 +39,9 @@ bool SetModifiedTime(const std::string& fileName, long long nanoseconds) {
   const int length = ::MultiByteToWideChar(CP_UTF8, 0, fileName.c_str(), -1, nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(length), L'\0');
   ::MultiByteToWideChar(CP_UTF8, 0, fileName.c_str(), -1, wide.data(), length);
-  const HANDLE file = ::CreateFileW(wide.c_str(), FILE_WRITE_ATTRIBUTES,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file =
+      ::CreateFileW(wide.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   // FILETIME counts 100 ns from 1601.
   const unsigned long long ticks = static_cast<unsigned long long>(nanoseconds / 100 + 116444736000000000LL);
