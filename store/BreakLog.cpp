@@ -55,9 +55,9 @@ constexpr std::size_t StampLength = 25;
 
 bool parseStamp(const char* at, TDateTime& local, int& offsetMinutes) {
   int year, month, day, hour, minute, second, offsetHours, offsetRest;
-  if (!digits(at, 4, year) || !expect(at, '-') || !digits(at, 2, month) || !expect(at, '-') ||
-      !digits(at, 2, day) || !expect(at, 'T') || !digits(at, 2, hour) || !expect(at, ':') ||
-      !digits(at, 2, minute) || !expect(at, ':') || !digits(at, 2, second))
+  if (!digits(at, 4, year) || !expect(at, '-') || !digits(at, 2, month) || !expect(at, '-') || !digits(at, 2, day) ||
+      !expect(at, 'T') || !digits(at, 2, hour) || !expect(at, ':') || !digits(at, 2, minute) || !expect(at, ':') ||
+      !digits(at, 2, second))
     return false;
   const char sign = *at++;
   if ((sign != '+' && sign != '-') || !digits(at, 2, offsetHours) || !expect(at, ':') || !digits(at, 2, offsetRest) ||
@@ -82,8 +82,7 @@ bool parseEvent(const char* begin, const char* end, BreakEvent& event) {
   }
   for (const CountedWords& counted : CountedEvents) {
     const std::size_t before = std::strlen(counted.before);
-    if (length <= before + 4 || std::memcmp(begin, counted.before, before) != 0 ||
-        std::memcmp(end - 4, " min", 4) != 0)
+    if (length <= before + 4 || std::memcmp(begin, counted.before, before) != 0 || std::memcmp(end - 4, " min", 4) != 0)
       continue;
     const char* at = begin + before;
     const int count = static_cast<int>(end - 4 - at);
@@ -123,8 +122,8 @@ int UtcOffsetMinutes(TDateTime local) {
     return 0;
   // mktime moves a time the clock skips past the gap; the fields it gives
   // back are the wall time of that instant.
-  const int64_t wallSeconds = static_cast<int64_t>(std::llround((date - UnixDayZero) * 86400)) +
-                              fields.tm_hour * 3600 + fields.tm_min * 60 + fields.tm_sec;
+  const int64_t wallSeconds = static_cast<int64_t>(std::llround((date - UnixDayZero) * 86400)) + fields.tm_hour * 3600 +
+                              fields.tm_min * 60 + fields.tm_sec;
   return static_cast<int>((wallSeconds - static_cast<int64_t>(instant)) / 60);
 }
 

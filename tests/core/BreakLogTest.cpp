@@ -1,13 +1,12 @@
-#include "store/BreakLog.h"
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
-#include <sys/stat.h>
 
 #include "platform/FileStream.h"
+#include "store/BreakLog.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -42,24 +41,24 @@ TEST_P(BreakEventLines, AreWrittenAsTheUserReadsThemAndReadBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Events, BreakEventLines,
-    ::testing::Values(
-        LineCase{event(BreakEventKind::NoticeShown, 0, HoldReason::FullScreen, TenOClock, 60),
-                 "2026-12-16T10:00:00+01:00 notice shown\n"},
-        LineCase{event(BreakEventKind::NoticeClicked, 0, HoldReason::FullScreen,
-                       EncodeDate(2026, 7, 1) + EncodeTime(9, 5, 7, 0), 120),
-                 "2026-07-01T09:05:07+02:00 notice clicked\n"},
-        LineCase{event(BreakEventKind::Postponed, 5, HoldReason::FullScreen, TenOClock, 0),
-                 "2026-12-16T10:00:00+00:00 postponed 5 min\n"},
-        LineCase{event(BreakEventKind::Held, 0, HoldReason::FullScreen, TenOClock, -300),
-                 "2026-12-16T10:00:00-05:00 held (full screen)\n"},
-        LineCase{event(BreakEventKind::Held, 0, HoldReason::Inhibited, TenOClock, -210),
-                 "2026-12-16T10:00:00-03:30 held (inhibited)\n"},
-        LineCase{event(BreakEventKind::Paused, 120, HoldReason::FullScreen, TenOClock, 330),
-                 "2026-12-16T10:00:00+05:30 paused 120 min\n"},
-        LineCase{event(BreakEventKind::PausedUntilTomorrow, 0, HoldReason::FullScreen, EncodeDate(2026, 12, 31) + EncodeTime(23, 59, 59, 0), 60),
-                 "2026-12-31T23:59:59+01:00 paused until tomorrow\n"},
-        LineCase{event(BreakEventKind::Away, 25, HoldReason::FullScreen, TenOClock, 60),
-                 "2026-12-16T10:00:00+01:00 away 25 min\n"}));
+    ::testing::Values(LineCase{event(BreakEventKind::NoticeShown, 0, HoldReason::FullScreen, TenOClock, 60),
+                               "2026-12-16T10:00:00+01:00 notice shown\n"},
+                      LineCase{event(BreakEventKind::NoticeClicked, 0, HoldReason::FullScreen,
+                                     EncodeDate(2026, 7, 1) + EncodeTime(9, 5, 7, 0), 120),
+                               "2026-07-01T09:05:07+02:00 notice clicked\n"},
+                      LineCase{event(BreakEventKind::Postponed, 5, HoldReason::FullScreen, TenOClock, 0),
+                               "2026-12-16T10:00:00+00:00 postponed 5 min\n"},
+                      LineCase{event(BreakEventKind::Held, 0, HoldReason::FullScreen, TenOClock, -300),
+                               "2026-12-16T10:00:00-05:00 held (full screen)\n"},
+                      LineCase{event(BreakEventKind::Held, 0, HoldReason::Inhibited, TenOClock, -210),
+                               "2026-12-16T10:00:00-03:30 held (inhibited)\n"},
+                      LineCase{event(BreakEventKind::Paused, 120, HoldReason::FullScreen, TenOClock, 330),
+                               "2026-12-16T10:00:00+05:30 paused 120 min\n"},
+                      LineCase{event(BreakEventKind::PausedUntilTomorrow, 0, HoldReason::FullScreen,
+                                     EncodeDate(2026, 12, 31) + EncodeTime(23, 59, 59, 0), 60),
+                               "2026-12-31T23:59:59+01:00 paused until tomorrow\n"},
+                      LineCase{event(BreakEventKind::Away, 25, HoldReason::FullScreen, TenOClock, 60),
+                               "2026-12-16T10:00:00+01:00 away 25 min\n"}));
 
 // Lines of another version, of another program or cut short are passed over;
 // those around them are read.
@@ -91,7 +90,8 @@ TEST(BreakLogText, BadLinesArePassedOver) {
     const AnsiString text = good + line + "\n" + good;
     const std::vector<BreakEvent> events = ParseBreakLog(text);
     EXPECT_EQ(events.size(), 2u) << line;
-    for (const BreakEvent& e : events) EXPECT_EQ(e, event(BreakEventKind::NoticeShown, 0, HoldReason::FullScreen, TenOClock, 60));
+    for (const BreakEvent& e : events)
+      EXPECT_EQ(e, event(BreakEventKind::NoticeShown, 0, HoldReason::FullScreen, TenOClock, 60));
     // A bad last line without its line end is passed over as well.
     EXPECT_EQ(ParseBreakLog(good + line).size(), 1u) << line;
   }

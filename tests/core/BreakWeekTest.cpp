@@ -1,11 +1,10 @@
-#include "store/BreakWeek.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <sstream>
 
 #include "platform/Translate.h"
+#include "store/BreakWeek.h"
 
 namespace {
 
@@ -66,10 +65,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Stretches 1, 39, 140 (to when the absence began) and 210 minutes.
         DayCase{"AFullDay", FullDay, 5, 3, 1, 210},
         DayCase{"TimeAwayCountsForNothingWithTheIdleResetOff", FullDay, 0, 2, 1, 380},
-        DayCase{"TimeAwayShorterThanTheIdleResetIsNoBreak", "09:00 notice shown\n10:00 away 4 min\n11:00 notice clicked\n",
-                5, 1, 0, 120},
-        DayCase{"TimeAwayOfExactlyTheIdleResetIsABreak", "09:00 notice shown\n10:00 away 5 min\n11:00 notice shown\n", 5, 1,
-                0, 60},
+        DayCase{"TimeAwayShorterThanTheIdleResetIsNoBreak",
+                "09:00 notice shown\n10:00 away 4 min\n11:00 notice clicked\n", 5, 1, 0, 120},
+        DayCase{"TimeAwayOfExactlyTheIdleResetIsABreak", "09:00 notice shown\n10:00 away 5 min\n11:00 notice shown\n",
+                5, 1, 0, 60},
         DayCase{"TheNightIsNoBreak", "08:00 away 600 min\n10:00 notice clicked\n", 5, 1, 0, 120},
         DayCase{"AnAbsenceFromMidnightOnIsOfTheDay", "00:30 away 30 min\n", 5, 1, 0, 0},
         DayCase{"EventsOutOfOrderAreTakenInTheirTimeOrder", "11:00 notice clicked\n09:00 notice shown\n", 5, 1, 0, 120},

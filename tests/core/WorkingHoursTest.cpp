@@ -1,8 +1,8 @@
-#include "settings/WorkingHours.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
+
+#include "settings/WorkingHours.h"
 
 namespace {
 
@@ -59,23 +59,32 @@ INSTANTIATE_TEST_SUITE_P(
         HoursCase{"OffLateAtNight", Off, "2026-12-15 23:59:59", true, "2026-12-15 23:59:59", "2026-12-16 00:00"},
         HoursCase{"BeforeTheStart", OfficeDays, "2026-12-14 06:59:59", false, "2026-12-14 07:00", "2026-12-15 07:00"},
         HoursCase{"AtTheStart", OfficeDays, "2026-12-14 07:00", true, "2026-12-14 07:00", "2026-12-15 07:00"},
-        HoursCase{"JustBeforeTheEnd", OfficeDays, "2026-12-14 17:59:59", true, "2026-12-14 17:59:59", "2026-12-15 07:00"},
+        HoursCase{"JustBeforeTheEnd", OfficeDays, "2026-12-14 17:59:59", true, "2026-12-14 17:59:59",
+                  "2026-12-15 07:00"},
         HoursCase{"AtTheEnd", OfficeDays, "2026-12-14 18:00", false, "2026-12-15 07:00", "2026-12-15 07:00"},
         HoursCase{"FridayEvening", OfficeDays, "2026-12-18 18:30", false, "2026-12-21 07:00", "2026-12-21 07:00"},
         HoursCase{"Saturday", OfficeDays, "2026-12-19 10:00", false, "2026-12-21 07:00", "2026-12-21 07:00"},
         HoursCase{"SundayNight", OfficeDays, "2026-12-20 23:59", false, "2026-12-21 07:00", "2026-12-21 07:00"},
         HoursCase{"NightShiftEvening", NightShifts, "2026-12-14 23:00", true, "2026-12-14 23:00", "2026-12-15 22:00"},
         // After midnight the night still belongs to the evening it began on.
-        HoursCase{"NightShiftAfterMidnight", NightShifts, "2026-12-15 02:00", true, "2026-12-15 02:00", "2026-12-15 22:00"},
-        HoursCase{"FridaysNightOnSaturday", NightShifts, "2026-12-19 05:59", true, "2026-12-19 05:59", "2026-12-21 22:00"},
+        HoursCase{"NightShiftAfterMidnight", NightShifts, "2026-12-15 02:00", true, "2026-12-15 02:00",
+                  "2026-12-15 22:00"},
+        HoursCase{"FridaysNightOnSaturday", NightShifts, "2026-12-19 05:59", true, "2026-12-19 05:59",
+                  "2026-12-21 22:00"},
         HoursCase{"FridaysNightOver", NightShifts, "2026-12-19 06:00", false, "2026-12-21 22:00", "2026-12-21 22:00"},
-        HoursCase{"NoNightFromSaturday", NightShifts, "2026-12-19 23:00", false, "2026-12-21 22:00", "2026-12-21 22:00"},
+        HoursCase{"NoNightFromSaturday", NightShifts, "2026-12-19 23:00", false, "2026-12-21 22:00",
+                  "2026-12-21 22:00"},
         HoursCase{"NoNightFromSunday", NightShifts, "2026-12-21 02:00", false, "2026-12-21 22:00", "2026-12-22 22:00"},
-        HoursCase{"WholeDayFromItsMidnight", WholeWeekends, "2026-12-19 00:00", true, "2026-12-19 00:00", "2026-12-20 00:00"},
-        HoursCase{"WholeDayToItsEnd", WholeWeekends, "2026-12-20 23:59:59", true, "2026-12-20 23:59:59", "2026-12-26 00:00"},
-        HoursCase{"BeforeTheWholeDays", WholeWeekends, "2026-12-18 23:59", false, "2026-12-19 00:00", "2026-12-19 00:00"},
-        HoursCase{"UntilMidnightLate", UntilMidnight, "2026-12-14 23:59:59", true, "2026-12-14 23:59:59", "2026-12-21 08:00"},
-        HoursCase{"UntilMidnightOver", UntilMidnight, "2026-12-15 00:00", false, "2026-12-21 08:00", "2026-12-21 08:00"}),
+        HoursCase{"WholeDayFromItsMidnight", WholeWeekends, "2026-12-19 00:00", true, "2026-12-19 00:00",
+                  "2026-12-20 00:00"},
+        HoursCase{"WholeDayToItsEnd", WholeWeekends, "2026-12-20 23:59:59", true, "2026-12-20 23:59:59",
+                  "2026-12-26 00:00"},
+        HoursCase{"BeforeTheWholeDays", WholeWeekends, "2026-12-18 23:59", false, "2026-12-19 00:00",
+                  "2026-12-19 00:00"},
+        HoursCase{"UntilMidnightLate", UntilMidnight, "2026-12-14 23:59:59", true, "2026-12-14 23:59:59",
+                  "2026-12-21 08:00"},
+        HoursCase{"UntilMidnightOver", UntilMidnight, "2026-12-15 00:00", false, "2026-12-21 08:00",
+                  "2026-12-21 08:00"}),
     [](const ::testing::TestParamInfo<HoursCase>& info) { return info.param.name; });
 
 struct Clamped {
@@ -104,8 +113,7 @@ TEST_P(WorkingHoursValues, AreClampedIntoTheirRange) {
 INSTANTIATE_TEST_SUITE_P(Stores, WorkingHoursValues,
                          ::testing::Values(Clamped{-1, 0, 0, EveryDay}, Clamped{0, 0, 0, DefaultWorkDays},
                                            Clamped{1, 1, 1, MondayBit}, Clamped{0x60, 0x60, 0x60, 0x60},
-                                           Clamped{0x80, 0x80, 0x80, DefaultWorkDays},
-                                           Clamped{1439, 1439, 1439, 0x1F}, Clamped{1440, 1439, 1440, 0x20},
-                                           Clamped{0x7FFFFFFF, 1439, 1440, EveryDay}));
+                                           Clamped{0x80, 0x80, 0x80, DefaultWorkDays}, Clamped{1439, 1439, 1439, 0x1F},
+                                           Clamped{1440, 1439, 1440, 0x20}, Clamped{0x7FFFFFFF, 1439, 1440, EveryDay}));
 
 }  // namespace
