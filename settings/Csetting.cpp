@@ -10,8 +10,8 @@ const char* const SettingsKey = "\\Software\\Varnholt\\Daybook";
 const char* const RunKey = "\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\";
 }  // namespace
 
-// Absent values are the choices as they were before the values came, so an
-// older store keeps its breaks as they were.
+// Stores of earlier versions lack these: their breaks come at any hour, as
+// before, and are held over a full screen, where nobody wants a notice.
 void CSetting::setBreakChoices(TRegistry* key) {
   const auto read = [key](const char* name, int32_t absent) {
     return key != nullptr && key->ValueExists(name) ? key->ReadInteger(name) : absent;
