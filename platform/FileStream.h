@@ -119,6 +119,13 @@ FileIdentity ReplaceFile(const TFileLock& lock, const AnsiString& text);
 // The same with a lock of its own.
 FileIdentity WriteWholeFile(const AnsiString& fileName, const AnsiString& text);
 
+// Adds the bytes to the end of the file with one write on a descriptor open
+// for appending, so that a crash leaves a line whole or not there at all. A
+// new file is private to the user. Raises EFCreateError "Cannot create file
+// %s" when the file cannot be opened, EWriteError when the bytes cannot be
+// stored whole; a part that was stored is cut off again.
+void AppendToFile(const AnsiString& fileName, const AnsiString& bytes);
+
 // Removes what a save of this file left behind when it was killed half-way.
 void RemoveSaveLeftovers(const AnsiString& fileName);
 

@@ -1,5 +1,7 @@
 #include "settings/Csetting.h"
 
+#include <algorithm>
+
 #include "platform/Application.h"
 #include "platform/Translate.h"
 
@@ -7,6 +9,19 @@ namespace {
 const char* const SettingsKey = "\\Software\\Varnholt\\Daybook";
 const char* const RunKey = "\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\";
 }  // namespace
+
+// Stores of earlier versions lack these: their breaks come at any hour, as
+// before, and are held over a full screen, where nobody wants a notice.
+void CSetting::setBreakChoices(TRegistry* key) {
+  const auto read = [key](const char* name, int32_t absent) {
+    return key != nullptr && key->ValueExists(name) ? key->ReadInteger(name) : absent;
+  };
+  WorkOnly = std::clamp(read("WorkOnly", 0), 0, 1);
+  WorkFrom = WorkingHours::ClampFrom(read("WorkFrom", DefaultWorkFrom));
+  WorkTo = WorkingHours::ClampTo(read("WorkTo", DefaultWorkTo));
+  WorkDays = WorkingHours::ClampDays(read("WorkDays", DefaultWorkDays));
+  HoldBreaks = std::clamp(read("HoldBreaks", 1), 0, 1);
+}
 
 CSetting::CSetting() : Registry(new TRegistry) {
   try {
@@ -29,6 +44,7 @@ void CSetting::Load() {
     Delay = 30;
     AutoRun = 1;
     IdleReset = DefaultIdleReset;
+    setBreakChoices(nullptr);
     if (Registry->OpenKey(SettingsKey, true)) {
       // Another copy may have written the key since the first look.
       opened = Registry->ValueExists("Delay") || Registry->ValueExists("AutoRun");
@@ -46,6 +62,7 @@ void CSetting::Load() {
     // Stores of earlier versions lack it: their users never chose it, and
     // breaks that suddenly reset would surprise them.
     IdleReset = Registry->ValueExists("IdleReset") ? Registry->ReadInteger("IdleReset") : 0;
+    setBreakChoices(Registry);
     Registry->CloseKey();
     IdleReset = IdleReset < 0 ? 0 : IdleReset > MaximumDelay ? MaximumDelay : IdleReset;
     // A value from outside the range would overflow the period in
@@ -73,6 +90,11 @@ void CSetting::Save() {
   Registry->WriteInteger("Delay", Delay);
   Registry->WriteInteger("AutoRun", AutoRun);
   Registry->WriteInteger("IdleReset", IdleReset);
+  Registry->WriteInteger("WorkOnly", WorkOnly);
+  Registry->WriteInteger("WorkFrom", WorkFrom);
+  Registry->WriteInteger("WorkTo", WorkTo);
+  Registry->WriteInteger("WorkDays", WorkDays);
+  Registry->WriteInteger("HoldBreaks", HoldBreaks);
   Registry->EndUpdate();
   Registry->CloseKey();
   if (AutoRun == 1) {

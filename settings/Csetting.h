@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/Registry.h"
+#include "settings/WorkingHours.h"
 
 // The break interval's range in minutes.
 constexpr int32_t MinimumDelay = 1;
@@ -32,5 +33,20 @@ class CSetting {
   int32_t AutoRun = 0;
   // Minutes without input that count as a break; 0 switches it off.
   int32_t IdleReset = DefaultIdleReset;
+  // Breaks only in working hours (0/1), from and to in minutes after
+  // midnight, the days as weekday bits, Monday first.
+  int32_t WorkOnly = 0;
+  int32_t WorkFrom = DefaultWorkFrom;
+  int32_t WorkTo = DefaultWorkTo;
+  int32_t WorkDays = DefaultWorkDays;
+  // Whether a full-screen window or a program keeping the screen on holds
+  // the notice back (0/1).
+  int32_t HoldBreaks = 1;
   TRegistry* Registry;
+
+  WorkingHours Hours() const { return WorkingHours(WorkOnly == 1, WorkFrom, WorkTo, WorkDays); }
+
+ private:
+  // Reads the break choices from the open key; nullptr gives the defaults.
+  void setBreakChoices(TRegistry* key);
 };

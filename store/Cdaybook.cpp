@@ -11,6 +11,7 @@
 #include <new>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -72,6 +73,10 @@ int settleDelay = 200;
 // File clocks step by as much as 2 s (FAT): a file changed within that of the
 // moment its identity was taken may show the same identity with other bytes.
 constexpr int64_t CoarsestClockStep = 2000000000;
+
+// Texts set after a reading are kept in pieces of at least this size.
+constexpr std::size_t SpareRoom = 4096;
+constexpr std::size_t EntriesPerBlock = 1024;
 
 // Only the newest few copies of unreadable bytes are kept.
 constexpr std::size_t UnreadableCopiesKept = 5;
@@ -172,7 +177,7 @@ int32_t CDaybook::SetMemo(TDateTime time, const AnsiString& text) {
     // text is changed.
     if (entry->Text != memo && Utf8Of(entry->Text) != memo) {
       record(entry->Time, time, entry->Text, memo);
-      entry->Text = memo;
+      entry->Text = keep(memo);
       ++generation_;
     }
     return Count;
@@ -185,12 +190,12 @@ int32_t CDaybook::SetMemo(TDateTime time, const AnsiString& text) {
 
 int32_t CDaybook::setEntry(TDateTime time, const AnsiString& memo) {
   if (CTimeText* entry = Find(time)) {
-    entry->Text = memo;
+    entry->Text = keep(memo);
     ++generation_;
     return Count;
   }
   CTimeText* position = FindPosition(time);
-  CTimeText* entry = new CTimeText(memo, time);
+  CTimeText* entry = newEntry(keep(Head->TimeToText(time)), keep(memo));
   indexEntry(entry, 1);
   entry->Next = position->Next;
   position->Next = entry;
@@ -210,8 +215,61 @@ void CDaybook::removeEntry(CTimeText* entry) {
   CTimeText* previous = Head;
   while (previous->Next != entry) previous = previous->Next;
   previous->Next = entry->Next;
-  delete entry;
+  entry->Next = freeEntries_;
+  freeEntries_ = entry;
   --Count;
+}
+
+CTimeText* CDaybook::newEntry(CKeptText time, CKeptText text) {
+  CTimeText* entry = freeEntries_;
+  if (entry != nullptr) {
+    freeEntries_ = entry->Next;
+  } else {
+    if (entryBlocks_.empty() || entriesInLastBlock_ == EntriesPerBlock) {
+      auto block = std::make_unique<CTimeText[]>(EntriesPerBlock);
+      entryBlocks_.push_back(std::move(block));
+      entriesInLastBlock_ = 0;
+    }
+    entry = &entryBlocks_.back()[entriesInLastBlock_++];
+  }
+  *entry = CTimeText(time, text);
+  return entry;
+}
+
+void CDaybook::freeEntries() {
+  entryBlocks_.clear();
+  entriesInLastBlock_ = 0;
+  freeEntries_ = nullptr;
+}
+
+CKeptText CDaybook::keep(std::string_view text) {
+  // Appending within the room reserved never moves the bytes kept before.
+  if (texts_.empty() || texts_.back().capacity() - texts_.back().size() < text.size() + 1) {
+    texts_.emplace_back();
+    texts_.back().reserve(std::max(SpareRoom, text.size() + 1));
+  }
+  AnsiString& piece = texts_.back();
+  const std::size_t start = piece.size();
+  piece.append(text);
+  piece += FieldEnd;
+  return CKeptText(piece.data() + start);
+}
+
+// The texts as the file now holds them (what OutputAll gave) take the place of
+// all bytes kept before, so that texts replaced since the reading are let go.
+void CDaybook::keepOnly(AnsiString texts) {
+  std::list<AnsiString> kept;
+  kept.push_back(std::move(texts));
+  const char* at = kept.back().data();
+  for (CTimeText* entry = Head->Next; entry != nullptr; entry = entry->Next) {
+    const std::size_t keyLength = entry->Time.size();
+    entry->Time = CKeptText(at);
+    at += keyLength + 1;
+    const std::size_t textLength = entry->Text.size();
+    entry->Text = CKeptText(at);
+    at += textLength + 1;
+  }
+  texts_.swap(kept);
 }
 
 // Changes are kept under the key text of the entry they touched, which for a
@@ -229,15 +287,10 @@ void CDaybook::record(const AnsiString& key, TDateTime time, std::optional<AnsiS
 }
 
 int32_t CDaybook::Clear() {
-  CTimeText* entry = Head->Next;
-  while (entry != nullptr) {
-    CTimeText* next = entry->Next;
-    delete entry;
-    entry = next;
-  }
+  freeEntries();
+  texts_.clear();
   Head->Next = nullptr;
   Count = 0;
-  dayCounts_.clear();
   instants_.clear();
   indexedUnder_ = FormatSettings;
   ++generation_;
@@ -250,8 +303,6 @@ void CDaybook::indexEntry(CTimeText* entry, int32_t change) {
   ++generation_;
   TDateTime time = 0;
   if (!TryStrToDateTime(entry->Time, time)) return;
-  const int64_t day = static_cast<int64_t>(std::floor(time));
-  if ((dayCounts_[day] += change) <= 0) dayCounts_.erase(day);
   const Instant instant{secondOf(time), entry};
   const auto range = std::equal_range(instants_.begin(), instants_.end(), instant, earlierInstant);
   if (change > 0) {
@@ -267,7 +318,6 @@ void CDaybook::refreshIndexes() const {
 }
 
 void CDaybook::indexEntries() const {
-  dayCounts_.clear();
   instants_.clear();
   instants_.reserve(static_cast<std::size_t>(Count));
   indexedUnder_ = FormatSettings;
@@ -277,42 +327,43 @@ void CDaybook::indexEntries() const {
   // each time is read once. A date written otherwise than the format settings
   // write it (the older program's) is taken up to the blank, if that alone
   // reads as the same day.
-  std::unordered_map<AnsiString, int64_t> secondsOfTimes;
-  AnsiString datePart;
+  std::unordered_map<std::string_view, int64_t> secondsOfTimes;
+  std::string_view datePart;
+  AnsiString dateText;
   int64_t day = 0;
   for (CTimeText* entry = Head->Next; entry != nullptr; entry = entry->Next) {
-    const AnsiString& key = entry->Time;
+    const std::string_view key = entry->Time;
     const bool sameDate = !datePart.empty() && key.compare(0, datePart.size(), datePart) == 0 &&
                           (key.size() == datePart.size() || key[datePart.size()] == ' ');
     int64_t second = 0;
     TDateTime time = 0;
     if (sameDate) {
-      const AnsiString rest = key.substr(datePart.size());
+      const std::string_view rest = key.substr(datePart.size());
       const auto known = secondsOfTimes.find(rest);
       if (known != secondsOfTimes.end()) {
         second = known->second;
       } else {
-        if (!TryStrToDateTime(key, time)) continue;
+        if (!TryStrToDateTime(AnsiString(key), time)) continue;
         second = secondOf(time) - day * 86400;
         if (second >= 0 && second < 86400) secondsOfTimes.emplace(rest, second);
       }
     } else {
-      datePart.clear();
-      if (!TryStrToDateTime(key, time)) continue;
+      datePart = {};
+      if (!TryStrToDateTime(AnsiString(key), time)) continue;
       day = static_cast<int64_t>(std::floor(time));
       second = secondOf(time) - day * 86400;
-      const AnsiString dateText = DateToStr(time);
-      const AnsiString untilBlank = key.substr(0, key.find(' '));
+      dateText = DateToStr(time);
+      const std::string_view untilBlank = key.substr(0, key.find(' '));
       TDateTime dateAlone = 0;
       const bool plainDay = day >= 0 && second >= 0 && second < 86400;
       if (plainDay && key.compare(0, dateText.size(), dateText) == 0 &&
           (key.size() == dateText.size() || key[dateText.size()] == ' '))
-        datePart = dateText;
-      else if (plainDay && TryStrToDateTime(untilBlank, dateAlone) && dateAlone == static_cast<TDateTime>(day))
+        datePart = key.substr(0, dateText.size());
+      else if (plainDay && TryStrToDateTime(AnsiString(untilBlank), dateAlone) &&
+               dateAlone == static_cast<TDateTime>(day))
         datePart = untilBlank;
       if (!datePart.empty()) secondsOfTimes.emplace(key.substr(datePart.size()), second);
     }
-    ++dayCounts_[day];
     instants_.emplace_back(day * 86400 + second, entry);
   }
   // A file in store order lists its instants newest first.
@@ -328,8 +379,10 @@ uint64_t CDaybook::Generation() const {
 
 int32_t CDaybook::MemosOnDay(int64_t day) const {
   refreshIndexes();
-  const auto found = dayCounts_.find(day);
-  return found != dayCounts_.end() ? found->second : 0;
+  const auto first = std::lower_bound(instants_.begin(), instants_.end(), Instant{day * 86400, nullptr},
+                                      earlierInstant);
+  const auto end = std::lower_bound(first, instants_.end(), Instant{(day + 1) * 86400, nullptr}, earlierInstant);
+  return static_cast<int32_t>(end - first);
 }
 
 AnsiString CDaybook::OutputAll() const {
@@ -339,9 +392,9 @@ AnsiString CDaybook::OutputAll() const {
   AnsiString text;
   text.reserve(size);
   for (const CTimeText* entry = Head->Next; entry != nullptr; entry = entry->Next) {
-    text += entry->Time;
+    text += entry->Time.view();
     text += FieldEnd;
-    text += entry->Text;
+    text += entry->Text.view();
     text += FieldEnd;
   }
   return text;
@@ -361,11 +414,12 @@ int32_t CDaybook::SaveToDisk() {
     std::this_thread::sleep_for(std::chrono::milliseconds(settleDelay));
   }
   keepUnreadableCopy();
-  const AnsiString text = OutputAll();
+  AnsiString text = OutputAll();
   const int64_t takenAt = FileClockNow();
   const FileIdentity written = ReplaceFile(*lock, text);
   takeVersion(written, ContentHash(text), takenAt);
   unsaved_.clear();
+  keepOnly(std::move(text));
   return 1;
 }
 
@@ -386,9 +440,10 @@ CDaybook::Look CDaybook::lookAt(const FileIdentity& onDisk, FileReader read, con
     settling.identity = identity;
     return Look::Unsettled;
   }
-  readText(bytes);
+  const uint64_t hash = ContentHash(bytes);
+  readText(std::move(bytes));
   applyUnsaved();
-  takeVersion(identity, ContentHash(bytes), takenAt);
+  takeVersion(identity, hash, takenAt);
   return Look::Merged;
 }
 
@@ -424,10 +479,11 @@ int32_t CDaybook::ReadFromDisk() {
   }
   const int64_t takenAt = FileClockNow();
   FileIdentity identity;
-  const AnsiString buffer = readWhole(*stream, fileName, identity);
+  AnsiString buffer = readWhole(*stream, fileName, identity);
   stream.reset();
-  const int32_t result = readText(buffer);
-  takeVersion(identity, ContentHash(buffer), takenAt);
+  const uint64_t hash = ContentHash(buffer);
+  const int32_t result = readText(std::move(buffer));
+  takeVersion(identity, hash, takenAt);
   unsaved_.clear();
   return result;
 }
@@ -451,11 +507,11 @@ bool CDaybook::ReloadIfChanged() {
   }
 }
 
-int32_t CDaybook::readText(const AnsiString& buffer) {
+int32_t CDaybook::readText(AnsiString buffer) {
   Clear();
-  // The entries are made first and their memo texts after them, so that the
-  // nodes and key texts that every walk reads lie close together in memory.
-  std::vector<std::pair<std::size_t, std::size_t>> texts;
+  // The file's bytes stay as they are and the entries point into them.
+  texts_.push_back(std::move(buffer));
+  const AnsiString& bytes = texts_.back();
   CTimeText* last = Head;
   bool expectKey = true;
   std::size_t fieldStart = 0, keyStart = 0, keyLength = 0;
@@ -463,12 +519,12 @@ int32_t CDaybook::readText(const AnsiString& buffer) {
   // file is passed over.
   std::size_t kept = 0;
   int32_t result = 1;
-  for (const char* end = buffer.data(); (end = static_cast<const char*>(std::memchr(
-                                             end, FieldEnd, buffer.size() - (end - buffer.data())))) != nullptr;
+  for (const char* end = bytes.data();
+       (end = static_cast<const char*>(std::memchr(end, FieldEnd, bytes.size() - (end - bytes.data())))) != nullptr;
        ++end) {
-    const std::size_t i = static_cast<std::size_t>(end - buffer.data());
+    const std::size_t i = static_cast<std::size_t>(end - bytes.data());
     // A 0x00 inside a field ends its text there.
-    const char* start = buffer.data() + fieldStart;
+    const char* start = bytes.data() + fieldStart;
     const void* zero = std::memchr(start, '\0', i - fieldStart);
     const std::size_t length = zero != nullptr ? static_cast<const char*>(zero) - start : i - fieldStart;
     if (expectKey) {
@@ -477,10 +533,8 @@ int32_t CDaybook::readText(const AnsiString& buffer) {
     } else {
       CTimeText* entry = nullptr;
       try {
-        entry = new CTimeText(AnsiString(buffer, keyStart, keyLength), AnsiString());
-        texts.emplace_back(fieldStart, length);
+        entry = newEntry(CKeptText(bytes.data() + keyStart), CKeptText(start));
       } catch (const std::bad_alloc&) {
-        delete entry;
         ApplicationMessageBox(Translate("CDaybook", "Error for new a memo "), Translate("CDaybook", "Error"), MB_OK);
         result = 0;
         break;
@@ -493,33 +547,13 @@ int32_t CDaybook::readText(const AnsiString& buffer) {
     expectKey = !expectKey;
     fieldStart = i + 1;
   }
-  CTimeText* previous = Head;
-  for (std::size_t n = 0; n < texts.size() && result == 1; ++n, previous = previous->Next) {
-    try {
-      previous->Next->Text.assign(buffer, texts[n].first, texts[n].second);
-    } catch (const std::bad_alloc&) {
-      // An entry without its text must never reach the file: the entries
-      // from here on are dropped as if never made.
-      CTimeText* drop = previous->Next;
-      previous->Next = nullptr;
-      for (std::size_t m = n; drop != nullptr; ++m) {
-        CTimeText* next = drop->Next;
-        kept -= drop->Time.size() + texts[m].second + 2;
-        delete drop;
-        drop = next;
-        --Count;
-      }
-      ApplicationMessageBox(Translate("CDaybook", "Error for new a memo "), Translate("CDaybook", "Error"), MB_OK);
-      result = 0;
-    }
-  }
   indexEntries();
   ++generation_;
-  passedOverBytes_ = static_cast<int64_t>(buffer.size() - kept);
+  passedOverBytes_ = static_cast<int64_t>(bytes.size() - kept);
   if (passedOverBytes_ > 0) {
     // One copy for each distinct file, named by its bytes: a version seen
     // again is not copied again, and two versions of one second never meet.
-    const AnsiString hash = hashText(ContentHash(buffer));
+    const AnsiString hash = hashText(ContentHash(bytes));
     for (const UnreadableCopy& copy : unreadableCopies_)
       if (copy.hash == hash) return result;
     int year, month, day, hour, minute, second, millisecond;
@@ -528,7 +562,7 @@ int32_t CDaybook::readText(const AnsiString& buffer) {
     DecodeTime(now, hour, minute, second, millisecond);
     char stamp[32];
     std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", year, month, day, hour, minute, second);
-    unreadableCopies_.push_back(UnreadableCopy{Setting->DaybookFile + ".unreadable-" + stamp + "-" + hash, hash, buffer});
+    unreadableCopies_.push_back(UnreadableCopy{Setting->DaybookFile + ".unreadable-" + stamp + "-" + hash, hash, bytes});
     if (unreadableCopies_.size() > UnreadableCopiesKept) unreadableCopies_.erase(unreadableCopies_.begin());
   }
   return result;
@@ -555,7 +589,7 @@ void CDaybook::applyUnsaved() {
       if (!net.left) {
         removeEntry(entry);
       } else if (entry != nullptr) {
-        entry->Text = *net.left;
+        entry->Text = keep(*net.left);
         ++generation_;
       } else {
         setEntry(net.time, *net.left);

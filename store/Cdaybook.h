@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <list>
 #include <map>
+#include <memory>
+#include <string_view>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/FileStream.h"
@@ -70,11 +72,15 @@ class CDaybook {
     std::optional<AnsiString> left;
   };
   using FileReader = AnsiString (*)(const void* source, FileIdentity& identity);
-  int32_t readText(const AnsiString& buffer);
+  int32_t readText(AnsiString buffer);
   void record(const AnsiString& key, TDateTime time, std::optional<AnsiString> before, std::optional<AnsiString> after);
   CTimeText* findKey(const AnsiString& key) const;
   int32_t setEntry(TDateTime time, const AnsiString& memo);
   void removeEntry(CTimeText* entry);
+  CTimeText* newEntry(CKeptText time, CKeptText text);
+  void freeEntries();
+  CKeptText keep(std::string_view text);
+  void keepOnly(AnsiString texts);
   bool knownVersion(const FileIdentity& onDisk, FileReader read, const void* source, AnsiString& bytes,
                     FileIdentity& identity, bool& wasRead);
   // A version just changed, or emptied while the store holds memos, may be
@@ -95,11 +101,18 @@ class CDaybook {
   void refreshIndexes() const;
   void indexEntries() const;
 
-  // Both indexes hold what the keys read as under the format settings they
-  // were made with, and are made again when those change.
-  mutable std::unordered_map<int64_t, int32_t> dayCounts_;
+  // The bytes the entries' texts are kept in: the file as last read or
+  // written, then the texts set since, each ended by 0x03. A list, because a
+  // text must never move while an entry points at it.
+  std::list<AnsiString> texts_;
+  // The entries, made in blocks; one taken out goes to a list of free ones.
+  std::vector<std::unique_ptr<CTimeText[]>> entryBlocks_;
+  std::size_t entriesInLastBlock_ = 0;
+  CTimeText* freeEntries_ = nullptr;
   // Every entry whose key reads, by its instant in whole seconds, in order of
-  // instants.
+  // instants; it holds what the keys read as under the format settings it was
+  // made with, and is made again when those change. Counting the memos of a
+  // day is a look-up in it too.
   using Instant = std::pair<int64_t, CTimeText*>;
   mutable std::vector<Instant> instants_;
   mutable TFormatSettings indexedUnder_;

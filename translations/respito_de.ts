@@ -29,6 +29,25 @@
     </message>
 </context>
 <context>
+    <name>BreakWeek</name>
+    <message>
+        <source>Day</source>
+        <translation>Tag</translation>
+    </message>
+    <message>
+        <source>Breaks taken</source>
+        <translation>Pausen gemacht</translation>
+    </message>
+    <message>
+        <source>Breaks postponed</source>
+        <translation>Pausen verschoben</translation>
+    </message>
+    <message>
+        <source>Longest stretch without a break (minutes)</source>
+        <translation>Längste Zeit ohne Pause (Minuten)</translation>
+    </message>
+</context>
+<context>
     <name>CDaybook</name>
     <message>
         <source>The record file %1 holds %2 bytes, more than can be read; it is left as it is.</source>

@@ -321,6 +321,28 @@ FileIdentity ReplaceFile(const TFileLock& lock, const AnsiString& text) {
   return written;
 }
 
+void AppendToFile(const AnsiString& fileName, const AnsiString& bytes) {
+  const int fd = openRegular(fileName, O_WRONLY | O_APPEND | O_CREAT);
+  if (fd < 0) throw CannotCreate(fileName, AnsiString(), reason(errno));
+  const int64_t requested = static_cast<int64_t>(bytes.size());
+  ssize_t written;
+  do {
+    const WriteFault writeFault = CurrentWriteFault();
+    const int64_t allowed = writeFault != nullptr ? writeFault(requested) : requested;
+    written = allowed < 0 ? -1 : ::write(fd, bytes.data(), static_cast<size_t>(allowed < requested ? allowed : requested));
+  } while (written < 0 && errno == EINTR);
+  const int error = written < 0 ? errno : ENOSPC;
+  if (written != requested) {
+    // A part left behind would run into the next line and spoil it too.
+    struct stat info {};
+    if (written > 0 && ::fstat(fd, &info) == 0 && info.st_size >= written)
+      (void)::ftruncate(fd, info.st_size - written);
+    ::close(fd);
+    throw CannotWrite(fileName, reason(error));
+  }
+  ::close(fd);
+}
+
 void RemoveSaveLeftovers(const AnsiString& fileName) {
   const AnsiString target = ResolvedPath(fileName);
   const AnsiString folder = folderOf(target);

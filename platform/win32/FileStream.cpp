@@ -328,6 +328,44 @@ FileIdentity ReplaceFile(const TFileLock& lock, const AnsiString& text) {
   return written;
 }
 
+void AppendToFile(const AnsiString& fileName, const AnsiString& bytes) {
+  // Asking to append only makes each write go to the end as one piece, also
+  // beside another program appending.
+  HANDLE file = ::CreateFileW(WideOf(fileName).c_str(), FILE_APPEND_DATA | SYNCHRONIZE, ShareAll, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) throw CannotCreate(fileName, AnsiString(), reason(::GetLastError()));
+  if (::GetFileType(file) != FILE_TYPE_DISK) {
+    ::CloseHandle(file);
+    throw CannotCreate(fileName, AnsiString(), Translate("TFileStream", "it is not a regular file"));
+  }
+  const int64_t requested = static_cast<int64_t>(bytes.size());
+  const WriteFault writeFault = CurrentWriteFault();
+  const int64_t allowed = writeFault != nullptr ? writeFault(requested) : requested;
+  DWORD written = 0;
+  AnsiString why;
+  if (allowed < 0)
+    why = std::strerror(errno);
+  else if (!::WriteFile(file, bytes.data(), static_cast<DWORD>(allowed < requested ? allowed : requested), &written,
+                        nullptr))
+    why = reason(::GetLastError());
+  else if (static_cast<int64_t>(written) != requested)
+    why = reason(ERROR_DISK_FULL);
+  ::CloseHandle(file);
+  if (why.empty()) return;
+  // A part left behind would run into the next line and spoil it too.
+  if (written > 0) {
+    file = ::CreateFileW(WideOf(fileName).c_str(), GENERIC_WRITE, ShareAll, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    LARGE_INTEGER size{};
+    if (file != INVALID_HANDLE_VALUE && ::GetFileSizeEx(file, &size) && size.QuadPart >= written) {
+      size.QuadPart -= written;
+      if (::SetFilePointerEx(file, size, nullptr, FILE_BEGIN)) ::SetEndOfFile(file);
+    }
+    if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
+  }
+  throw CannotWrite(fileName, why);
+}
+
 void RemoveSaveLeftovers(const AnsiString& fileName) {
   const AnsiString folder = folderOf(fileName);
   const AnsiString prefix = "." + baseNameOf(fileName) + SaveMark;

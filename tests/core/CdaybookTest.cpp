@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include "store/Cdaybook.h"
@@ -210,6 +211,45 @@ TEST_F(DayIndex, CountsTheMemosOfEachDayThroughEveryChange) {
   EXPECT_GT(book.Generation(), read);
   book.Clear();
   EXPECT_EQ(book.MemosOnDay(day16), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class KeptTexts : public TempHomeTest {};
+
+// The texts live in the bytes of the file as read and in pieces added since;
+// every change, the reuse of a deleted entry and the saves that let replaced
+// texts go must leave each entry with its own text.
+TEST_F(KeptTexts, EveryEntryKeepsItsTextThroughChangesDeletionsAndSaves) {
+  WriteFileBytes(home.appDir + "record.txt",
+                 AnsiString("key\0junk\x03te\0xt\x03", 15) + DateTimeToStr(at(2026, 1, 1, 7)) + "\x03" "from the file\x03");
+  std::map<AnsiString, AnsiString> expected = {{"key", "te"}, {DateTimeToStr(at(2026, 1, 1, 7)), "from the file"}};
+  CDaybook book;
+  const auto check = [&](const CDaybook& store, const char* when) {
+    std::map<AnsiString, AnsiString> held;
+    for (const CTimeText* e = store.Head->Next; e != nullptr; e = e->Next) held.emplace(e->Time, e->Text);
+    EXPECT_EQ(held, expected) << when;
+  };
+  for (int round = 0; round < 3; ++round) {
+    for (int n = 0; n < 1500; ++n) {
+      const TDateTime slot = at(2025, 1 + n % 12, 1 + n % 28, 7 + n % 12) + n / 336 * 400;
+      const AnsiString text = "round " + IntToStr(round) + " memo " + IntToStr(n) + AnsiString(n % 200, 'x');
+      if ((n + round) % 3 == 0) {
+        book.DeleteMemo(slot);
+        expected.erase(DateTimeToStr(slot));
+      } else {
+        book.SetMemo(slot, text);
+        expected[DateTimeToStr(slot)] = text;
+      }
+    }
+    check(book, "before the save");
+    ASSERT_EQ(book.SaveToDisk(), 1);
+    check(book, "after the save");
+  }
+  CDaybook again;
+  check(again, "read back");
 }
 
 }  // namespace

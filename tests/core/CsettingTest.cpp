@@ -50,7 +50,9 @@ TEST_F(CSettingTest, SaveWritesTheValuesAndTheAutorunEntryByAutoRun) {
   EXPECT_EQ(ReadFileBytes(TRegistry::StoreFileName()),
             AnsiString("REGEDIT4\n\n") + SettingsSection + "\"Delay\"=dword:0000002d\n\"AutoRun\"=dword:00000001\n" +
                 "\"IdleReset\"=dword:00000005\n\"CurDIR\"=\"" + home.appDir + "\"\n\"DaybookFile\"=\"" + home.appDir +
-                "record.txt\"\n\"LogFile\"=\"" + home.appDir + "log.txt\"\n\n");
+                "record.txt\"\n\"LogFile\"=\"" + home.appDir + "log.txt\"\n" +
+                "\"WorkOnly\"=dword:00000000\n\"WorkFrom\"=dword:000001a4\n\"WorkTo\"=dword:00000438\n" +
+                "\"WorkDays\"=dword:0000001f\n\"HoldBreaks\"=dword:00000001\n\n");
   EXPECT_NE(ReadFileBytes(AutostartEntry()).find("Exec=\"" + home.exeName + "\"\n"), AnsiString::npos);
 
   setting.AutoRun = 2;
@@ -113,7 +115,9 @@ INSTANTIATE_TEST_SUITE_P(Stores, DamagedSettings,
                                            DamagedCase{"", "Failed to get data for 'Delay'"},
                                            DamagedCase{"\"Delay\"=dword:1e\n", "Failed to get data for 'AutoRun'"},
                                            DamagedCase{"\"Delay\"=dword:1e\n\"AutoRun\"=dword:x\n",
-                                                       "Failed to get data for 'AutoRun'"}));
+                                                       "Failed to get data for 'AutoRun'"},
+                                           DamagedCase{"\"Delay\"=dword:1e\n\"AutoRun\"=dword:1\n\"WorkFrom\"=\"07:00\"\n",
+                                                       "Invalid data type for 'WorkFrom'"}));
 
 TEST_F(CSettingTest, AnUnwritableStoreGivesTheDefaultsAndASaveSaysWhy) {
   WriteFileBytes(home.root + "/blocker", "x");
@@ -296,6 +300,79 @@ INSTANTIATE_TEST_SUITE_P(Stores, IdleResets,
                                            StoredIdleReset{"\"IdleReset\"=dword:00000014\n", 20},
                                            StoredIdleReset{"\"IdleReset\"=dword:000007d0\n", 1440},
                                            StoredIdleReset{"\"IdleReset\"=dword:ffffffff\n", 0}));
+
+struct StoredBreakChoices {
+  const char* name;
+  const char* lines;
+  int32_t workOnly;
+  int32_t workFrom;
+  int32_t workTo;
+  int32_t workDays;
+  int32_t holdBreaks;
+};
+void PrintTo(const StoredBreakChoices& c, std::ostream* os) { *os << c.name; }
+
+class BreakChoices : public ::testing::TestWithParam<StoredBreakChoices> {
+ protected:
+  TempHome home;
+};
+
+// Absent values are the breaks as they were before; values out of range are
+// taken as the nearest one, as Delay is, and the store keeps them.
+TEST_P(BreakChoices, AreReadWithinTheirRange) {
+  const StoredBreakChoices& c = GetParam();
+  writeStore(AnsiString("\"Delay\"=dword:0000001e\n\"AutoRun\"=dword:00000001\n") + c.lines);
+  const AnsiString before = ReadFileBytes(TRegistry::StoreFileName());
+  CSetting setting;
+  EXPECT_EQ(setting.WorkOnly, c.workOnly);
+  EXPECT_EQ(setting.WorkFrom, c.workFrom);
+  EXPECT_EQ(setting.WorkTo, c.workTo);
+  EXPECT_EQ(setting.WorkDays, c.workDays);
+  EXPECT_EQ(setting.HoldBreaks, c.holdBreaks);
+  EXPECT_EQ(ReadFileBytes(TRegistry::StoreFileName()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, BreakChoices,
+    ::testing::Values(
+        StoredBreakChoices{"Absent", "", 0, 420, 1080, 0x1F, 1},
+        StoredBreakChoices{"InRange",
+                           "\"WorkOnly\"=dword:00000001\n\"WorkFrom\"=dword:000001e0\n\"WorkTo\"=dword:000003fc\n"
+                           "\"WorkDays\"=dword:0000007f\n\"HoldBreaks\"=dword:00000000\n",
+                           1, 480, 1020, 0x7F, 0},
+        StoredBreakChoices{"AboveTheRange",
+                           "\"WorkOnly\"=dword:00000002\n\"WorkFrom\"=dword:000005a0\n\"WorkTo\"=dword:000007d0\n"
+                           "\"WorkDays\"=dword:000000ff\n\"HoldBreaks\"=dword:00000007\n",
+                           1, 1439, 1440, 0x7F, 1},
+        StoredBreakChoices{"BelowTheRange",
+                           "\"WorkOnly\"=dword:ffffffff\n\"WorkFrom\"=dword:ffffffff\n\"WorkTo\"=dword:ffffffff\n"
+                           "\"WorkDays\"=dword:00000000\n\"HoldBreaks\"=dword:ffffffff\n",
+                           0, 0, 0, 0x1F, 0}),
+    [](const ::testing::TestParamInfo<StoredBreakChoices>& info) { return info.param.name; });
+
+TEST_F(CSettingTest, TheBreakChoicesAreSavedAndReadBack) {
+  CSetting setting;
+  EXPECT_EQ(setting.WorkOnly, 0);
+  EXPECT_EQ(setting.HoldBreaks, 1);
+  EXPECT_FALSE(setting.Hours().On());
+  setting.WorkOnly = 1;
+  setting.WorkFrom = 22 * 60;
+  setting.WorkTo = 6 * 60;
+  setting.WorkDays = MondayBit | SundayBit;
+  setting.HoldBreaks = 0;
+  setting.Save();
+  CSetting reloaded;
+  EXPECT_EQ(reloaded.WorkOnly, 1);
+  EXPECT_EQ(reloaded.WorkFrom, 22 * 60);
+  EXPECT_EQ(reloaded.WorkTo, 6 * 60);
+  EXPECT_EQ(reloaded.WorkDays, MondayBit | SundayBit);
+  EXPECT_EQ(reloaded.HoldBreaks, 0);
+  const WorkingHours hours = reloaded.Hours();
+  EXPECT_TRUE(hours.On());
+  EXPECT_EQ(hours.From(), 22 * 60);
+  EXPECT_EQ(hours.To(), 6 * 60);
+  EXPECT_EQ(hours.Days(), MondayBit | SundayBit);
+}
 
 int64_t failFirstWrite(int64_t) {
   errno = ENOSPC;

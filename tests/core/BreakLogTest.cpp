@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+
+#include "platform/FileStream.h"
+#include "store/BreakLog.h"
+#include "support/TempHome.h"
+
+namespace {
+
+BreakEvent event(BreakEventKind kind, int minutes, HoldReason reason, TDateTime at, int offsetMinutes) {
+  BreakEvent e;
+  e.kind = kind;
+  e.minutes = minutes;
+  e.reason = reason;
+  e.at = at;
+  e.offsetMinutes = offsetMinutes;
+  return e;
+}
+
+const TDateTime TenOClock = EncodeDate(2026, 12, 16) + EncodeTime(10, 0, 0, 0);
+
+struct LineCase {
+  BreakEvent event;
+  const char* line;
+};
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.line; }
+
+class BreakEventLines : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(BreakEventLines, AreWrittenAsTheUserReadsThemAndReadBack) {
+  EXPECT_EQ(BreakEventLine(GetParam().event), GetParam().line);
+  BreakEvent read;
+  const AnsiString line = GetParam().line;
+  ASSERT_TRUE(ParseBreakEventLine(line.data(), line.data() + line.size(), read));
+  EXPECT_EQ(read, GetParam().event);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, BreakEventLines,
+    ::testing::Values(LineCase{event(BreakEventKind::NoticeShown, 0, HoldReason::FullScreen, TenOClock, 60),
+                               "2026-12-16T10:00:00+01:00 notice shown\n"},
+                      LineCase{event(BreakEventKind::NoticeClicked, 0, HoldReason::FullScreen,
+                                     EncodeDate(2026, 7, 1) + EncodeTime(9, 5, 7, 0), 120),
+                               "2026-07-01T09:05:07+02:00 notice clicked\n"},
+                      LineCase{event(BreakEventKind::Postponed, 5, HoldReason::FullScreen, TenOClock, 0),
+                               "2026-12-16T10:00:00+00:00 postponed 5 min\n"},
+                      LineCase{event(BreakEventKind::Held, 0, HoldReason::FullScreen, TenOClock, -300),
+                               "2026-12-16T10:00:00-05:00 held (full screen)\n"},
+                      LineCase{event(BreakEventKind::Held, 0, HoldReason::Inhibited, TenOClock, -210),
+                               "2026-12-16T10:00:00-03:30 held (inhibited)\n"},
+                      LineCase{event(BreakEventKind::Paused, 120, HoldReason::FullScreen, TenOClock, 330),
+                               "2026-12-16T10:00:00+05:30 paused 120 min\n"},
+                      LineCase{event(BreakEventKind::PausedUntilTomorrow, 0, HoldReason::FullScreen,
+                                     EncodeDate(2026, 12, 31) + EncodeTime(23, 59, 59, 0), 60),
+                               "2026-12-31T23:59:59+01:00 paused until tomorrow\n"},
+                      LineCase{event(BreakEventKind::Away, 25, HoldReason::FullScreen, TenOClock, 60),
+                               "2026-12-16T10:00:00+01:00 away 25 min\n"}));
+
+// Lines of another version, of another program or cut short are passed over;
+// those around them are read.
+TEST(BreakLogText, BadLinesArePassedOver) {
+  const char* const bad[] = {
+      "",
+      "2026-12-16T10:00:00+01:00",
+      "2026-12-16T10:00:00+01:00 ",
+      "2026-12-16T10:00:00+01:00 notice shown twice",
+      "2026-12-16T10:00:00+01:00 coffee",
+      "2026-12-16T10:00:00+01:00 postponed five min",
+      "2026-12-16T10:00:00+01:00 postponed 05 min",
+      "2026-12-16T10:00:00+01:00 postponed -5 min",
+      "2026-12-16T10:00:00+01:00 postponed 5",
+      "2026-12-16T10:00:00+01:00 postponed 1234567 min",
+      "2026-12-16T10:00:00+01:00 held",
+      "2026-12-16T10:00:00+01:00  notice shown",
+      "2026-02-30T10:00:00+01:00 notice shown",
+      "2026-12-16T24:00:00+01:00 notice shown",
+      "2026-12-16 10:00:00+01:00 notice shown",
+      "2026-12-16T10:00:00Z notice shown",
+      "2026-12-16T10:00:00+1:00 notice shown",
+      "2026-12-16T10:00:00+01:60 notice shown",
+      "2026-12-16T10:00+01:00 notice shown",
+      "2026-12-16T10:00:",
+  };
+  const AnsiString good = "2026-12-16T10:00:00+01:00 notice shown\n";
+  for (const char* line : bad) {
+    const AnsiString text = good + line + "\n" + good;
+    const std::vector<BreakEvent> events = ParseBreakLog(text);
+    EXPECT_EQ(events.size(), 2u) << line;
+    for (const BreakEvent& e : events)
+      EXPECT_EQ(e, event(BreakEventKind::NoticeShown, 0, HoldReason::FullScreen, TenOClock, 60));
+    // A bad last line without its line end is passed over as well.
+    EXPECT_EQ(ParseBreakLog(good + line).size(), 1u) << line;
+  }
+  // A line end written on another system, and a last line without one.
+  EXPECT_EQ(ParseBreakLog("2026-12-16T10:00:00+01:00 away 0 min\r\n2026-12-16T10:00:00+01:00 away 7 min").size(), 2u);
+}
+
+// The time zone of a test, put back afterwards.
+class TimeZone {
+ public:
+  explicit TimeZone(const char* zone) {
+    const char* old = std::getenv("TZ");
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    ::setenv("TZ", zone, 1);
+    ::tzset();
+  }
+  ~TimeZone() {
+    if (had_)
+      ::setenv("TZ", old_.c_str(), 1);
+    else
+      ::unsetenv("TZ");
+    ::tzset();
+  }
+  TimeZone(const TimeZone&) = delete;
+  TimeZone& operator=(const TimeZone&) = delete;
+
+ private:
+  bool had_ = false;
+  AnsiString old_;
+};
+
+struct OffsetCase {
+  const char* zone;
+  TDateTime local;
+  int offset;
+};
+void PrintTo(const OffsetCase& c, std::ostream* os) { *os << c.zone << " at " << c.local; }
+
+class UtcOffsets : public ::testing::TestWithParam<OffsetCase> {};
+
+TEST_P(UtcOffsets, AreThoseOfTheZoneAtThatTime) {
+  TimeZone zone(GetParam().zone);
+  EXPECT_EQ(UtcOffsetMinutes(GetParam().local), GetParam().offset);
+}
+
+// Zones as POSIX rules, so that no time zone data is needed.
+const char* const CentralEurope = "CET-1CEST,M3.5.0,M10.5.0/3";
+INSTANTIATE_TEST_SUITE_P(
+    Zones, UtcOffsets,
+    ::testing::Values(OffsetCase{"UTC0", TenOClock, 0}, OffsetCase{CentralEurope, TenOClock, 60},
+                      OffsetCase{CentralEurope, EncodeDate(2026, 7, 1) + EncodeTime(12, 0, 0, 0), 120},
+                      // Summer time begins at 02:00 on the last Sunday of March.
+                      OffsetCase{CentralEurope, EncodeDate(2026, 3, 29) + EncodeTime(1, 59, 59, 0), 60},
+                      OffsetCase{CentralEurope, EncodeDate(2026, 3, 29) + EncodeTime(3, 0, 0, 0), 120},
+                      OffsetCase{"NST3:30NDT,M3.2.0,M11.1.0", TenOClock, -210},
+                      OffsetCase{"IST-5:30", TenOClock, 330}));
+
+class BreakLogFile : public TempHomeTest {
+ protected:
+  AnsiString fileName() const { return BreakLogFileName(home.appDir + "record.txt"); }
+};
+
+int writes = 0;
+int64_t countWrites(int64_t requested) {
+  ++writes;
+  return requested;
+}
+
+struct WriteFaultInUse {
+  explicit WriteFaultInUse(WriteFault fault) { SetWriteFault(fault); }
+  ~WriteFaultInUse() { SetWriteFault(nullptr); }
+};
+
+TEST_F(BreakLogFile, EachEventIsOneWriteOfAWholeLineToAPrivateFile) {
+  EXPECT_EQ(fileName(), home.appDir + "breaks.log");
+  BreakLog log(fileName());
+  EXPECT_TRUE(log.Read().empty()) << "no log yet";
+  TimeZone zone(CentralEurope);
+  TempHome::SetFixedNow(TenOClock);
+  writes = 0;
+  {
+    WriteFaultInUse counted(countWrites);
+    log.Append(BreakEventNow(BreakEventKind::NoticeShown));
+    log.Append(BreakEventNow(BreakEventKind::Postponed, 5));
+    log.Append(BreakEventNow(BreakEventKind::Held, 0, HoldReason::Inhibited));
+  }
+  EXPECT_EQ(writes, 3);
+  EXPECT_EQ(ReadFileBytes(fileName()),
+            "2026-12-16T10:00:00+01:00 notice shown\n2026-12-16T10:00:00+01:00 postponed 5 min\n"
+            "2026-12-16T10:00:00+01:00 held (inhibited)\n");
+  struct stat info {};
+  ASSERT_EQ(::stat(fileName().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+  const std::vector<BreakEvent> events = log.Read();
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[1], event(BreakEventKind::Postponed, 5, HoldReason::FullScreen, TenOClock, 60));
+}
+
+TEST_F(BreakLogFile, AnExistingLogKeepsItsLinesAndItsMode) {
+  WriteFileBytes(fileName(), "written by hand\n2026-12-15T10:00:00+01:00 notice clicked\n");
+  ASSERT_EQ(::chmod(fileName().c_str(), 0640), 0);
+  BreakLog log(fileName());
+  log.Append(event(BreakEventKind::Away, 12, HoldReason::FullScreen, TenOClock, 60));
+  EXPECT_EQ(ReadFileBytes(fileName()),
+            "written by hand\n2026-12-15T10:00:00+01:00 notice clicked\n2026-12-16T10:00:00+01:00 away 12 min\n");
+  struct stat info {};
+  ASSERT_EQ(::stat(fileName().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(log.Read().size(), 2u);
+}
+
+int64_t storeHalf(int64_t requested) { return requested / 2; }
+int64_t failWithNoSpace(int64_t) {
+  errno = ENOSPC;
+  return -1;
+}
+
+// A part of a line left behind would join the next line and both be lost.
+TEST_F(BreakLogFile, AWriteThatStoresPartOfALineLeavesTheLogAsItWas) {
+  BreakLog log(fileName());
+  const BreakEvent first = event(BreakEventKind::NoticeShown, 0, HoldReason::FullScreen, TenOClock, 60);
+  log.Append(first);
+  const AnsiString before = ReadFileBytes(fileName());
+  for (WriteFault fault : {storeHalf, failWithNoSpace}) {
+    WriteFaultInUse failing(fault);
+    try {
+      log.Append(event(BreakEventKind::NoticeClicked, 0, HoldReason::FullScreen, TenOClock, 60));
+      ADD_FAILURE() << "the write was taken as whole";
+    } catch (const EWriteError& error) {
+      EXPECT_EQ(error.Message, "Cannot write file " + fileName() + ": No space left on device");
+    }
+    EXPECT_EQ(ReadFileBytes(fileName()), before);
+  }
+  log.Append(first);
+  EXPECT_EQ(log.Read().size(), 2u);
+}
+
+TEST_F(BreakLogFile, ALogThatCannotBeMadeIsAnErrorNamingIt) {
+  WriteFileBytes(home.root + "/blocker", "x");
+  BreakLog log(home.root + "/blocker/breaks.log");
+  try {
+    log.Append(event(BreakEventKind::NoticeShown, 0, HoldReason::FullScreen, TenOClock, 60));
+    FAIL() << "an event was written under a file";
+  } catch (const EFCreateError& error) {
+    EXPECT_EQ(error.Message, "Cannot create file " + home.root + "/blocker/breaks.log");
+  }
+  EXPECT_TRUE(log.Read().empty());
+}
+
+}  // namespace
