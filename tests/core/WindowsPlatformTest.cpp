@@ -290,6 +290,22 @@ TEST_F(WindowsFiles, AFailedWriteLeavesTheOldFileAndNoTemporaryOne) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.appDir), std::filesystem::directory_iterator()), 1);
 }
 
+TEST_F(WindowsFiles, AnAppendAddsTheBytesWholeOrNotAtAll) {
+  const AnsiString file = home.appDir + "breaks.log";
+  AppendToFile(file, "one\n");
+  AppendToFile(file, "two\n");
+  EXPECT_EQ(ReadFileBytes(file), "one\ntwo\n");
+  SetWriteFault([](int64_t requested) -> int64_t { return requested / 2; });
+  try {
+    AppendToFile(file, "three\n");
+    FAIL() << "appended";
+  } catch (const EWriteError& error) {
+    EXPECT_EQ(error.Message.rfind("Cannot write file " + file + ": ", 0), 0u) << error.Message;
+  }
+  SetWriteFault(nullptr);
+  EXPECT_EQ(ReadFileBytes(file), "one\ntwo\n");
+}
+
 TEST_F(WindowsFiles, LeftoversOfAKilledSaveGoAndNothingElse) {
   const AnsiString file = home.appDir + "record.txt";
   WriteWholeFile(file, "memos");
