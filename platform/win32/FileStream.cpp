@@ -99,7 +99,9 @@ void writeAll(HANDLE file, const AnsiString& fileName, const AnsiString& text) {
     DWORD written = 0;
     const DWORD asked = static_cast<DWORD>(chunk < (int64_t(1) << 30) ? chunk : (int64_t(1) << 30));
     if (!::WriteFile(file, data, asked, &written, nullptr)) throw CannotWrite(fileName, reason(::GetLastError()));
-    if (written == 0) throw CannotWrite(fileName, reason(ERROR_DISK_FULL));
+    // A write that stores nothing found the disk full; its words are the
+    // run time's, as on Linux.
+    if (written == 0) throw CannotWrite(fileName, std::strerror(ENOSPC));
     data += written;
     left -= written;
   }
@@ -349,7 +351,7 @@ void AppendToFile(const AnsiString& fileName, const AnsiString& bytes) {
                         nullptr))
     why = reason(::GetLastError());
   else if (static_cast<int64_t>(written) != requested)
-    why = reason(ERROR_DISK_FULL);
+    why = std::strerror(ENOSPC);
   ::CloseHandle(file);
   if (why.empty()) return;
   // A part left behind would run into the next line and spoil it too.

@@ -99,6 +99,7 @@ TEST(BreakLogText, BadLinesArePassedOver) {
   EXPECT_EQ(ParseBreakLog("2026-12-16T10:00:00+01:00 away 0 min\r\n2026-12-16T10:00:00+01:00 away 7 min").size(), 2u);
 }
 
+#ifndef _WIN32
 // The time zone of a test, put back afterwards.
 class TimeZone {
  public:
@@ -123,6 +124,12 @@ class TimeZone {
   bool had_ = false;
   AnsiString old_;
 };
+#endif
+
+// The zones below are POSIX TZ rules; Windows' run time reads only a zone's
+// names and offset from TZ and puts the United States' summer time rules on
+// every zone.
+constexpr const char* NoPosixZones = "Windows' run time does not read POSIX time zone rules from TZ";
 
 struct OffsetCase {
   const char* zone;
@@ -134,8 +141,12 @@ void PrintTo(const OffsetCase& c, std::ostream* os) { *os << c.zone << " at " <<
 class UtcOffsets : public ::testing::TestWithParam<OffsetCase> {};
 
 TEST_P(UtcOffsets, AreThoseOfTheZoneAtThatTime) {
+#ifdef _WIN32
+  GTEST_SKIP() << NoPosixZones;
+#else
   TimeZone zone(GetParam().zone);
   EXPECT_EQ(UtcOffsetMinutes(GetParam().local), GetParam().offset);
+#endif
 }
 
 // Zones as POSIX rules, so that no time zone data is needed.
@@ -155,11 +166,13 @@ class BreakLogFile : public TempHomeTest {
   AnsiString fileName() const { return BreakLogFileName(home.appDir + "record.txt"); }
 };
 
+#ifndef _WIN32
 int writes = 0;
 int64_t countWrites(int64_t requested) {
   ++writes;
   return requested;
 }
+#endif
 
 struct WriteFaultInUse {
   explicit WriteFaultInUse(WriteFault fault) { SetWriteFault(fault); }
@@ -167,6 +180,9 @@ struct WriteFaultInUse {
 };
 
 TEST_F(BreakLogFile, EachEventIsOneWriteOfAWholeLineToAPrivateFile) {
+#ifdef _WIN32
+  GTEST_SKIP() << NoPosixZones << ", nor keeps a file's mode";
+#else
   EXPECT_EQ(fileName(), home.appDir + "breaks.log");
   BreakLog log(fileName());
   EXPECT_TRUE(log.Read().empty()) << "no log yet";
@@ -189,9 +205,13 @@ TEST_F(BreakLogFile, EachEventIsOneWriteOfAWholeLineToAPrivateFile) {
   const std::vector<BreakEvent> events = log.Read();
   ASSERT_EQ(events.size(), 3u);
   EXPECT_EQ(events[1], event(BreakEventKind::Postponed, 5, HoldReason::FullScreen, TenOClock, 60));
+#endif
 }
 
 TEST_F(BreakLogFile, AnExistingLogKeepsItsLinesAndItsMode) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a file's mode is POSIX's";
+#else
   WriteFileBytes(fileName(), "written by hand\n2026-12-15T10:00:00+01:00 notice clicked\n");
   ASSERT_EQ(::chmod(fileName().c_str(), 0640), 0);
   BreakLog log(fileName());
@@ -202,6 +222,7 @@ TEST_F(BreakLogFile, AnExistingLogKeepsItsLinesAndItsMode) {
   ASSERT_EQ(::stat(fileName().c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0640u);
   EXPECT_EQ(log.Read().size(), 2u);
+#endif
 }
 
 int64_t storeHalf(int64_t requested) { return requested / 2; }
