@@ -12,9 +12,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "desktop/RunTime.h"
 #include "platform/Application.h"
 #include "store/Cdaybook.h"
-#include "ui/Forms.h"
 #include "ui/MainForm.h"
 #include "ui/Startup.h"
 #include "ui/TStringGrid.h"

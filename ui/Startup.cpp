@@ -1,10 +1,7 @@
 #include "ui/Startup.h"
 
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QSocketNotifier>
 #include <QThread>
-#include <QTranslator>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -12,16 +9,16 @@
 
 #include "platform/FileStream.h"
 #include "platform/Registry.h"
-#include "platform/Translate.h"
 
-#include "breaks/fBreakForm.h"
-#include "settings/fSettingForm.h"
-#include "ui/Forms.h"
+#include "desktop/RunTime.h"
+#include "desktop/SingleInstance.h"
+#include "desktop/Translations.h"
 #include "ui/MainForm.h"
-#include "ui/SingleInstance.h"
 #include "ui/fAboutForm.h"
+#include "ui/fBreakForm.h"
 #include "ui/fMemoForm.h"
 #include "ui/fOutputForm.h"
+#include "ui/fSettingForm.h"
 
 namespace {
 
@@ -77,41 +74,13 @@ void SaveTypingWhenTheDisplayIsLost() {
 }
 
 void CreateForms(TApplication& application) {
+  application.StartSession();
   application.CreateForm(Form1);
   application.CreateForm(BreakForm);
   application.CreateForm(SettingForm, Form1);
   application.CreateForm(MemoForm, Form1);
   application.CreateForm(OutputForm, Form1);
   application.CreateForm(AboutBox, Form1);
-}
-
-QString InterfaceLanguage() {
-  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    const QString value = qEnvironmentVariable(name);
-    if (!value.isEmpty()) return value;
-  }
-  return "C";
-}
-
-void InstallTranslations(QCoreApplication& application) {
-  const QLocale language(InterfaceLanguage());
-  // English is the program's own language: nothing to load, nothing changes.
-  if (language.language() != QLocale::English && language.language() != QLocale::C) {
-    auto* own = new QTranslator(&application);
-    if (own->load(language, "respito", "_", ":/i18n"))
-      application.installTranslator(own);
-    else
-      delete own;
-    // Qt's own texts: the standard buttons, the file dialog, the context menus.
-    auto* qt = new QTranslator(&application);
-    if (qt->load(language, "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-      application.installTranslator(qt);
-    else
-      delete qt;
-  }
-  SetTranslator([](const char* context, const char* text, int count) {
-    return QCoreApplication::translate(context, text, nullptr, count).toStdString();
-  });
 }
 
 void PreferX11OnWayland() {

@@ -19,6 +19,8 @@
 #include <unistd.h>
 
 #include "FormsFixture.h"
+#include "desktop/RecordFileWatch.h"
+#include "desktop/Session.h"
 #include "platform/Application.h"
 #include "platform/FileStream.h"
 #include "store/Cdaybook.h"
@@ -76,7 +78,7 @@ class DaySheetTest : public FormsFixture {
     QVERIFY(::rename((recordFile() + ".sync").c_str(), recordFile().c_str()) == 0);
   }
 
-  QFileSystemWatcher* watcher() const { return Form1->findChild<QFileSystemWatcher*>(); }
+  QFileSystemWatcher* watcher() const { return CurrentSession().RecordWatch().findChild<QFileSystemWatcher*>(); }
 
  private slots:
   void init() {

@@ -9,13 +9,14 @@
 #include <QTextBrowser>
 
 #include "FormsFixture.h"
+#include "desktop/Translations.h"
 #include "platform/FileStream.h"
 #include "platform/Translate.h"
-#include "settings/fSettingForm.h"
 #include "ui/MainForm.h"
 #include "ui/Startup.h"
 #include "ui/fHelpForm.h"
 #include "ui/fOutputForm.h"
+#include "ui/fSettingForm.h"
 
 // The interface in German. The translations stay installed once loaded, so
 // the English case, which loads none, runs first.

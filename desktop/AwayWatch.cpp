@@ -1,4 +1,4 @@
-#include "breaks/AwayWatch.h"
+#include "desktop/AwayWatch.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -9,7 +9,7 @@
 #include <ctime>
 #include <unistd.h>
 
-#include "breaks/IdleSources.h"
+#include "desktop/IdleSource.h"
 #include "platform/ElapsedClock.h"
 
 namespace {
@@ -36,13 +36,13 @@ qint64 suspendedMilliseconds() {
 // time begins or ends.
 qint64 bootMilliseconds() { return MonotonicMilliseconds() + suspendedMilliseconds(); }
 
-// A hidden program looks twice a minute at the most.
-constexpr int LongestLook = 30000;
+// A hidden program polls twice a minute at the most.
+constexpr int LongestPoll = 30000;
 
 }  // namespace
 
-AwayWatch::AwayWatch(std::function<int()> thresholdMinutes, QObject* parent)
-    : QObject(parent), thresholdMinutes_(std::move(thresholdMinutes)), idle_(MakeIdleSource(this)) {
+AwayWatch::AwayWatch(std::function<int()> thresholdMinutes, std::unique_ptr<IdleSource> idle, QObject* parent)
+    : QObject(parent), thresholdMinutes_(std::move(thresholdMinutes)), idle_(std::move(idle)) {
   connect(idle_.get(), &IdleSource::Idled, this, [this] {
     idleAway_ = true;
   });
@@ -52,7 +52,7 @@ AwayWatch::AwayWatch(std::function<int()> thresholdMinutes, QObject* parent)
     emit CameBack();
   });
   watchLogind();
-  Look();
+  Poll();
 }
 
 AwayWatch::~AwayWatch() = default;
@@ -95,7 +95,7 @@ void AwayWatch::awayEnds(qint64& since) {
   if (since < 0) return;
   const qint64 away = bootMilliseconds() - since;
   since = -1;
-  // The sleep measured here is no second absence for the look.
+  // The sleep measured here is no second absence for the poll.
   haveSuspended_ = false;
   if (threshold() > 0 && away >= threshold()) emit CameBack();
 }
@@ -119,7 +119,7 @@ void AwayWatch::SessionPropertiesChanged(const QString&, const QVariantMap& chan
     Unlock();
 }
 
-int AwayWatch::Look() {
+int AwayWatch::Poll() {
   const qint64 limit = threshold();
   if (limit != lastThreshold_) {
     idle_->SetThreshold(limit);
@@ -135,16 +135,16 @@ int AwayWatch::Look() {
   }
   if (limit <= 0) {
     idleAway_ = false;
-    return LongestLook;
+    return LongestPoll;
   }
   const qint64 idle = idle_->IdleMilliseconds();
-  if (idle < 0) return LongestLook;
+  if (idle < 0) return LongestPoll;
   if (!idleAway_ && idle >= limit) {
     idleAway_ = true;
   } else if (idleAway_ && idle < limit) {
     idleAway_ = false;
     emit CameBack();
   }
-  // Looking again when the threshold would be reached catches every absence.
-  return idle < limit ? static_cast<int>(std::clamp<qint64>(limit - idle, 1000, LongestLook)) : LongestLook;
+  // Polling again when the threshold would be reached catches every absence.
+  return idle < limit ? static_cast<int>(std::clamp<qint64>(limit - idle, 1000, LongestPoll)) : LongestPoll;
 }

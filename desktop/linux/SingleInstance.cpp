@@ -1,4 +1,4 @@
-#include "ui/SingleInstance.h"
+#include "desktop/SingleInstance.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -15,9 +15,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "desktop/RunTime.h"
 #include "platform/Application.h"
 #include "platform/FileStream.h"
-#include "ui/Forms.h"
 
 namespace {
 

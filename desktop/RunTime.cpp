@@ -1,4 +1,4 @@
-#include "ui/Forms.h"
+#include "desktop/RunTime.h"
 
 #include <QAccessibleWidget>
 #include <QDesktopServices>
@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include "desktop/Session.h"
 #include "platform/AnsiText.h"
 
 namespace {
@@ -79,7 +80,7 @@ QAccessibleInterface* roleFactory(const QString& className, QObject* object) {
 }  // namespace
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
-  // The pictures live in the forms library, which a static link would drop.
+  // The pictures live in a static library, whose resources a link would drop.
   Q_INIT_RESOURCE(respito);
   SetMessageBoxHandler(coreMessageBox);
   QAccessible::installFactory(roleFactory);
@@ -94,8 +95,12 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
 
 TApplication::~TApplication() { DestroyForms(); }
 
+void TApplication::StartSession() { session_ = new Session(this); }
+
 void TApplication::DestroyForms() {
   while (!forms_.isEmpty()) delete forms_.takeLast();
+  delete session_;
+  session_ = nullptr;
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
