@@ -1,35 +1,19 @@
 #include "desktop/AwayWatch.h"
 
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusMessage>
-#include <QDBusObjectPath>
-#include <QDBusReply>
 #include <algorithm>
-#include <ctime>
-#include <unistd.h>
 
 #include "desktop/IdleSource.h"
+#include "desktop/SleepAndLock.h"
 #include "platform/ElapsedClock.h"
 
 namespace {
-
-const QString Login = "org.freedesktop.login1";
 
 std::function<qint64()>& suspendedClock() {
   static std::function<qint64()> clock;
   return clock;
 }
 
-// The time the machine has slept since it started: the boot-time clock goes
-// on while it sleeps, the monotonic clock does not.
-qint64 suspendedMilliseconds() {
-  if (suspendedClock()) return suspendedClock()();
-  timespec monotonic{}, boot{};
-  ::clock_gettime(CLOCK_MONOTONIC, &monotonic);
-  ::clock_gettime(CLOCK_BOOTTIME, &boot);
-  return (static_cast<qint64>(boot.tv_sec) - monotonic.tv_sec) * 1000 + (boot.tv_nsec - monotonic.tv_nsec) / 1000000;
-}
+qint64 suspendedMilliseconds() { return suspendedClock() ? suspendedClock()() : SystemSleptMilliseconds(); }
 
 // Absences are measured on the boot-time clock, which goes on while the
 // machine sleeps and, unlike the local time, never jumps an hour when summer
@@ -51,7 +35,7 @@ AwayWatch::AwayWatch(std::function<int()> thresholdMinutes, std::unique_ptr<Idle
     idleAway_ = false;
     emit CameBack();
   });
-  watchLogind();
+  logind_ = WatchSleepAndLock(this);
   Poll();
 }
 
@@ -62,30 +46,6 @@ void AwayWatch::SetSuspendedClock(std::function<qint64()> clock) { suspendedCloc
 QString AwayWatch::IdleSourceName() const { return idle_->Name(); }
 
 qint64 AwayWatch::threshold() const { return static_cast<qint64>(std::max(0, thresholdMinutes_())) * 60000; }
-
-void AwayWatch::watchLogind() {
-  QDBusConnection system = QDBusConnection::systemBus();
-  if (!system.isConnected() || !system.interface()->isServiceRegistered(Login)) return;
-  logind_ = true;
-  system.connect(Login, "/org/freedesktop/login1", "org.freedesktop.login1.Manager", "PrepareForSleep", this,
-                 SLOT(PrepareForSleep(bool)));
-  QDBusMessage ask = QDBusMessage::createMethodCall(Login, "/org/freedesktop/login1", "org.freedesktop.login1.Manager",
-                                                    "GetSessionByPID");
-  ask << static_cast<uint>(::getpid());
-  QDBusReply<QDBusObjectPath> session = system.call(ask, QDBus::Block, 2000);
-  if (!session.isValid()) {
-    ask = QDBusMessage::createMethodCall(Login, "/org/freedesktop/login1", "org.freedesktop.login1.Manager",
-                                         "GetSession");
-    ask << QString::fromLocal8Bit(qgetenv("XDG_SESSION_ID"));
-    session = system.call(ask, QDBus::Block, 2000);
-  }
-  if (!session.isValid()) return;
-  const QString path = session.value().path();
-  system.connect(Login, path, "org.freedesktop.login1.Session", "Lock", this, SLOT(Lock()));
-  system.connect(Login, path, "org.freedesktop.login1.Session", "Unlock", this, SLOT(Unlock()));
-  system.connect(Login, path, "org.freedesktop.DBus.Properties", "PropertiesChanged", this,
-                 SLOT(SessionPropertiesChanged(QString, QVariantMap, QStringList)));
-}
 
 void AwayWatch::awayBegins(qint64& since) {
   if (since < 0) since = bootMilliseconds();

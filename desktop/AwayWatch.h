@@ -44,7 +44,6 @@ class AwayWatch : public QObject {
   qint64 threshold() const;
   void awayBegins(qint64& since);
   void awayEnds(qint64& since);
-  void watchLogind();
 
   std::function<int()> thresholdMinutes_;
   std::unique_ptr<IdleSource> idle_;

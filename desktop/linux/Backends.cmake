@@ -15,6 +15,7 @@ add_custom_command(
 target_sources(respito_desktop PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/IdleSources.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SingleInstance.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SleepAndLock.cpp
   ${CMAKE_CURRENT_BINARY_DIR}/ext-idle-notify-v1-protocol.c)
 target_include_directories(respito_desktop PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
 target_link_libraries(respito_desktop PRIVATE PkgConfig::IDLE)
