@@ -93,7 +93,9 @@ bool MakeFolders(const AnsiString& folder) {
 
 AnsiString ConfigHome() { return xdgFolder("XDG_CONFIG_HOME", ".config"); }
 
-AnsiString ExeFolderUnusable(const AnsiString& folder) {
+AnsiString CacheHome() { return xdgFolder("XDG_CACHE_HOME", ".cache"); }
+
+AnsiString UnusableExeFolderReason(const AnsiString& folder) {
   if (folder.empty() || ::access(folder.c_str(), W_OK) != 0) return Translate("Application", "you cannot write to its folder");
   // An installed program is every user's, root's too, and /usr is the
   // package manager's: one person's memos there would outlive its removal.
@@ -142,7 +144,7 @@ AnsiString UnsafeFileReason(const AnsiString& fileName) {
 
 AnsiString DataFolder() {
   AnsiString exeFolder = ExtractFilePath(ExeName());
-  if (ExeFolderUnusable(exeFolder).empty()) return exeFolder;
+  if (UnusableExeFolderReason(exeFolder).empty()) return exeFolder;
   AnsiString folder = xdgFolder("XDG_DATA_HOME", ".local/share") + "/respito/";
   MakeFolders(folder.substr(0, folder.size() - 1));
   return folder;

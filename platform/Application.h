@@ -35,7 +35,7 @@ AnsiString DataFolder();
 // where anyone could put a record file of their own in its place, another
 // user could replace the files in it, or it lies under /usr, where the
 // installed program lives.
-AnsiString ExeFolderUnusable(const AnsiString& folder);
+AnsiString UnusableExeFolderReason(const AnsiString& folder);
 
 // Who besides the user (and root) may add names to a folder.
 enum class FolderAccess {
@@ -53,6 +53,8 @@ FolderAccess AccessOf(const AnsiString& folder);
 AnsiString UnsafeFileReason(const AnsiString& fileName);
 // $XDG_CONFIG_HOME, or ~/.config, without a trailing "/".
 AnsiString ConfigHome();
+// $XDG_CACHE_HOME, or ~/.cache, without a trailing "/".
+AnsiString CacheHome();
 
 // Makes the folder and its parents, private to the user; false when it
 // cannot exist.

@@ -44,11 +44,7 @@ AnsiString socketFolderAt(int place, bool make) {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     return runtime != nullptr && runtime[0] == '/' && privateFolder(runtime) ? AnsiString(runtime) : AnsiString();
   }
-  const char* cache = std::getenv("XDG_CACHE_HOME");
-  const char* home = std::getenv("HOME");
-  const AnsiString base = cache != nullptr && cache[0] == '/' ? AnsiString(cache)
-                                                               : AnsiString(home != nullptr ? home : "") + "/.cache";
-  const AnsiString folder = base + "/respito";
+  const AnsiString folder = CacheHome() + "/respito";
   if (make) {
     MakeFolders(folder);
     struct stat info {};
