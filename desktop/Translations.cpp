@@ -2,10 +2,17 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
-#include <QLocale>
 #include <QTranslator>
 
 #include "platform/Translate.h"
+
+namespace {
+
+bool english(const QLocale& locale) {
+  return locale.language() == QLocale::English || locale.language() == QLocale::C;
+}
+
+}  // namespace
 
 QString InterfaceLanguage() {
   for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
@@ -15,10 +22,26 @@ QString InterfaceLanguage() {
   return "C";
 }
 
+QStringList InterfaceLanguages() {
+  const QString locale = InterfaceLanguage();
+  if (QLocale(locale).language() == QLocale::C) return {locale};
+  return qEnvironmentVariable("LANGUAGE").split(':', Qt::SkipEmptyParts) << locale;
+}
+
+QLocale TranslationLocale() {
+  for (const QString& language : InterfaceLanguages()) {
+    const QLocale locale(language);
+    if (english(locale)) break;
+    QTranslator translator;
+    if (translator.load(locale, "respito", "_", ":/i18n")) return locale;
+  }
+  return QLocale(QLocale::English);
+}
+
 void InstallTranslations(QCoreApplication& application) {
-  const QLocale language(InterfaceLanguage());
+  const QLocale language = TranslationLocale();
   // English is the program's own language: nothing to load, nothing changes.
-  if (language.language() != QLocale::English && language.language() != QLocale::C) {
+  if (!english(language)) {
     auto* own = new QTranslator(&application);
     if (own->load(language, "respito", "_", ":/i18n"))
       application.installTranslator(own);
