@@ -21,7 +21,7 @@ class Session : public QObject {
   explicit Session(QObject* parent = nullptr);
   ~Session() override;
 
-  CSetting& Setting() { return *setting_; }
+  CSetting& Settings() { return *setting_; }
   CDaybook& Memos() { return *memos_; }
   BreakClock& Clock() { return *clock_; }
   RecordFileWatch& RecordWatch() { return *recordWatch_; }

@@ -13,7 +13,6 @@
 #include <QTimeEdit>
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -24,7 +23,6 @@
 #include "desktop/RunTime.h"
 #include "desktop/Session.h"
 #include "platform/Application.h"
-#include "platform/ElapsedClock.h"
 #include "platform/FileStream.h"
 #include "settings/Csetting.h"
 #include "store/Cdaybook.h"
@@ -101,6 +99,19 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm1) {
   // the sheet has one size.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  takeComponents();
+  makeStatusBar();
+  makeTray();
+  followTheBreakClock();
+  connectTheSheet();
+  nameForScreenReaders();
+  connectTheMenus();
+  loadLabels(false);
+  FormCreate();
+  setFixedSize(sizeHint());
+}
+
+void TForm1::takeComponents() {
   Image2 = ui->Image2;
   Image3 = ui->Image3;
   Image4 = ui->Image4;
@@ -125,7 +136,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm1) {
   OutputMemos1 = ui->OutputMemos1;
   Setup2 = ui->Setup2;
   Exit2 = ui->Exit2;
+}
 
+void TForm1::makeStatusBar() {
   StatusPanel0 = new QLabel(this);
   StatusPanel0->setObjectName("StatusPanel0");
   // Wide enough for its longest text in the desktop's font.
@@ -137,7 +150,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm1) {
   StatusPanel1->setObjectName("StatusPanel1");
   StatusBar1->addWidget(StatusPanel0);
   StatusBar1->addWidget(StatusPanel1, 1);
+}
 
+void TForm1::makeTray() {
   PopupMenu1 = new QMenu(this);
   PopupMenu1->setObjectName("PopupMenu1");
   PopupMenu1->addAction(Restore1);
@@ -159,7 +174,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm1) {
   TrayIcon1->show();
   trayClick_.setSingleShot(true);
   connect(&trayClick_, &QTimer::timeout, this, [this] { PopupMenu1->popup(QCursor::pos()); });
+}
 
+void TForm1::followTheBreakClock() {
   BreakClock& clock = CurrentSession().Clock();
   Timer1 = &clock.PeriodTimer();
   connect(&clock, &BreakClock::PeriodEnded, this, Handled(this, &TForm1::Timer1Timer));
@@ -170,7 +187,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm1) {
             PauseBreak2->setChecked(paused);
             ShowTimeLeft();
           }));
+}
 
+void TForm1::connectTheSheet() {
   // A click that changes the selection reports both; it picks once. A click
   // that changes nothing (the day already picked, or one whose pick failed)
   // reports only the click, and picks all the same.
@@ -193,6 +212,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm1) {
   connect(StringGrid1, &TStringGrid::Left, this, Handled(this, &TForm1::StringGrid1Click));
   connect(Image4, &TImage::Click, this, Handled(this, &TForm1::Image4Click));
   connect(Image5, &TImage::Click, this, Handled(this, &TForm1::Image5Click));
+}
+
+void TForm1::nameForScreenReaders() {
   MonthCalendar1->setAccessibleName(tr("Calendar"));
   // The calendar's own buttons and year field come without names.
   const std::pair<const char*, QString> calendarParts[] = {
@@ -213,16 +235,12 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm1) {
   setTabOrder(StringGrid1, Image4);
   setTabOrder(Image4, Image5);
   MonthCalendar1->setFocus();
-  // A checkable action checks itself before it reports the trigger; the
-  // handlers set the marks themselves.
-  connect(PauseBreak1, &QAction::triggered, this, Handled([this] {
-            PauseBreak1->setChecked(!PauseBreak1->isChecked());
-            PauseBreak1Click();
-          }));
-  connect(PauseBreak2, &QAction::triggered, this, Handled([this] {
-            PauseBreak2->setChecked(!PauseBreak2->isChecked());
-            PauseBreak2Click();
-          }));
+}
+
+void TForm1::connectTheMenus() {
+  // The pause marks follow the break clock, whichever way it was paused.
+  connect(PauseBreak1, &QAction::triggered, this, Handled(this, &TForm1::PauseBreak1Click));
+  connect(PauseBreak2, &QAction::triggered, this, Handled(this, &TForm1::PauseBreak2Click));
   connect(PauseForAnHour1, &QAction::triggered, this, Handled(this, &TForm1::PauseForAnHour1Click));
   connect(PauseForAnHour2, &QAction::triggered, this, Handled(this, &TForm1::PauseForAnHour2Click));
   connect(Output1, &QAction::triggered, this, Handled(this, &TForm1::Output1Click));
@@ -237,10 +255,6 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm1) {
   connect(About1, &QAction::triggered, this, Handled(this, &TForm1::About1Click));
   connect(Contents1, &QAction::triggered, this, Handled(this, &TForm1::Contents1Click));
   connect(SearchforHelpOn1, &QAction::triggered, this, Handled(this, &TForm1::SearchforHelpOn1Click));
-
-  loadLabels(false);
-  FormCreate();
-  setFixedSize(sizeHint());
 }
 
 TForm1::~TForm1() {
@@ -566,19 +580,19 @@ void TForm1::ShowTimeLeft() {
     StatusPanel0->setText(tr("Paused for %1").arg(ToQString(DurationToStr(rest))));
     TrayIcon1->setToolTip(tr("Respito: breaks paused for %1").arg(ToQString(DurationToStr(rest))));
     const int64_t restMinutes = rest / 60000;
-    speak(restMinutes == 0   ? tr("Breaks paused for less than a minute more")
-          : restMinutes == 1 ? tr("Breaks paused for 1 more minute")
-                             : tr("Breaks paused for %1 more minutes").arg(restMinutes));
+    setCountdownAccessibleText(restMinutes == 0   ? tr("Breaks paused for less than a minute more")
+                               : restMinutes == 1 ? tr("Breaks paused for 1 more minute")
+                                                  : tr("Breaks paused for %1 more minutes").arg(restMinutes));
     return;
   }
   StatusPanel0->setText(ToQString(DurationToStr(left)) + (paused ? tr("(Pausing)") : QString()));
   TrayIcon1->setToolTip(paused ? tr("Respito: breaks paused")
                                : tr("Respito: next break in %1").arg(ToQString(DurationToStr(left))));
   const int64_t minutes = left / 60000;
-  speak(paused         ? tr("Breaks paused")
-        : minutes == 0 ? tr("Next break in less than a minute")
-        : minutes == 1 ? tr("Next break in 1 minute")
-                       : tr("Next break in %1 minutes").arg(minutes));
+  setCountdownAccessibleText(paused         ? tr("Breaks paused")
+                             : minutes == 0 ? tr("Next break in less than a minute")
+                             : minutes == 1 ? tr("Next break in 1 minute")
+                                            : tr("Next break in %1 minutes").arg(minutes));
 }
 
 // The notice never takes the focus, so a click was the only way to put it
@@ -596,7 +610,7 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
 // A screen reader's name for the countdown is in whole minutes and changes
 // once a minute; the clock as shown, which changes every second, is the
 // description, since a label offers no text of its own once it has a name.
-void TForm1::speak(const QString& words) {
+void TForm1::setCountdownAccessibleText(const QString& words) {
   if (StatusPanel0->accessibleName() != words) StatusPanel0->setAccessibleName(words);
   StatusPanel0->setAccessibleDescription(StatusPanel0->text());
 }
@@ -611,7 +625,7 @@ void TForm1::Setup1Click() {
   if (!SettingForm->isVisible()) SettingForm->exec();
   // Only a saved interval counts: a dialog closed without saving changes
   // nothing, and Save && Exit has started the new period already.
-  Timer1->SetInterval(CurrentSession().Setting().Delay * 60000);
+  Timer1->SetInterval(CurrentSession().Settings().Delay * 60000);
 }
 
 void TForm1::Setup2Click() { Setup1Click(); }

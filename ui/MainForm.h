@@ -141,7 +141,17 @@ class TForm1 : public QMainWindow {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  void speak(const QString& words);
+  // The parts of the constructor: the form description's components under
+  // their names, the status bar, the tray icon with its menu, the countdown,
+  // the day sheet's events, the names a screen reader says, the menus.
+  void takeComponents();
+  void makeStatusBar();
+  void makeTray();
+  void followTheBreakClock();
+  void connectTheSheet();
+  void nameForScreenReaders();
+  void connectTheMenus();
+  void setCountdownAccessibleText(const QString& words);
   void loadLabels(bool night);
   void showLabels();
   void refillSheet();

@@ -47,7 +47,7 @@ QString refusalOf(const AnsiString& fileName) {
        QCoreApplication::translate("TOutputForm", "Cannot write %1: it is Respito's own record file, which holds the memos. Please choose another file.")},
       {TRegistry::StoreFileName(),
        QCoreApplication::translate("TOutputForm", "Cannot write %1: it is Respito's own settings file. Please choose another file.")},
-      {SingleInstance::LockFileOf(CurrentSession().Setting().CurDIR),
+      {SingleInstance::LockFileOf(CurrentSession().Settings().CurDIR),
        QCoreApplication::translate("TOutputForm", "Cannot write %1: it is Respito's own lock file. Please choose another file.")},
   };
   for (const auto& [file, refusal] : own)
@@ -103,7 +103,7 @@ TOutputForm::~TOutputForm() = default;
 void TOutputForm::FormCreate() {
   DateTimePicker1->setDate(QDateOf(Date()));
   DateTimePicker2->setDate(QDateOf(Date()));
-  Edit1->setText(ToQString(CurrentSession().Setting().CurDIR + "output.txt"));
+  Edit1->setText(ToQString(CurrentSession().Settings().CurDIR + "output.txt"));
 }
 
 void TOutputForm::SpeedButton1Click() {
@@ -130,6 +130,29 @@ void TOutputForm::SpeedButton1Click() {
   Edit1->setText(ToQString(LowerCase(ExtractFileExt(name)) != wanted ? name + wanted : name));
 }
 
+// The export never writes one of the program's own files, and replaces
+// another only when the user says so.
+bool TOutputForm::mayWrite(const AnsiString& fileName) {
+  const QString refusal = refusalOf(fileName);
+  if (!refusal.isEmpty()) {
+    ShowMessage(refusal);
+    return false;
+  }
+  return !IdentityOf(fileName).exists ||
+         MessageBox(tr("The file %1 exists already.\nDo you want to replace it?").arg(ToQString(fileName)),
+                    tr("Output Options"), MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2) == IDYES;
+}
+
+AnsiString TOutputForm::exportOf(const CDaybook& memos, const std::vector<const CTimeText*>& found, TDateTime upper,
+                                 TDateTime lower) const {
+  const bool withTime = chbOutputTime->isChecked();
+  if (rbCalendar->isChecked())
+    return ICalendarOf(found, QTimeZone::systemTimeZone(), QDateTime::currentDateTime(),
+                       SingleInstance::RealRecordFile(ExtractFilePath(memos.Setting->DaybookFile)));
+  if (rbExcel->isChecked()) return CsvExportOf(found, withTime);
+  return TextExportOf(memos, upper, lower, withTime);
+}
+
 void TOutputForm::btnOKClick() {
   const TDateTime from = DateOf(DateTimePicker1->date());
   const TDateTime to = DateOf(DateTimePicker2->date());
@@ -146,7 +169,6 @@ void TOutputForm::btnOKClick() {
   // of the To day, as memos are kept to the second.
   const TDateTime lower = from;
   const TDateTime upper = to + EncodeTime(23, 59, 59, 0);
-  const bool withTime = chbOutputTime->isChecked();
   try {
     const CDaybook& memos = CurrentSession().Memos();
     const std::vector<const CTimeText*> found = memos.MemosOfPeriod(upper, lower);
@@ -154,21 +176,8 @@ void TOutputForm::btnOKClick() {
       ShowMessage(tr("There are no memos from %1 to %2.").arg(ToQString(DateToStr(from)), ToQString(DateToStr(to))));
       return;
     }
-    const AnsiString text =
-        rbCalendar->isChecked()
-            ? ICalendarOf(found, QTimeZone::systemTimeZone(), QDateTime::currentDateTime(),
-                          SingleInstance::RealRecordFile(ExtractFilePath(memos.Setting->DaybookFile)))
-        : rbExcel->isChecked() ? CsvExportOf(found, withTime)
-                               : TextExportOf(memos, upper, lower, withTime);
-    const QString refusal = refusalOf(fileName);
-    if (!refusal.isEmpty()) {
-      ShowMessage(refusal);
-      return;
-    }
-    if (IdentityOf(fileName).exists &&
-        MessageBox(tr("The file %1 exists already.\nDo you want to replace it?").arg(ToQString(fileName)),
-                   tr("Output Options"), MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2) != IDYES)
-      return;
+    const AnsiString text = exportOf(memos, found, upper, lower);
+    if (!mayWrite(fileName)) return;
     WriteWholeFile(fileName, text);
     ShowMessage(found.size() == 1 ? tr("1 memo was written to %1.").arg(ToQString(fileName))
                                   : tr("%1 memos were written to %2.").arg(found.size()).arg(ToQString(fileName)));

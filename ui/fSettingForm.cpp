@@ -19,7 +19,7 @@ TSettingForm* SettingForm = nullptr;
 TSettingForm::TSettingForm(QWidget* parent)
     : QDialog(parent, DialogBorder | Qt::WindowStaysOnTopHint),
       StartTime(CurrentSession().Clock().StartTime()),
-      Setting(&CurrentSession().Setting()),
+      Setting(&CurrentSession().Settings()),
       ui(new Ui::TSettingForm) {
   ui->setupUi(this);
   AutoRun1 = ui->AutoRun1;
