@@ -13,7 +13,7 @@ std::function<qint64()>& suspendedClock() {
   return clock;
 }
 
-qint64 suspendedMilliseconds() { return suspendedClock() ? suspendedClock()() : SystemSleptMilliseconds(); }
+qint64 suspendedMilliseconds() { return suspendedClock() ? suspendedClock()() : SleepAndLock::SleptMilliseconds(); }
 
 // Absences are measured on the boot-time clock, which goes on while the
 // machine sleeps and, unlike the local time, never jumps an hour when summer
@@ -35,7 +35,11 @@ AwayWatch::AwayWatch(std::function<int()> thresholdMinutes, std::unique_ptr<Idle
     idleAway_ = false;
     emit CameBack();
   });
-  logind_ = WatchSleepAndLock(this);
+  auto* system = new SleepAndLock(this);
+  logind_ = system->Listening();
+  connect(system, &SleepAndLock::PrepareForSleep, this, &AwayWatch::prepareForSleep);
+  connect(system, &SleepAndLock::Locked, this, [this] { awayBegins(lockedSince_); });
+  connect(system, &SleepAndLock::Unlocked, this, [this] { awayEnds(lockedSince_); });
   Poll();
 }
 
@@ -60,24 +64,13 @@ void AwayWatch::awayEnds(qint64& since) {
   if (threshold() > 0 && away >= threshold()) emit CameBack();
 }
 
-void AwayWatch::PrepareForSleep(bool starting) {
+void AwayWatch::prepareForSleep(bool starting) {
   if (starting)
     awayBegins(sleptSince_);
   else
     awayEnds(sleptSince_);
 }
 
-void AwayWatch::Lock() { awayBegins(lockedSince_); }
-
-void AwayWatch::Unlock() { awayEnds(lockedSince_); }
-
-void AwayWatch::SessionPropertiesChanged(const QString&, const QVariantMap& changed, const QStringList&) {
-  if (!changed.contains("LockedHint")) return;
-  if (changed.value("LockedHint").toBool())
-    Lock();
-  else
-    Unlock();
-}
 
 int AwayWatch::Poll() {
   const qint64 limit = threshold();

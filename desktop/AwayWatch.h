@@ -5,7 +5,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QVariantMap>
 #include <functional>
 #include <memory>
 
@@ -34,13 +33,8 @@ class AwayWatch : public QObject {
  signals:
   void CameBack();
 
- private slots:
-  void PrepareForSleep(bool starting);
-  void Lock();
-  void Unlock();
-  void SessionPropertiesChanged(const QString& interface, const QVariantMap& changed, const QStringList& invalidated);
-
  private:
+  void prepareForSleep(bool starting);
   qint64 threshold() const;
   void awayBegins(qint64& since);
   void awayEnds(qint64& since);

@@ -11,7 +11,6 @@
 #include <QStandardPaths>
 #include <QUrl>
 
-#include "desktop/Session.h"
 #include "platform/AnsiText.h"
 
 namespace {
@@ -95,12 +94,8 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
 
 TApplication::~TApplication() { DestroyForms(); }
 
-void TApplication::StartSession() { session_ = new Session(this); }
-
 void TApplication::DestroyForms() {
   while (!forms_.isEmpty()) delete forms_.takeLast();
-  delete session_;
-  session_ = nullptr;
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {

@@ -18,7 +18,6 @@
 #include "platform/DateTime.h"
 
 class QLineEdit;
-class Session;
 
 class TApplication : public QApplication {
   Q_OBJECT
@@ -39,14 +38,10 @@ class TApplication : public QApplication {
     forms_.push_back(reference);
   }
   const QList<QWidget*>& Forms() const { return forms_; }
-  // Makes the session that the forms share, before the first form.
-  void StartSession();
-  // Destroys the forms, then the session.
   void DestroyForms();
 
  private:
   QList<QWidget*> forms_;
-  Session* session_ = nullptr;
 };
 
 // An event handler as connected to a signal: what it throws is shown by the

@@ -14,15 +14,18 @@ Session* current = nullptr;
 }
 
 Session::Session(QObject* parent) : QObject(parent), setting_(new CSetting), memos_(new CDaybook) {
-  const CSetting& setting = *setting_;
-  clock_ = new BreakClock([&setting] { return setting.Delay; },
-                          [&setting] { return std::max(0, setting.IdleReset); }, MakeIdleSource(),
+  const CSetting* setting = setting_.get();
+  clock_ = new BreakClock([setting] { return setting->Delay; },
+                          [setting] { return std::max(0, setting->IdleReset); }, MakeIdleSource(),
                           MonotonicMilliseconds, this);
   recordWatch_ = new RecordFileWatch(*memos_, this);
   current = this;
 }
 
 Session::~Session() {
+  // They ask the settings and the store until they go.
+  delete recordWatch_;
+  delete clock_;
   if (current == this) current = nullptr;
 }
 

@@ -2,14 +2,28 @@
 // each platform in its own way.
 #pragma once
 
-#include <QtGlobal>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
 
-class QObject;
+class SleepAndLock : public QObject {
+  Q_OBJECT
+ public:
+  explicit SleepAndLock(QObject* parent = nullptr);
+  // False where the system tells nothing, so that a sleep must be looked for.
+  bool Listening() const { return listening_; }
+  // The time the machine has slept since it started, in milliseconds.
+  static qint64 SleptMilliseconds();
 
-// The time the machine has slept since it started, in milliseconds.
-qint64 SystemSleptMilliseconds();
-// Connects the system's news of sleep and lock to the receiver's slots
-// PrepareForSleep(bool), Lock(), Unlock() and
-// SessionPropertiesChanged(QString, QVariantMap, QStringList). False where
-// the system tells nothing, so that sleep must be looked for.
-bool WatchSleepAndLock(QObject* receiver);
+ signals:
+  void PrepareForSleep(bool starting);
+  void Locked();
+  void Unlocked();
+
+ private slots:
+  void SessionPropertiesChanged(const QString& interface, const QVariantMap& changed, const QStringList& invalidated);
+
+ private:
+  bool listening_ = false;
+};

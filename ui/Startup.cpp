@@ -5,12 +5,14 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <memory>
 #include <unistd.h>
 
 #include "platform/FileStream.h"
 #include "platform/Registry.h"
 
 #include "desktop/RunTime.h"
+#include "desktop/Session.h"
 #include "desktop/SingleInstance.h"
 #include "desktop/Translations.h"
 #include "ui/MainForm.h"
@@ -22,6 +24,7 @@
 
 namespace {
 
+std::unique_ptr<Session> session;
 int signalPipe[2] = {-1, -1};
 bool inMainLoop = false;
 QtMessageHandler qtMessageHandler = nullptr;
@@ -74,13 +77,18 @@ void SaveTypingWhenTheDisplayIsLost() {
 }
 
 void CreateForms(TApplication& application) {
-  application.StartSession();
+  session.reset(new Session);
   application.CreateForm(Form1);
   application.CreateForm(BreakForm);
   application.CreateForm(SettingForm, Form1);
   application.CreateForm(MemoForm, Form1);
   application.CreateForm(OutputForm, Form1);
   application.CreateForm(AboutBox, Form1);
+}
+
+void DestroyFormsAndSession(TApplication& application) {
+  application.DestroyForms();
+  session.reset();
 }
 
 void PreferX11OnWayland() {
@@ -129,6 +137,6 @@ int RunProgram(int& argc, char** argv) {
     ShowErrorBox(QString());
     code = 1;
   }
-  application.DestroyForms();
+  DestroyFormsAndSession(application);
   return code;
 }

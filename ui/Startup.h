@@ -6,6 +6,8 @@ class TApplication;
 // Starts the session, then creates the six forms, each into its global
 // pointer, in the order in which each may rely on those before it.
 void CreateForms(TApplication& application);
+// Destroys the forms, the last made first, then the session.
+void DestroyFormsAndSession(TApplication& application);
 // Runs the whole program; an exception that escapes the start is shown in an
 // error box and ends it. Returns the exit code: 0, also for a start that
 // brought the running copy to the front; 1 for a start that failed, or when

@@ -25,6 +25,7 @@
 #include "platform/FileStream.h"
 #include "store/Cdaybook.h"
 #include "ui/MainForm.h"
+#include "ui/Startup.h"
 #include "ui/TImage.h"
 #include "ui/TStringGrid.h"
 #include "ui/fMemoForm.h"
@@ -810,7 +811,7 @@ class DaySheetTest : public FormsFixture {
     QTimer::singleShot(0, MemoForm, [] { QTest::mouseClick(MemoForm->Button2, Qt::LeftButton); });
     doubleClick(2);
     QCOMPARE(MemoForm->DateTimePicker2->time(), QTime(9, 0));
-    testApplication().DestroyForms();
+    DestroyFormsAndSession(testApplication());
     LastRow = -1;
     startForms();
     Form1->show();
