@@ -12,9 +12,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "desktop/RunTime.h"
 #include "platform/Application.h"
 #include "store/Cdaybook.h"
-#include "ui/Forms.h"
 #include "ui/MainForm.h"
 #include "ui/Startup.h"
 #include "ui/TStringGrid.h"
@@ -99,7 +99,7 @@ void olderProgramFile() {
   static bool made = false;
   if (made) return;
   made = true;
-  static_cast<TApplication*>(QCoreApplication::instance())->DestroyForms();
+  DestroyFormsAndSession(*static_cast<TApplication*>(QCoreApplication::instance()));
   writeRecordFile(ExtractFilePath(ExeName()) + "record.txt", true);
   CreateForms(*static_cast<TApplication*>(QCoreApplication::instance()));
   Form1->show();
@@ -156,5 +156,5 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  application.DestroyForms();
+  DestroyFormsAndSession(application);
 }

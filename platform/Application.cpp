@@ -15,7 +15,7 @@ void SetExeName(const AnsiString& path) { exeNameOverride = path; }
 
 AnsiString DataFolder() {
   AnsiString exeFolder = ExtractFilePath(ExeName());
-  if (ExeFolderUnusable(exeFolder).empty()) return exeFolder;
+  if (UnusableExeFolderReason(exeFolder).empty()) return exeFolder;
   const AnsiString folder = UserDataFolder();
   MakeFolders(folder.substr(0, folder.size() - 1));
   return folder;

@@ -42,7 +42,7 @@ AnsiString UserDataFolder();
 // user could replace the files in it, or it lies under /usr, where the
 // installed program lives. On Windows: the user cannot write it, or it lies
 // under %LOCALAPPDATA%\Programs\, where a per-user installation lives.
-AnsiString ExeFolderUnusable(const AnsiString& folder);
+AnsiString UnusableExeFolderReason(const AnsiString& folder);
 
 // Who besides the user (and root) may add names to a folder.
 enum class FolderAccess {
@@ -64,6 +64,9 @@ AnsiString UnsafeFileReason(const AnsiString& fileName);
 AnsiString XdgFolder(const char* variable, const char* fallbackUnderHome);
 // $XDG_CONFIG_HOME, or ~/.config, without a trailing "/"; on Windows %APPDATA%.
 AnsiString ConfigHome();
+// $XDG_CACHE_HOME, or ~/.cache, without a trailing "/"; on Windows
+// %LOCALAPPDATA%.
+AnsiString CacheHome();
 
 // Makes the folder and its parents, private to the user; false when it
 // cannot exist.

@@ -659,7 +659,7 @@ void CDaybook::reportReading() const {
                                  {fileName, unreadableCopies_.back().name}),
                           ApplicationTitle, MB_OK);
   const AnsiString ignoredFile = ExtractFilePath(ExeName()) + "record.txt";
-  const AnsiString why = ExeFolderUnusable(ExtractFilePath(ExeName()));
+  const AnsiString why = UnusableExeFolderReason(ExtractFilePath(ExeName()));
   if (!why.empty() && ignoredFile != fileName && NameExists(ignoredFile))
     ApplicationMessageBox(
         FillIn(Translate("CDaybook", "%1 is not used, because %2; memos are kept in %3."), {ignoredFile, why, fileName}),

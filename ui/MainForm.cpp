@@ -4,8 +4,6 @@
 #include <QCloseEvent>
 #include <QDateEdit>
 #include <QTextCharFormat>
-#include <QFile>
-#include <QFileSystemWatcher>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -15,30 +13,29 @@
 #include <QTimeEdit>
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
-#include <fcntl.h>
 #include <memory>
 #include <string_view>
-#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
-#include "breaks/AwayWatch.h"
-#include "breaks/fBreakForm.h"
+#include "desktop/BreakClock.h"
+#include "desktop/RecordFileWatch.h"
+#include "desktop/RunTime.h"
+#include "desktop/Session.h"
 #include "platform/Application.h"
-#include "platform/MonotonicClock.h"
 #include "platform/FileStream.h"
 #include "settings/Csetting.h"
-#include "settings/fSettingForm.h"
 #include "store/Cdaybook.h"
-#include "ui/Forms.h"
+#include "store/Slots.h"
 #include "ui/TImage.h"
 #include "ui/TStringGrid.h"
 #include "ui/fAboutForm.h"
+#include "ui/fBreakForm.h"
 #include "ui/fFindForm.h"
 #include "ui/fHelpForm.h"
 #include "ui/fMemoForm.h"
 #include "ui/fOutputForm.h"
+#include "ui/fSettingForm.h"
 #include "ui_MainForm.h"
 
 TForm1* Form1 = nullptr;
@@ -46,23 +43,11 @@ int LastRow = -1;
 
 namespace {
 
-const char* const DayLabels[12] = {"07:00", "08:00", "09:00", "10:00", "11:00", "12:00",
-                                   "13:00", "14:00", "15:00", "16:00", "17:00", "18:00"};
-const char* const NightLabels[12] = {"19:00", "20:00", "21:00", "22:00", "23:00", "00:00",
-                                     "01:00", "02:00", "03:00", "04:00", "05:00", "06:00"};
 
 // The night sheet: a dark grid, so that a glance tells which view is up.
 const QColor NightCells(0x1f, 0x2a, 0x44);
 const QColor NightLabelsColour(0x2c, 0x3b, 0x5e);
 const QColor NightText(0xf2, 0xf2, 0xf2);
-
-// The labels are the sheet's own texts, always written "07:00": they are read
-// as hours and minutes, whatever separator the locale writes into the keys.
-TDateTime labelTime(const char* label) {
-  const int hour = (label[0] - '0') * 10 + (label[1] - '0');
-  const int minute = (label[3] - '0') * 10 + (label[4] - '0');
-  return EncodeTime(hour, minute, 0, 0);
-}
 
 constexpr int PageDays = 49;
 
@@ -102,7 +87,7 @@ void countEarlyMemos(const CDaybook& store, int64_t first, const int counts[Page
     if (!TryStrToDateTime(entry->Time, instant)) continue;
     int hour, minute, second, millisecond;
     DecodeTime(instant, hour, minute, second, millisecond);
-    if (hour < 7) ++early[day];
+    if (IsSmallHour(hour)) ++early[day];
   }
 }
 
@@ -114,6 +99,19 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm1) {
   // the sheet has one size.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  takeComponents();
+  makeStatusBar();
+  makeTray();
+  followTheBreakClock();
+  connectTheSheet();
+  nameForScreenReaders();
+  connectTheMenus();
+  loadLabels(false);
+  FormCreate();
+  setFixedSize(sizeHint());
+}
+
+void TForm1::takeComponents() {
   Image2 = ui->Image2;
   Image3 = ui->Image3;
   Image4 = ui->Image4;
@@ -138,7 +136,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm1) {
   OutputMemos1 = ui->OutputMemos1;
   Setup2 = ui->Setup2;
   Exit2 = ui->Exit2;
+}
 
+void TForm1::makeStatusBar() {
   StatusPanel0 = new QLabel(this);
   StatusPanel0->setObjectName("StatusPanel0");
   // Wide enough for its longest text in the desktop's font.
@@ -150,7 +150,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm1) {
   StatusPanel1->setObjectName("StatusPanel1");
   StatusBar1->addWidget(StatusPanel0);
   StatusBar1->addWidget(StatusPanel1, 1);
+}
 
+void TForm1::makeTray() {
   PopupMenu1 = new QMenu(this);
   PopupMenu1->setObjectName("PopupMenu1");
   PopupMenu1->addAction(Restore1);
@@ -172,14 +174,22 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm1) {
   TrayIcon1->show();
   trayClick_.setSingleShot(true);
   connect(&trayClick_, &QTimer::timeout, this, [this] { PopupMenu1->popup(QCursor::pos()); });
+}
 
-  Timer1 = new TTimer(60000, true, this);
-  // A coarse timer may be off by a twentieth of its period: minutes, for a
-  // break, against the countdown.
-  Timer1->setTimerType(Qt::PreciseTimer);
-  Timer1->setObjectName("Timer1");
-  connect(Timer1, &QTimer::timeout, this, Handled(this, &TForm1::Timer1Timer));
+void TForm1::followTheBreakClock() {
+  BreakClock& clock = CurrentSession().Clock();
+  Timer1 = &clock.PeriodTimer();
+  connect(&clock, &BreakClock::PeriodEnded, this, Handled(this, &TForm1::Timer1Timer));
+  connect(&clock, &BreakClock::TimeLeftChanged, this, Handled(this, &TForm1::ShowTimeLeft));
+  connect(&clock, &BreakClock::PauseChanged, this, Handled([this] {
+            const bool paused = CurrentSession().Clock().Paused();
+            PauseBreak1->setChecked(paused);
+            PauseBreak2->setChecked(paused);
+            ShowTimeLeft();
+          }));
+}
 
+void TForm1::connectTheSheet() {
   // A click that changes the selection reports both; it picks once. A click
   // that changes nothing (the day already picked, or one whose pick failed)
   // reports only the click, and picks all the same.
@@ -202,6 +212,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm1) {
   connect(StringGrid1, &TStringGrid::Left, this, Handled(this, &TForm1::StringGrid1Click));
   connect(Image4, &TImage::Click, this, Handled(this, &TForm1::Image4Click));
   connect(Image5, &TImage::Click, this, Handled(this, &TForm1::Image5Click));
+}
+
+void TForm1::nameForScreenReaders() {
   MonthCalendar1->setAccessibleName(tr("Calendar"));
   // The calendar's own buttons and year field come without names.
   const std::pair<const char*, QString> calendarParts[] = {
@@ -222,34 +235,14 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm1) {
   setTabOrder(StringGrid1, Image4);
   setTabOrder(Image4, Image5);
   MonthCalendar1->setFocus();
-  // A checkable action checks itself before it reports the trigger; the
-  // handlers set the marks themselves.
-  connect(PauseBreak1, &QAction::triggered, this, Handled([this] {
-            PauseBreak1->setChecked(!PauseBreak1->isChecked());
-            PauseBreak1Click();
-          }));
-  connect(PauseBreak2, &QAction::triggered, this, Handled([this] {
-            PauseBreak2->setChecked(!PauseBreak2->isChecked());
-            PauseBreak2Click();
-          }));
+}
+
+void TForm1::connectTheMenus() {
+  // The pause marks follow the break clock, whichever way it was paused.
+  connect(PauseBreak1, &QAction::triggered, this, Handled(this, &TForm1::PauseBreak1Click));
+  connect(PauseBreak2, &QAction::triggered, this, Handled(this, &TForm1::PauseBreak2Click));
   connect(PauseForAnHour1, &QAction::triggered, this, Handled(this, &TForm1::PauseForAnHour1Click));
   connect(PauseForAnHour2, &QAction::triggered, this, Handled(this, &TForm1::PauseForAnHour2Click));
-  PauseEnds = new QTimer(this);
-  PauseEnds->setObjectName("PauseEnds");
-  PauseEnds->setSingleShot(true);
-  PauseEnds->setTimerType(Qt::PreciseTimer);
-  connect(PauseEnds, &QTimer::timeout, this, Handled([this] {
-            pauseUntil_ = -1;
-            PauseBreak1->setChecked(false);
-            PauseBreak2->setChecked(false);
-            ShowTimeLeft();
-          }));
-  LookLater = new QTimer(this);
-  LookLater->setObjectName("LookLater");
-  LookLater->setSingleShot(true);
-  connect(LookLater, &QTimer::timeout, this, Handled(this, &TForm1::LookForAbsence));
-  Away = new AwayWatch([] { return SettingForm != nullptr ? SettingForm->Setting->IdleReset : 0; }, this);
-  connect(Away, &AwayWatch::CameBack, this, Handled(this, &TForm1::StartFreshPeriod));
   connect(Output1, &QAction::triggered, this, Handled(this, &TForm1::Output1Click));
   connect(Find1, &QAction::triggered, this, Handled(this, &TForm1::Find1Click));
   connect(OutputMemos1, &QAction::triggered, this, Handled(this, &TForm1::OutputMemos1Click));
@@ -262,40 +255,33 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm1) {
   connect(About1, &QAction::triggered, this, Handled(this, &TForm1::About1Click));
   connect(Contents1, &QAction::triggered, this, Handled(this, &TForm1::Contents1Click));
   connect(SearchforHelpOn1, &QAction::triggered, this, Handled(this, &TForm1::SearchforHelpOn1Click));
-
-  loadLabels(DayLabels);
-  {
-    std::unique_ptr<CSetting> setting(new CSetting);
-    Timer1->SetInterval(setting->Delay * 60000);
-  }
-  FormCreate();
-  setFixedSize(sizeHint());
 }
 
 TForm1::~TForm1() {
-  for (int descriptor : watchedDescriptors_) ::close(descriptor);
   if (Form1 == this) Form1 = nullptr;
 }
 
-void TForm1::loadLabels(const char* const labels[12]) {
-  for (int row = 0; row < 12; ++row) std::memcpy(TimeLabels[row], labels[row], 6);
+// The labels are the sheet's own texts, always written "07:00", whatever
+// separator the locale writes into the keys.
+void TForm1::loadLabels(bool night) {
+  for (int row = 0; row < SlotCount; ++row)
+    std::snprintf(TimeLabels[row], sizeof TimeLabels[row], "%02d:00", SlotHour(night, row));
 }
 
 void TForm1::showLabels() {
   for (int row = 0; row < 12; ++row) StringGrid1->SetCell(0, row, TimeLabels[row]);
 }
 
-int TForm1::dayOffsetOf(int row) const { return nightView_ && TimeLabels[row][0] == '0' ? 1 : 0; }
+int TForm1::dayOffsetOf(int row) const { return SlotDayOffset(nightView_, row); }
+
+TDateTime TForm1::timeOfDayOf(int row) const { return EncodeTime(SlotHour(nightView_, row), 0, 0, 0); }
 
 TDateTime TForm1::slotOf(const TDateTime& date, int row) const {
-  return StrToDateTime(DateToStr(date + dayOffsetOf(row))) + labelTime(TimeLabels[row]);
+  return StrToDateTime(DateToStr(date + dayOffsetOf(row))) + timeOfDayOf(row);
 }
 
 void TForm1::ShowDay(const TDateTime& date) {
-  for (int row = 0; row < 12; ++row) {
-    CTimeText* memo = MemoForm->Memos->Find(slotOf(date, row));
-    showCell(row, memo != nullptr ? ToQString(memo->Text) : QString());
-  }
+  for (int row = 0; row < SlotCount; ++row) showCell(row, storedText(date, row));
 }
 
 void TForm1::showCell(int row, const QString& text) {
@@ -303,10 +289,12 @@ void TForm1::showCell(int row, const QString& text) {
   StringGrid1->SetCell(1, row, text);
 }
 
-QString TForm1::storedText(int row) const {
-  const CTimeText* stored = MemoForm->Memos->Find(slotOf(DateOf(DateTimePicker1->date()), row));
+QString TForm1::storedText(const TDateTime& date, int row) const {
+  const CTimeText* stored = CurrentSession().Memos().Find(slotOf(date, row));
   return ToQString(stored != nullptr ? stored->Text : AnsiString());
 }
+
+QString TForm1::storedText(int row) const { return storedText(DateOf(DateTimePicker1->date()), row); }
 
 // The refills follow the sheet date, not the calendar: after a pick that
 // failed half-way the calendar shows the new day while commits still write
@@ -333,18 +321,20 @@ void TForm1::MarkDaysWithMemos() {
   int counts[PageDays + 1] = {};
   bool any = false;
   for (int day = 0; day <= PageDays; ++day) {
-    counts[day] = MemoForm->Memos->MemosOnDay(first + day);
+    counts[day] = CurrentSession().Memos().MemosOnDay(first + day);
     any = any || counts[day] > 0;
   }
   if (!any) return;
   int early[PageDays + 1] = {};
-  countEarlyMemos(*MemoForm->Memos, first, counts, early);
+  countEarlyMemos(CurrentSession().Memos(), first, counts, early);
   for (int day = 0; day < PageDays; ++day)
     if (counts[day] > early[day] || early[day + 1] > 0) MonthCalendar1->setDateTextFormat(start.addDays(day), bold);
 }
 
 void TForm1::FormShow() {
-  watchRecordFile();
+  RecordFileWatch& watch = CurrentSession().RecordWatch();
+  connect(&watch, &RecordFileWatch::Changed, this, Handled(this, &TForm1::RecordFileChanged));
+  watch.Start();
   connect(MonthCalendar1, &QCalendarWidget::currentPageChanged, this, Handled(this, &TForm1::MarkDaysWithMemos));
   MonthCalendar1->blockSignals(true);
   MonthCalendar1->setSelectedDate(QDateOf(Date()));
@@ -354,56 +344,8 @@ void TForm1::FormShow() {
   MarkDaysWithMemos();
 }
 
-void TForm1::watchRecordFile() {
-  recordWatcher_ = new QFileSystemWatcher(this);
-  recordWatcher_->addPaths(watchedPaths());
-  recordSettle_.setSingleShot(true);
-  recordSettle_.setInterval(250);
-  const auto changed = [this] { recordSettle_.start(); };
-  connect(recordWatcher_, &QFileSystemWatcher::fileChanged, this, changed);
-  connect(recordWatcher_, &QFileSystemWatcher::directoryChanged, this, changed);
-  connect(&recordSettle_, &QTimer::timeout, this, Handled([this] {
-            recordWatcher_->addPaths(watchedPaths());
-            RecordFileChanged();
-          }));
-}
-
-// A sync tool or an editor replaces the file by a rename, which ends the
-// watch on the file itself: the folders see the new one arrive. A path whose
-// bytes are no UTF-8 (a folder named in Latin-1) does not survive the
-// watcher's text, nor QFile::decodeName; it is watched through a descriptor,
-// whose name under /proc is plain digits. A descriptor holds on to the file it
-// opened, so it is opened anew each time, after a rename too.
-QStringList TForm1::watchedPaths() {
-  if (!watchedDescriptors_.isEmpty()) {
-    QStringList old;
-    for (int descriptor : watchedDescriptors_) old << QString("/proc/self/fd/%1").arg(descriptor);
-    recordWatcher_->removePaths(old);
-    for (int descriptor : watchedDescriptors_) ::close(descriptor);
-    watchedDescriptors_.clear();
-  }
-  const AnsiString file = MemoForm->Memos->Setting->DaybookFile;
-  QStringList paths;
-  QList<QByteArray> seen;
-  for (const AnsiString& path : {file, ExtractFilePath(file), ExtractFilePath(ResolvedPath(file))}) {
-    const QByteArray bytes = QByteArray::fromStdString(path);
-    if (seen.contains(bytes)) continue;
-    seen << bytes;
-    const QString text = QString::fromStdString(path);
-    if (QFile::encodeName(text) == bytes) {
-      paths << text;
-      continue;
-    }
-    const int descriptor = ::open(path.c_str(), O_PATH | O_CLOEXEC);
-    if (descriptor < 0) continue;
-    watchedDescriptors_ << descriptor;
-    paths << QString("/proc/self/fd/%1").arg(descriptor);
-  }
-  return paths;
-}
-
 void TForm1::RecordFileChanged() {
-  if (!MemoForm->Memos->ReloadIfChanged()) return;
+  if (!CurrentSession().Memos().ReloadIfChanged()) return;
   MarkDaysWithMemos();
   showOutsideChanges();
 }
@@ -438,20 +380,12 @@ void TForm1::StringGrid1Click() {
   LastRow = StringGrid1->Row();
 }
 
-void TForm1::saveSlot(const QDate& day, TDateTime timeOfDay, const QString& text) {
-  StatusPanel1->clear();
-  MemoForm->DateTimePicker1->setDate(day);
-  MemoForm->SetTime(timeOfDay);
-  MemoForm->Memo1->setPlainText(text);
-  MemoForm->Button3Click();
-  MarkDaysWithMemos();
-}
 
 void TForm1::commitRow(int row, bool asking) {
   const QDate day = DateTimePicker1->date().addDays(dayOffsetOf(row));
-  const TDateTime timeOfDay = labelTime(TimeLabels[row]);
+  const TDateTime timeOfDay = timeOfDayOf(row);
   // What another program wrote meanwhile may be what this slot holds now.
-  if (MemoForm->Memos->ReloadIfChanged()) {
+  if (CurrentSession().Memos().ReloadIfChanged()) {
     MarkDaysWithMemos();
     showOutsideChanges();
   }
@@ -462,33 +396,32 @@ void TForm1::commitRow(int row, bool asking) {
   // and the file still lacks what the store holds.
   if (text == shown || text == stored) {
     showCell(row, stored);
-    if (MemoForm->Memos->HasUnsavedChanges()) MemoForm->Memos->SaveToDisk();
+    if (CurrentSession().Memos().HasUnsavedChanges()) CurrentSession().Memos().SaveToDisk();
     return;
   }
   if (stored != shown && asking && !MemoForm->AskToReplaceChangedMemo(day, timeOfDay)) {
     showCell(row, stored);
     return;
   }
-  saveSlot(day, timeOfDay, text);
-  lastCommit_ = {true, day, timeOfDay, stored, text};
+  StatusPanel1->clear();
+  CurrentSession().Commit(KeyInstantOf(DateOf(day), timeOfDay), FromQString(stored), FromQString(text));
+  MarkDaysWithMemos();
   cellShown_[row] = text;
 }
 
 void TForm1::UndoLastCommit() {
   StatusPanel1->clear();
   if (LastRow != -1) commitRow(LastRow);
-  if (!lastCommit_.valid) return;
-  const LastCommit undone = lastCommit_;
-  lastCommit_.valid = false;
-  if (MemoForm->Memos->ReloadIfChanged()) MarkDaysWithMemos();
-  const CTimeText* now = MemoForm->Memos->Find(StrToDateTime(DateToStr(DateOf(undone.day))) + undone.timeOfDay);
-  if (ToQString(now != nullptr ? now->Text : AnsiString()) != undone.after) {
+  Session& session = CurrentSession();
+  if (!session.CanUndo()) return;
+  if (session.Memos().ReloadIfChanged()) MarkDaysWithMemos();
+  if (session.UndoLastCommit() == Session::Undo::ChangedSince) {
     // Another program has written the slot since: its memo is the newer one.
     showOutsideChanges();
     StatusPanel1->setText(tr("Nothing undone: another program has changed that memo since"));
     return;
   }
-  saveSlot(undone.day, undone.timeOfDay, undone.before);
+  MarkDaysWithMemos();
   refillSheet();
 }
 
@@ -523,13 +456,7 @@ void TForm1::SavePendingSlotAtOnce() noexcept {
   try {
     const int row = LastRow;
     if (row < 0 || StringGrid1->Cell(1, row) == cellShown_[row]) return;
-    const TDateTime key = slotOf(DateOf(DateTimePicker1->date()), row);
-    const AnsiString text = FromQString(StringGrid1->Cell(1, row));
-    if (text.empty())
-      MemoForm->Memos->DeleteMemo(key);
-    else
-      MemoForm->Memos->SetMemo(StrToDateTime(DateTimeToStr(key)), text);
-    MemoForm->Memos->SaveToDisk();
+    CurrentSession().SaveMemo(slotOf(DateOf(DateTimePicker1->date()), row), FromQString(StringGrid1->Cell(1, row)));
   } catch (...) {
   }
 }
@@ -558,11 +485,11 @@ void TForm1::StringGrid1KeyDown(int key, Qt::KeyboardModifiers modifiers) {
 void TForm1::StringGrid1DblClick() {
   const int row = StringGrid1->Row();
   MemoForm->DateTimePicker1->setDate(DateTimePicker1->date().addDays(dayOffsetOf(row)));
-  MemoForm->SetTime(labelTime(TimeLabels[row]));
+  MemoForm->SetTime(timeOfDayOf(row));
   MemoForm->Memo1->setPlainText(StringGrid1->Cell(1, row));
   MemoForm->exec();
   // What another program wrote while the editor was open shows at once.
-  MemoForm->Memos->ReloadIfChanged();
+  CurrentSession().Memos().ReloadIfChanged();
   refillSheet();
   MarkDaysWithMemos();
 }
@@ -581,7 +508,7 @@ void TForm1::Image5Click() {
   Image3->move(Image3->x(), Image4->y());
   StringGrid1Click();
   nightView_ = false;
-  loadLabels(DayLabels);
+  loadLabels(false);
   showLabels();
   refillSheet();
 }
@@ -605,7 +532,7 @@ void TForm1::Image4Click() {
   Image5->move(Image5->x(), foot);
   Image3->move(Image3->x(), foot + Image5->height() + 4);
   nightView_ = true;
-  loadLabels(NightLabels);
+  loadLabels(true);
   showLabels();
   refillSheet();
 }
@@ -613,7 +540,7 @@ void TForm1::Image4Click() {
 void TForm1::Timer1Timer() {
   SettingForm->ResetTimeLeft();
   if (BreakForm->isVisible()) return;
-  if (PauseBreak1->isChecked()) return;
+  if (CurrentSession().Clock().Paused()) return;
   BreakForm->ShowMemo(MemoForTheNotice());
   BreakForm->Show();
   BreakForm->StartSlide();
@@ -625,7 +552,7 @@ QString TForm1::MemoForTheNotice() const {
   int hour, minute, second, millisecond;
   DecodeTime(now, hour, minute, second, millisecond);
   const auto memoAt = [&](int at) -> const CTimeText* {
-    const CTimeText* memo = MemoForm->Memos->Find(today + EncodeTime(at, 0, 0, 0));
+    const CTimeText* memo = CurrentSession().Memos().Find(today + EncodeTime(at, 0, 0, 0));
     return memo != nullptr && !memo->Text.empty() ? memo : nullptr;
   };
   if (const CTimeText* present = memoAt(hour)) return ToQString(present->Text);
@@ -636,52 +563,36 @@ QString TForm1::MemoForTheNotice() const {
 }
 
 void TForm1::PauseBreak1Click() {
-  PauseBreak1->setChecked(!PauseBreak1->isChecked());
-  PauseBreak2->setChecked(!PauseBreak2->isChecked());
-  // Pause Break takes over from a pause for an hour, either way.
-  pauseUntil_ = -1;
-  PauseEnds->stop();
-  ShowTimeLeft();
+  BreakClock& clock = CurrentSession().Clock();
+  clock.SetPaused(!clock.Paused());
 }
 
-void TForm1::PauseForAnHour1Click() {
-  PauseBreak1->setChecked(true);
-  PauseBreak2->setChecked(true);
-  pauseUntil_ = MonotonicMilliseconds() + 3600000;
-  PauseEnds->start(3600000);
-  ShowTimeLeft();
-}
+void TForm1::PauseForAnHour1Click() { CurrentSession().Clock().PauseForAnHour(); }
 
 void TForm1::PauseForAnHour2Click() { PauseForAnHour1Click(); }
 
-void TForm1::StartFreshPeriod() {
-  Timer1->Restart(SettingForm->Setting->Delay * 60000);
-  SettingForm->ResetTimeLeft();
-  ShowTimeLeft();
-}
-
 void TForm1::ShowTimeLeft() {
-  if (SettingForm == nullptr) return;
-  const int64_t left = SettingForm->TimeLeftMilliseconds();
-  const bool paused = PauseBreak1->isChecked();
-  if (pauseUntil_ >= 0) {
-    const int64_t rest = pauseUntil_ - MonotonicMilliseconds();
+  const BreakClock& clock = CurrentSession().Clock();
+  const int64_t left = clock.TimeLeftMilliseconds();
+  const bool paused = clock.Paused();
+  const int64_t rest = clock.PauseLeftMilliseconds();
+  if (rest >= 0) {
     StatusPanel0->setText(tr("Paused for %1").arg(ToQString(DurationToStr(rest))));
     TrayIcon1->setToolTip(tr("Respito: breaks paused for %1").arg(ToQString(DurationToStr(rest))));
     const int64_t restMinutes = rest / 60000;
-    speak(restMinutes == 0   ? tr("Breaks paused for less than a minute more")
-          : restMinutes == 1 ? tr("Breaks paused for 1 more minute")
-                             : tr("Breaks paused for %1 more minutes").arg(restMinutes));
+    setCountdownAccessibleText(restMinutes == 0   ? tr("Breaks paused for less than a minute more")
+                               : restMinutes == 1 ? tr("Breaks paused for 1 more minute")
+                                                  : tr("Breaks paused for %1 more minutes").arg(restMinutes));
     return;
   }
   StatusPanel0->setText(ToQString(DurationToStr(left)) + (paused ? tr("(Pausing)") : QString()));
   TrayIcon1->setToolTip(paused ? tr("Respito: breaks paused")
                                : tr("Respito: next break in %1").arg(ToQString(DurationToStr(left))));
   const int64_t minutes = left / 60000;
-  speak(paused         ? tr("Breaks paused")
-        : minutes == 0 ? tr("Next break in less than a minute")
-        : minutes == 1 ? tr("Next break in 1 minute")
-                       : tr("Next break in %1 minutes").arg(minutes));
+  setCountdownAccessibleText(paused         ? tr("Breaks paused")
+                             : minutes == 0 ? tr("Next break in less than a minute")
+                             : minutes == 1 ? tr("Next break in 1 minute")
+                                            : tr("Next break in %1 minutes").arg(minutes));
 }
 
 // The notice never takes the focus, so a click was the only way to put it
@@ -699,31 +610,13 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
 // A screen reader's name for the countdown is in whole minutes and changes
 // once a minute; the clock as shown, which changes every second, is the
 // description, since a label offers no text of its own once it has a name.
-void TForm1::speak(const QString& words) {
+void TForm1::setCountdownAccessibleText(const QString& words) {
   if (StatusPanel0->accessibleName() != words) StatusPanel0->setAccessibleName(words);
   StatusPanel0->setAccessibleDescription(StatusPanel0->text());
 }
 
-void TForm1::LookForAbsence() {
-  const int next = Away->Look();
-  if (!ticking_) {
-    ShowTimeLeft();
-    LookLater->start(next);
-  }
-}
-
 void TForm1::UpdateTicking() {
-  if (SettingForm == nullptr) return;
-  const bool seen = (isVisible() && !isMinimized()) || SettingForm->isVisible();
-  if (seen == ticking_) return;
-  ticking_ = seen;
-  SettingForm->TimerTimeLeft->SetEnabled(seen);
-  if (seen) {
-    LookLater->stop();
-    SettingForm->TimerTimeLeftTimer();
-  } else {
-    LookForAbsence();
-  }
+  CurrentSession().Clock().SetSeenBy(this, isVisible() && !isMinimized());
 }
 
 void TForm1::PauseBreak2Click() { PauseBreak1Click(); }
@@ -732,7 +625,7 @@ void TForm1::Setup1Click() {
   if (!SettingForm->isVisible()) SettingForm->exec();
   // Only a saved interval counts: a dialog closed without saving changes
   // nothing, and Save && Exit has started the new period already.
-  Timer1->SetInterval(SettingForm->Setting->Delay * 60000);
+  Timer1->SetInterval(CurrentSession().Settings().Delay * 60000);
 }
 
 void TForm1::Setup2Click() { Setup1Click(); }
@@ -745,6 +638,7 @@ void TForm1::Find1Click() {
   if (FindForm == nullptr) {
     FindForm = new TFindForm(this);
     FindForm->setObjectName("FindForm");
+    connect(FindForm, &TFindForm::MemoChosen, this, Handled([this](TDateTime instant) { ShowMemoAt(instant); }));
   }
   FindForm->show();
   FindForm->raise();
@@ -757,15 +651,15 @@ void TForm1::ShowMemoAt(TDateTime instant) {
   if (LastRow != -1) commitRow(LastRow);
   int hour, minute, second, millisecond;
   DecodeTime(instant, hour, minute, second, millisecond);
-  const bool night = hour >= 19 || hour <= 6;
+  const bool night = IsNightHour(hour);
   // The small hours belong to the night that began the evening before.
-  const QDate day = QDateOf(instant).addDays(hour <= 6 ? -1 : 0);
+  const QDate day = QDateOf(instant).addDays(IsSmallHour(hour) ? -1 : 0);
   if (night != nightView_) night ? Image4Click() : Image5Click();
   if (MonthCalendar1->selectedDate() != day)
     MonthCalendar1->setSelectedDate(day);
   else if (DateTimePicker1->date() != day)
     MonthCalendar1Click();
-  const int row = night ? (hour >= 19 ? hour - 19 : hour + 5) : hour - 7;
+  const int row = SlotRowOf(hour);
   StringGrid1->SetRow(row);
   LastRow = row;
   StringGrid1->setFocus();

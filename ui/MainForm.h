@@ -16,10 +16,8 @@
 namespace Ui {
 class TForm1;
 }
-class AwayWatch;
 class QAction;
 class QCalendarWidget;
-class QFileSystemWatcher;
 class QDateEdit;
 class QLabel;
 class QMenu;
@@ -61,10 +59,6 @@ class TForm1 : public QMainWindow {
   QAction* PauseBreak2;
   QAction* PauseForAnHour1;
   QAction* PauseForAnHour2;
-  AwayWatch* Away;
-  // While the window is hidden: the next look for time away and at the time left.
-  QTimer* LookLater;
-  QTimer* PauseEnds;
   QAction* Output1;
   QAction* Find1;
   // Made at its first use.
@@ -121,12 +115,9 @@ class TForm1 : public QMainWindow {
   // What the break notice tells of the day: the memo of the present hour's
   // slot, or "Next: 14:00 …" with the day's next memo; empty when none is left.
   QString MemoForTheNotice() const;
-  // A new period from now, for the countdown and the period timer together.
-  void StartFreshPeriod();
   // Status panel 0 and the tray icon's tooltip, worked out now.
   void ShowTimeLeft();
-  void LookForAbsence();
-  // The one-second tick runs only while the window or Setup can be seen.
+  // The countdown ticks only while the window or Setup can be seen.
   void UpdateTicking();
   // Ctrl+Z in the grid: the memo that the last commit replaced or deleted
   // comes back, and is saved.
@@ -150,17 +141,28 @@ class TForm1 : public QMainWindow {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  void speak(const QString& words);
-  void loadLabels(const char* const labels[12]);
+  // The parts of the constructor: the form description's components under
+  // their names, the status bar, the tray icon with its menu, the countdown,
+  // the day sheet's events, the names a screen reader says, the menus.
+  void takeComponents();
+  void makeStatusBar();
+  void makeTray();
+  void followTheBreakClock();
+  void connectTheSheet();
+  void nameForScreenReaders();
+  void connectTheMenus();
+  void setCountdownAccessibleText(const QString& words);
+  void loadLabels(bool night);
   void showLabels();
   void refillSheet();
   // Night slots after midnight belong to the morning after the picked day.
   int dayOffsetOf(int row) const;
+  TDateTime timeOfDayOf(int row) const;
   TDateTime slotOf(const TDateTime& date, int row) const;
-  void watchRecordFile();
-  QStringList watchedPaths();
   // The memo cell as the store had it, and what the grid showed there.
   void showCell(int row, const QString& text);
+  QString storedText(const TDateTime& date, int row) const;
+  // Of the sheet date.
   QString storedText(int row) const;
   // Puts what other programs changed into every cell not being typed.
   void showOutsideChanges();
@@ -168,34 +170,17 @@ class TForm1 : public QMainWindow {
   // another program changed the slot meanwhile, it asks first, or with no
   // one to ask the typed text wins.
   void commitRow(int row, bool asking = true);
-  void saveSlot(const QDate& day, TDateTime timeOfDay, const QString& text);
   void trayActivated(QSystemTrayIcon::ActivationReason reason);
 
   std::unique_ptr<Ui::TForm1> ui;
   QTimer trayClick_;
-  QFileSystemWatcher* recordWatcher_ = nullptr;
-  QTimer recordSettle_;
-  // Descriptors that stand for watched paths the watcher's text cannot carry.
-  QList<int> watchedDescriptors_;
   // The text each memo cell showed from the store: a cell that differs holds
   // typing not yet saved.
   QString cellShown_[12];
-  // When the pause for an hour ends on the monotonic clock; -1 when none runs.
-  qint64 pauseUntil_ = -1;
-  bool ticking_ = true;
   bool nightView_ = false;
   bool shown_ = false;
   bool closeConfirmed_ = false;
   bool pickedBySelection_ = false;
-  struct LastCommit {
-    bool valid = false;
-    QDate day;
-    TDateTime timeOfDay = 0;
-    QString before;
-    // What the commit wrote: undo goes back only while the slot holds it.
-    QString after;
-  };
-  LastCommit lastCommit_;
 };
 
 extern TForm1* Form1;

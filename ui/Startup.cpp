@@ -1,30 +1,30 @@
 #include "ui/Startup.h"
 
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QSocketNotifier>
 #include <QThread>
-#include <QTranslator>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <memory>
 #include <unistd.h>
 
 #include "platform/FileStream.h"
 #include "platform/Registry.h"
-#include "platform/Translate.h"
 
-#include "breaks/fBreakForm.h"
-#include "settings/fSettingForm.h"
-#include "ui/Forms.h"
+#include "desktop/RunTime.h"
+#include "desktop/Session.h"
+#include "desktop/SingleInstance.h"
+#include "desktop/Translations.h"
 #include "ui/MainForm.h"
-#include "ui/SingleInstance.h"
 #include "ui/fAboutForm.h"
+#include "ui/fBreakForm.h"
 #include "ui/fMemoForm.h"
 #include "ui/fOutputForm.h"
+#include "ui/fSettingForm.h"
 
 namespace {
 
+std::unique_ptr<Session> session;
 int signalPipe[2] = {-1, -1};
 bool inMainLoop = false;
 QtMessageHandler qtMessageHandler = nullptr;
@@ -77,6 +77,7 @@ void SaveTypingWhenTheDisplayIsLost() {
 }
 
 void CreateForms(TApplication& application) {
+  session.reset(new Session);
   application.CreateForm(Form1);
   application.CreateForm(BreakForm);
   application.CreateForm(SettingForm, Form1);
@@ -85,33 +86,9 @@ void CreateForms(TApplication& application) {
   application.CreateForm(AboutBox, Form1);
 }
 
-QString InterfaceLanguage() {
-  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    const QString value = qEnvironmentVariable(name);
-    if (!value.isEmpty()) return value;
-  }
-  return "C";
-}
-
-void InstallTranslations(QCoreApplication& application) {
-  const QLocale language(InterfaceLanguage());
-  // English is the program's own language: nothing to load, nothing changes.
-  if (language.language() != QLocale::English && language.language() != QLocale::C) {
-    auto* own = new QTranslator(&application);
-    if (own->load(language, "respito", "_", ":/i18n"))
-      application.installTranslator(own);
-    else
-      delete own;
-    // Qt's own texts: the standard buttons, the file dialog, the context menus.
-    auto* qt = new QTranslator(&application);
-    if (qt->load(language, "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-      application.installTranslator(qt);
-    else
-      delete qt;
-  }
-  SetTranslator([](const char* context, const char* text, int count) {
-    return QCoreApplication::translate(context, text, nullptr, count).toStdString();
-  });
+void DestroyFormsAndSession(TApplication& application) {
+  application.DestroyForms();
+  session.reset();
 }
 
 void PreferX11OnWayland() {
@@ -160,6 +137,6 @@ int RunProgram(int& argc, char** argv) {
     ShowErrorBox(QString());
     code = 1;
   }
-  application.DestroyForms();
+  DestroyFormsAndSession(application);
   return code;
 }

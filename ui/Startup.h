@@ -1,14 +1,13 @@
 // The program's start: the forms in their fixed order, then the message loop.
 #pragma once
 
-#include <QString>
-
-class QCoreApplication;
 class TApplication;
 
-// Creates the six forms, each into its global pointer, in the order in which
-// each may rely on those before it.
+// Starts the session, then creates the six forms, each into its global
+// pointer, in the order in which each may rely on those before it.
 void CreateForms(TApplication& application);
+// Destroys the forms, the last made first, then the session.
+void DestroyFormsAndSession(TApplication& application);
 // Runs the whole program; an exception that escapes the start is shown in an
 // error box and ends it. Returns the exit code: 0, also for a start that
 // brought the running copy to the front; 1 for a start that failed, or when
@@ -23,9 +22,3 @@ void SaveTypingWhenTheDisplayIsLost();
 // On a Wayland desktop with XWayland the X11 platform is chosen, unless the
 // user chose one, so that the break notice can place itself and stay on top.
 void PreferX11OnWayland();
-// The language of the interface, from LC_ALL, LC_MESSAGES or LANG as for
-// any program of the desktop; the memos' date texts follow LC_TIME instead.
-QString InterfaceLanguage();
-// Loads the program's and Qt's translations for that language, and lets the
-// core's messages through them. Called before the forms are made.
-void InstallTranslations(QCoreApplication& application);

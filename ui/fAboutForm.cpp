@@ -5,8 +5,8 @@
 #include <QPushButton>
 #include <vector>
 
+#include "desktop/RunTime.h"
 #include "platform/VersionInfo.h"
-#include "ui/Forms.h"
 #include "ui_fAboutForm.h"
 
 TAboutBox* AboutBox = nullptr;

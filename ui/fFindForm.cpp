@@ -5,11 +5,9 @@
 #include <QListWidget>
 #include <QRegularExpression>
 
-#include "platform/DateTime.h"
+#include "desktop/RunTime.h"
+#include "desktop/Session.h"
 #include "store/Cdaybook.h"
-#include "ui/Forms.h"
-#include "ui/MainForm.h"
-#include "ui/fMemoForm.h"
 #include "ui_fFindForm.h"
 
 namespace {
@@ -50,7 +48,7 @@ QString TFindForm::Folded(const QString& text) {
 }
 
 void TFindForm::gather() {
-  const CDaybook& store = *MemoForm->Memos;
+  const CDaybook& store = CurrentSession().Memos();
   if (store.Generation() == generation_) return;
   memos_.clear();
   memos_.reserve(static_cast<std::size_t>(store.Count));
@@ -93,7 +91,7 @@ void TFindForm::ResultsActivate(QListWidgetItem* item) {
   TDateTime instant = 0;
   // A memo stored under another date format has no day to show.
   if (!TryStrToDateTime(item->data(Qt::UserRole).toByteArray().toStdString(), instant)) return;
-  Form1->ShowMemoAt(instant);
+  emit MemoChosen(instant);
 }
 
 bool TFindForm::eventFilter(QObject* watched, QEvent* event) {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/SysUtils.h"
+#include "platform/DateTime.h"
 
 namespace Ui {
 class TFindForm;
@@ -30,8 +30,12 @@ class TFindForm : public QDialog {
 
  public slots:
   void SearchTextChange();
-  // Shows the chosen memo's day in the main window; the window stays open.
+  // Tells of the chosen memo; the window stays open.
   void ResultsActivate(QListWidgetItem* item);
+
+ signals:
+  // The instant of the memo chosen, for the day sheet to show.
+  void MemoChosen(TDateTime instant);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -4,7 +4,7 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 
-#include "ui/Forms.h"
+#include "desktop/RunTime.h"
 #include "ui_fHelpForm.h"
 
 THelpForm::THelpForm(QWidget* parent) : QDialog(parent, DialogBorder | Qt::WindowMaximizeButtonHint), ui(new Ui::THelpForm) {

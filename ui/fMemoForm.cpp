@@ -6,8 +6,10 @@
 #include <QTextCursor>
 #include <QTimeEdit>
 
+#include "desktop/RunTime.h"
+#include "desktop/Session.h"
 #include "store/Cdaybook.h"
-#include "ui/Forms.h"
+#include "store/Slots.h"
 #include "ui_fMemoForm.h"
 
 TMemoForm* MemoForm = nullptr;
@@ -26,12 +28,10 @@ TMemoForm::TMemoForm(QWidget* parent) : QDialog(parent), ui(new Ui::TMemoForm) {
   connect(Button1, &QPushButton::clicked, this, Handled(this, &TMemoForm::Button1Click));
   connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
   connect(Button3, &QPushButton::clicked, this, Handled(this, &TMemoForm::Button3Click));
-  Memos = new CDaybook;
+  Memos = &CurrentSession().Memos();
 }
 
-TMemoForm::~TMemoForm() {
-  delete Memos;
-}
+TMemoForm::~TMemoForm() = default;
 
 void TMemoForm::SetTime(TDateTime time) {
   int hour, minute, second, millisecond;
@@ -40,11 +40,9 @@ void TMemoForm::SetTime(TDateTime time) {
 }
 
 TDateTime TMemoForm::keyInstant() const {
-  const TDateTime day = StrToDateTime(DateToStr(DateOf(DateTimePicker1->date())));
   const QTime time = DateTimePicker2->time();
-  const TDateTime timeOfDay =
-      StrToDateTime(TimeToStr(EncodeTime(time.hour(), time.minute(), time.second(), time.msec())));
-  return day + timeOfDay;
+  return KeyInstantOf(DateOf(DateTimePicker1->date()),
+                      EncodeTime(time.hour(), time.minute(), time.second(), time.msec()));
 }
 
 QString TMemoForm::storedMemo() const {
@@ -52,15 +50,7 @@ QString TMemoForm::storedMemo() const {
   return ToQString(memo != nullptr ? memo->Text : AnsiString());
 }
 
-void TMemoForm::Button3Click() {
-  const TDateTime key = keyInstant();
-  const AnsiString text = FromQString(Memo1->toPlainText());
-  if (!text.empty())
-    Memos->SetMemo(StrToDateTime(DateTimeToStr(key)), text);
-  else
-    Memos->DeleteMemo(key);
-  Memos->SaveToDisk();
-}
+void TMemoForm::Button3Click() { CurrentSession().SaveMemo(keyInstant(), FromQString(Memo1->toPlainText())); }
 
 // Only a change is written: OK on a memo left as it opened must not put its
 // old text over what another program wrote meanwhile. A text the grid brought

@@ -1,5 +1,4 @@
-// The memo editor: edits the memo of one day and slot, and owns the
-// program's one memo store, whose every change goes through its save.
+// The memo editor: edits the memo of one day and slot.
 #pragma once
 
 #include <memory>
@@ -22,7 +21,6 @@ class QTimeEdit;
 class TMemoForm : public QDialog {
   Q_OBJECT
  public:
-  // Reads the record file; its errors leave the constructor.
   explicit TMemoForm(QWidget* parent = nullptr);
   ~TMemoForm() override;
 
@@ -38,10 +36,12 @@ class TMemoForm : public QDialog {
   QPushButton* Button1;
   QPushButton* Button2;
   QPushButton* Button3;
+  // The session's memo store.
   CDaybook* Memos;
 
  public slots:
   void Button1Click();
+  // Saves the memo of the dialog's day and time.
   void Button3Click();
 
  protected:

@@ -11,16 +11,14 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "platform/AnsiText.h"
+#include "desktop/Export.h"
+#include "desktop/RunTime.h"
+#include "desktop/Session.h"
+#include "desktop/SingleInstance.h"
 #include "platform/FileStream.h"
 #include "platform/Registry.h"
 #include "settings/Csetting.h"
-#include "settings/fSettingForm.h"
 #include "store/Cdaybook.h"
-#include "ui/Forms.h"
-#include "ui/ICalendar.h"
-#include "ui/SingleInstance.h"
-#include "ui/fMemoForm.h"
 #include "ui_fOutputForm.h"
 
 TOutputForm* OutputForm = nullptr;
@@ -31,27 +29,6 @@ std::function<QString(QFileDialog&)> TOutputForm::ChooseFile = [](QFileDialog& d
 };
 
 namespace {
-
-// A spreadsheet reads a field whole only when a comma, a quote or a line
-// break inside it is quoted. A field that begins like a formula would be
-// worked out (=HYPERLINK runs when clicked): a leading apostrophe keeps it
-// text, as spreadsheet users expect.
-AnsiString csvField(const AnsiString& text) {
-  const bool formulaLike = !text.empty() && AnsiString("=+-@\t\r").find(text[0]) != AnsiString::npos;
-  const AnsiString cell = formulaLike ? "'" + text : text;
-  if (cell.find_first_of(",\"\r\n") == AnsiString::npos) return cell;
-  AnsiString quoted = "\"";
-  for (char c : cell) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + '"';
-}
-
-bool fileExists(const AnsiString& fileName) {
-  struct stat info {};
-  return ::stat(fileName.c_str(), &info) == 0;
-}
 
 bool sameFile(const struct stat& a, const AnsiString& other) {
   struct stat info {};
@@ -66,11 +43,11 @@ QString refusalOf(const AnsiString& fileName) {
   if (!S_ISREG(target.st_mode))
     return QCoreApplication::translate("TOutputForm", "Cannot write %1: it is not a regular file.").arg(ToQString(fileName));
   const std::pair<AnsiString, QString> own[] = {
-      {MemoForm->Memos->Setting->DaybookFile,
+      {CurrentSession().Memos().Setting->DaybookFile,
        QCoreApplication::translate("TOutputForm", "Cannot write %1: it is Respito's own record file, which holds the memos. Please choose another file.")},
       {TRegistry::StoreFileName(),
        QCoreApplication::translate("TOutputForm", "Cannot write %1: it is Respito's own settings file. Please choose another file.")},
-      {SingleInstance::LockFileOf(SettingForm->Setting->CurDIR),
+      {SingleInstance::LockFileOf(CurrentSession().Settings().CurDIR),
        QCoreApplication::translate("TOutputForm", "Cannot write %1: it is Respito's own lock file. Please choose another file.")},
   };
   for (const auto& [file, refusal] : own)
@@ -126,7 +103,7 @@ TOutputForm::~TOutputForm() = default;
 void TOutputForm::FormCreate() {
   DateTimePicker1->setDate(QDateOf(Date()));
   DateTimePicker2->setDate(QDateOf(Date()));
-  Edit1->setText(ToQString(SettingForm->Setting->CurDIR + "output.txt"));
+  Edit1->setText(ToQString(CurrentSession().Settings().CurDIR + "output.txt"));
 }
 
 void TOutputForm::SpeedButton1Click() {
@@ -153,6 +130,29 @@ void TOutputForm::SpeedButton1Click() {
   Edit1->setText(ToQString(LowerCase(ExtractFileExt(name)) != wanted ? name + wanted : name));
 }
 
+// The export never writes one of the program's own files, and replaces
+// another only when the user says so.
+bool TOutputForm::mayWrite(const AnsiString& fileName) {
+  const QString refusal = refusalOf(fileName);
+  if (!refusal.isEmpty()) {
+    ShowMessage(refusal);
+    return false;
+  }
+  return !IdentityOf(fileName).exists ||
+         MessageBox(tr("The file %1 exists already.\nDo you want to replace it?").arg(ToQString(fileName)),
+                    tr("Output Options"), MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2) == IDYES;
+}
+
+AnsiString TOutputForm::exportOf(const CDaybook& memos, const std::vector<const CTimeText*>& found, TDateTime upper,
+                                 TDateTime lower) const {
+  const bool withTime = chbOutputTime->isChecked();
+  if (rbCalendar->isChecked())
+    return ICalendarOf(found, QTimeZone::systemTimeZone(), QDateTime::currentDateTime(),
+                       SingleInstance::RealRecordFile(ExtractFilePath(memos.Setting->DaybookFile)));
+  if (rbExcel->isChecked()) return CsvExportOf(found, withTime);
+  return TextExportOf(memos, upper, lower, withTime);
+}
+
 void TOutputForm::btnOKClick() {
   const TDateTime from = DateOf(DateTimePicker1->date());
   const TDateTime to = DateOf(DateTimePicker2->date());
@@ -169,39 +169,15 @@ void TOutputForm::btnOKClick() {
   // of the To day, as memos are kept to the second.
   const TDateTime lower = from;
   const TDateTime upper = to + EncodeTime(23, 59, 59, 0);
-  const bool withTime = chbOutputTime->isChecked();
   try {
-    const CDaybook& memos = *MemoForm->Memos;
+    const CDaybook& memos = CurrentSession().Memos();
     const std::vector<const CTimeText*> found = memos.MemosOfPeriod(upper, lower);
     if (found.empty()) {
       ShowMessage(tr("There are no memos from %1 to %2.").arg(ToQString(DateToStr(from)), ToQString(DateToStr(to))));
       return;
     }
-    AnsiString text;
-    if (rbCalendar->isChecked()) {
-      text = ICalendarOf(found, QTimeZone::systemTimeZone(), QDateTime::currentDateTime(),
-                         SingleInstance::RealRecordFile(ExtractFilePath(memos.Setting->DaybookFile)));
-    } else if (rbExcel->isChecked()) {
-      // UTF-8 with its byte order mark, so that a spreadsheet keeps accents.
-      text = "\xEF\xBB\xBF";
-      for (const CTimeText* memo : found) {
-        const TDateTime time = memo->GetTime();
-        text += csvField(DateToStr(time)) + ",";
-        if (withTime) text += csvField(TimeToStr(time)) + ",";
-        text += csvField(Utf8Of(memo->Text)) + "\r\n";
-      }
-    } else {
-      text = memos.OutputPeriod(1, true, withTime, upper, lower);
-    }
-    const QString refusal = refusalOf(fileName);
-    if (!refusal.isEmpty()) {
-      ShowMessage(refusal);
-      return;
-    }
-    if (fileExists(fileName) &&
-        MessageBox(tr("The file %1 exists already.\nDo you want to replace it?").arg(ToQString(fileName)),
-                   tr("Output Options"), MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2) != IDYES)
-      return;
+    const AnsiString text = exportOf(memos, found, upper, lower);
+    if (!mayWrite(fileName)) return;
     WriteWholeFile(fileName, text);
     ShowMessage(found.size() == 1 ? tr("1 memo was written to %1.").arg(ToQString(fileName))
                                   : tr("%1 memos were written to %2.").arg(found.size()).arg(ToQString(fileName)));

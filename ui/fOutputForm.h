@@ -6,10 +6,15 @@
 
 #include <QDialog>
 #include <functional>
+#include <vector>
+
+#include "platform/DateTime.h"
 
 namespace Ui {
 class TOutputForm;
 }
+class CDaybook;
+class CTimeText;
 class QCheckBox;
 class QDateEdit;
 class QFileDialog;
@@ -58,6 +63,10 @@ class TOutputForm : public QDialog {
   void done(int result) override;
 
  private:
+  bool mayWrite(const AnsiString& fileName);
+  // The memos found in the kind of file chosen.
+  AnsiString exportOf(const CDaybook& memos, const std::vector<const CTimeText*>& found, TDateTime upper,
+                      TDateTime lower) const;
   std::unique_ptr<Ui::TOutputForm> ui;
 };
 

@@ -85,9 +85,11 @@ AnsiString XdgFolder(const char* variable, const char* fallbackUnderHome) {
 
 AnsiString ConfigHome() { return XdgFolder("XDG_CONFIG_HOME", ".config"); }
 
+AnsiString CacheHome() { return XdgFolder("XDG_CACHE_HOME", ".cache"); }
+
 AnsiString UserDataFolder() { return XdgFolder("XDG_DATA_HOME", ".local/share") + "/respito/"; }
 
-AnsiString ExeFolderUnusable(const AnsiString& folder) {
+AnsiString UnusableExeFolderReason(const AnsiString& folder) {
   if (folder.empty() || ::access(folder.c_str(), W_OK) != 0) return Translate("Application", "you cannot write to its folder");
   // An installed program is every user's, root's too, and /usr is the
   // package manager's: one person's memos there would outlive its removal.

@@ -78,13 +78,14 @@ AnsiString ConfigHome() {
   return roaming.empty() ? environment(L"USERPROFILE") + "\\AppData\\Roaming" : roaming;
 }
 
-AnsiString UserDataFolder() {
-  AnsiString local = environment(L"LOCALAPPDATA");
-  if (local.empty()) local = environment(L"USERPROFILE") + "\\AppData\\Local";
-  return withSeparator(local) + "Respito\\";
+AnsiString CacheHome() {
+  const AnsiString local = environment(L"LOCALAPPDATA");
+  return local.empty() ? environment(L"USERPROFILE") + "\\AppData\\Local" : local;
 }
 
-AnsiString ExeFolderUnusable(const AnsiString& folder) {
+AnsiString UserDataFolder() { return withSeparator(CacheHome()) + "Respito\\"; }
+
+AnsiString UnusableExeFolderReason(const AnsiString& folder) {
   if (folder.empty() || !folderWritable(folder)) return Translate("Application", "you cannot write to its folder");
   // A per-user installation lives here; its memos belong in the user's data,
   // not among the program's files that an update or removal replaces.

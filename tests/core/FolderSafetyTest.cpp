@@ -53,7 +53,7 @@ TEST_P(ProgramFolders, KeepTheRecordFileOnlyWhereNoOneElseCanReplaceIt) {
   if (!giveFolder(home.appDir, c.mode, c.ownedByAnother ? AnotherUser : ::geteuid(),
                   c.sharedGroup ? SharedGroup : userGroup()))
     GTEST_SKIP() << "only root can give a folder to another user";
-  EXPECT_EQ(ExeFolderUnusable(home.appDir), c.refusal);
+  EXPECT_EQ(UnusableExeFolderReason(home.appDir), c.refusal);
   CSetting setting;
   EXPECT_EQ(setting.CurDIR, *c.refusal == '\0' ? home.appDir : home.root + "/home/.local/share/respito/");
 }

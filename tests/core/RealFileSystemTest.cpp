@@ -289,12 +289,12 @@ TEST_F(RealFiles, NewFilesAndFoldersArePrivateAndAnExistingFileKeepsItsMode) {
 // Root may write /usr/bin, but a packaged program's folder is the system's.
 TEST_F(RealFiles, TheFolderOfAnInstalledProgramNeverKeepsTheRecordFile) {
   for (const char* folder : {"/usr/bin/", "/usr/local/bin/"})
-    EXPECT_EQ(ExeFolderUnusable(folder), ::access(folder, W_OK) == 0 ? "its folder belongs to the installed system"
+    EXPECT_EQ(UnusableExeFolderReason(folder), ::access(folder, W_OK) == 0 ? "its folder belongs to the installed system"
                                                                      : "you cannot write to its folder")
         << folder;
   const AnsiString own = home.root + "/portable/";
   ASSERT_TRUE(MakeFolders(own));
-  EXPECT_EQ(ExeFolderUnusable(own), "");
+  EXPECT_EQ(UnusableExeFolderReason(own), "");
 }
 
 TEST_F(RealFiles, ASharedTemporaryFolderNeverKeepsTheRecordFileAndItsRecordFileIsNamed) {

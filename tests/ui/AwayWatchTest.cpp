@@ -13,11 +13,13 @@
 #include <QThread>
 
 #include "FormsFixture.h"
-#include "breaks/AwayWatch.h"
+#include "desktop/AwayWatch.h"
+#include "desktop/BreakClock.h"
+#include "desktop/Session.h"
 #include "platform/MonotonicClock.h"
 #include "settings/Csetting.h"
-#include "settings/fSettingForm.h"
 #include "ui/MainForm.h"
+#include "ui/fSettingForm.h"
 
 namespace {
 
@@ -113,7 +115,9 @@ class AwayWatchTest : public FormsFixture {
 
   // Twenty minutes into a thirty-minute period.
   void tenMinutesLeft() {
-    SettingForm->PeriodStart = TempHome::MonotonicStart - 20 * 60000;
+    TempHome::SetFixedMonotonic(TempHome::MonotonicStart - 20 * 60000);
+    SettingForm->ResetTimeLeft();
+    TempHome::SetFixedMonotonic(TempHome::MonotonicStart);
     SettingForm->TimerTimeLeftTimer();
     QCOMPARE(Form1->StatusPanel0->text(), QString("00:10:00"));
   }
@@ -155,7 +159,7 @@ class AwayWatchTest : public FormsFixture {
     QFETCH(QString, shown);
     offer(*system, "org.freedesktop.login1", "/org/freedesktop/login1", &logind);
     startForms();
-    QVERIFY(Form1->Away->HasLogind());
+    QVERIFY(CurrentSession().Clock().Away().HasLogind());
     tenMinutesLeft();
     signal("/org/freedesktop/login1", "org.freedesktop.login1.Manager", "PrepareForSleep", {true});
     QTest::qWait(200);
@@ -200,7 +204,7 @@ class AwayWatchTest : public FormsFixture {
   // sleep, or the wall clock set forward, is no absence.
   void withoutLogindTheTimeSleptShowsTheSuspend() {
     startForms();
-    QVERIFY(!Form1->Away->HasLogind());
+    QVERIFY(!CurrentSession().Clock().Away().HasLogind());
     tenMinutesLeft();
     AwayWatch::SetSuspendedClock([] { return qint64(2) * 60000; });
     SettingForm->TimerTimeLeftTimer();
@@ -242,7 +246,7 @@ class AwayWatchTest : public FormsFixture {
     if (withLogind) offer(*system, "org.freedesktop.login1", "/org/freedesktop/login1", &logind);
     TempHome::SetFixedNow(wall(from));
     startForms();
-    QCOMPARE(Form1->Away->HasLogind(), withLogind);
+    QCOMPARE(CurrentSession().Clock().Away().HasLogind(), withLogind);
     tenMinutesLeft();
     const QString session = "/org/freedesktop/login1/session/_7";
     if (withLogind) {
@@ -280,14 +284,14 @@ class AwayWatchTest : public FormsFixture {
     else
       offer(*session, "org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver", &screenSaver);
     startForms();
-    QCOMPARE(Form1->Away->IdleSourceName(), name);
+    QCOMPARE(CurrentSession().Clock().Away().IdleSourceName(), name);
     tenMinutesLeft();
     // A hidden program looks again when the threshold would be reached, and
     // twice a minute at the most.
     setIdle(5 * 60000 - 10000);
-    QCOMPARE(Form1->Away->Look(), 10000);
+    QCOMPARE(CurrentSession().Clock().Away().Poll(), 10000);
     setIdle(0);
-    QCOMPARE(Form1->Away->Look(), 30000);
+    QCOMPARE(CurrentSession().Clock().Away().Poll(), 30000);
     setIdle(5 * 60000 + 10);
     SettingForm->TimerTimeLeftTimer();
     QCOMPARE(Form1->StatusPanel0->text(), QString("00:10:00"));
@@ -310,7 +314,7 @@ class AwayWatchTest : public FormsFixture {
 
   void whereNothingTellsTheSourceIsNone() {
     startForms();
-    QCOMPARE(Form1->Away->IdleSourceName(), QString("none"));
+    QCOMPARE(CurrentSession().Clock().Away().IdleSourceName(), QString("none"));
   }
 };
 

@@ -11,14 +11,16 @@
 #include <memory>
 
 #include "FormsFixture.h"
-#include "breaks/fBreakForm.h"
+#include "desktop/BreakClock.h"
+#include "desktop/Session.h"
 #include "platform/MonotonicClock.h"
 #include "platform/Registry.h"
 #include "settings/Csetting.h"
-#include "settings/fSettingForm.h"
 #include "store/Cdaybook.h"
 #include "ui/MainForm.h"
+#include "ui/fBreakForm.h"
 #include "ui/fMemoForm.h"
+#include "ui/fSettingForm.h"
 
 namespace {
 const TDateTime Start = EncodeDate(2026, 12, 15) + EncodeTime(10, 30, 0, 0);
@@ -75,7 +77,7 @@ class BreakReminderTest : public FormsFixture {
     QFETCH(QString, shown);
     if (twelveHour) FormatSettings = DefaultFormat();
     SettingForm->Setting->Delay = delay;
-    SettingForm->PeriodStart = TempHome::MonotonicStart;
+    SettingForm->ResetTimeLeft();
     TempHome::SetFixedMonotonic(TempHome::MonotonicStart + elapsed);
     SettingForm->TimerTimeLeftTimer();
     QCOMPARE(SettingForm->stTimeLeft->text(), shown + " later will have a break");
@@ -89,7 +91,7 @@ class BreakReminderTest : public FormsFixture {
 
   void theStatusPanelHoldsItsLongestText() {
     SettingForm->Setting->Delay = 30;
-    SettingForm->PeriodStart = TempHome::MonotonicStart;
+    SettingForm->ResetTimeLeft();
     TempHome::SetFixedMonotonic(TempHome::MonotonicStart + 1000);
     Form1->PauseBreak1Click();
     SettingForm->TimerTimeLeftTimer();
@@ -105,7 +107,7 @@ class BreakReminderTest : public FormsFixture {
   void theCountdownAndThePeriodTimerShareOneClock() {
     SetMonotonicClock(nullptr);
     SettingForm->Setting->IdleReset = 0;
-    Form1->StartFreshPeriod();
+    CurrentSession().Clock().StartFreshPeriod();
     TempHome::SetFixedNow(Start + 2400 * Second);
     SettingForm->TimerTimeLeftTimer();
     const qint64 countdown = SettingForm->TimeLeftMilliseconds();
@@ -168,7 +170,7 @@ class BreakReminderTest : public FormsFixture {
     QCOMPARE(Form1->TrayIcon1->toolTip(), QString("Respito: breaks paused for 00:59:59"));
     Form1->Timer1Timer();
     QVERIFY(!BreakForm->isVisible());
-    auto* ends = Form1->findChild<QTimer*>("PauseEnds");
+    auto* ends = CurrentSession().Clock().findChild<QTimer*>("PauseEnds");
     QVERIFY(ends->isActive());
     QVERIFY(ends->remainingTime() > 3590000);
     ends->start(10);
@@ -184,11 +186,11 @@ class BreakReminderTest : public FormsFixture {
     Form1->PauseForAnHour1->trigger();
     Form1->PauseBreak1->trigger();
     QVERIFY(!Form1->PauseBreak1->isChecked());
-    QVERIFY(!Form1->findChild<QTimer*>("PauseEnds")->isActive());
+    QVERIFY(!CurrentSession().Clock().findChild<QTimer*>("PauseEnds")->isActive());
     Form1->PauseForAnHour1->trigger();
     Form1->PauseBreak2->trigger();
     QVERIFY(!Form1->PauseBreak2->isChecked());
-    QVERIFY(!Form1->findChild<QTimer*>("PauseEnds")->isActive());
+    QVERIFY(!CurrentSession().Clock().findChild<QTimer*>("PauseEnds")->isActive());
   }
 
   // Nothing ticks while nobody can see the countdown; the tray's tooltip is
@@ -197,7 +199,7 @@ class BreakReminderTest : public FormsFixture {
     Form1->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form1));
     QVERIFY(SettingForm->TimerTimeLeft->isActive());
-    auto* look = Form1->findChild<QTimer*>("LookLater");
+    auto* look = CurrentSession().Clock().findChild<QTimer*>("NextAwayPoll");
     Form1->hide();
     QVERIFY(!SettingForm->TimerTimeLeft->isActive());
     QVERIFY(look->isActive());

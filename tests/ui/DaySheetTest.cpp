@@ -19,10 +19,13 @@
 #include <unistd.h>
 
 #include "FormsFixture.h"
+#include "desktop/RecordFileWatch.h"
+#include "desktop/Session.h"
 #include "platform/Application.h"
 #include "platform/FileStream.h"
 #include "store/Cdaybook.h"
 #include "ui/MainForm.h"
+#include "ui/Startup.h"
 #include "ui/TImage.h"
 #include "ui/TStringGrid.h"
 #include "ui/fMemoForm.h"
@@ -76,7 +79,7 @@ class DaySheetTest : public FormsFixture {
     QVERIFY(::rename((recordFile() + ".sync").c_str(), recordFile().c_str()) == 0);
   }
 
-  QFileSystemWatcher* watcher() const { return Form1->findChild<QFileSystemWatcher*>(); }
+  QFileSystemWatcher* watcher() const { return CurrentSession().RecordWatch().findChild<QFileSystemWatcher*>(); }
 
  private slots:
   void init() {
@@ -808,7 +811,7 @@ class DaySheetTest : public FormsFixture {
     QTimer::singleShot(0, MemoForm, [] { QTest::mouseClick(MemoForm->Button2, Qt::LeftButton); });
     doubleClick(2);
     QCOMPARE(MemoForm->DateTimePicker2->time(), QTime(9, 0));
-    testApplication().DestroyForms();
+    DestroyFormsAndSession(testApplication());
     LastRow = -1;
     startForms();
     Form1->show();

@@ -27,7 +27,7 @@ void FormsFixture::setUpHome() {
 void FormsFixture::startForms() { CreateForms(testApplication()); }
 
 void FormsFixture::tearDown() {
-  testApplication().DestroyForms();
+  DestroyFormsAndSession(testApplication());
   SetMessageBoxAnswerer(nullptr);
   SetWebPageOpener(nullptr);
   home.reset();

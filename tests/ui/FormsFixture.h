@@ -8,8 +8,8 @@
 #include <QTest>
 #include <memory>
 
+#include "desktop/RunTime.h"
 #include "support/TempHome.h"
-#include "ui/Forms.h"
 
 class QLineEdit;
 class TStringGrid;

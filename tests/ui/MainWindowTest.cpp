@@ -21,17 +21,17 @@
 #include <utility>
 
 #include "FormsFixture.h"
-#include "breaks/fBreakForm.h"
 #include "platform/FileStream.h"
-#include "settings/fSettingForm.h"
 #include "store/Cdaybook.h"
 #include "ui/MainForm.h"
 #include "ui/Startup.h"
 #include "ui/TStringGrid.h"
 #include "ui/fAboutForm.h"
+#include "ui/fBreakForm.h"
 #include "ui/fHelpForm.h"
 #include "ui/fMemoForm.h"
 #include "ui/fOutputForm.h"
+#include "ui/fSettingForm.h"
 
 class MainWindowTest : public FormsFixture {
   Q_OBJECT

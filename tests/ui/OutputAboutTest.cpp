@@ -20,15 +20,15 @@
 #include <QTemporaryDir>
 
 #include "FormsFixture.h"
+#include "desktop/Export.h"
 #include "platform/FileStream.h"
-#include "platform/VersionInfo.h"
 #include "platform/Registry.h"
+#include "platform/VersionInfo.h"
 #include "store/Cdaybook.h"
 #include "ui/MainForm.h"
 #include "ui/fAboutForm.h"
 #include "ui/fMemoForm.h"
 #include "ui/fOutputForm.h"
-#include "ui/ICalendar.h"
 
 class OutputAboutTest : public FormsFixture {
   Q_OBJECT

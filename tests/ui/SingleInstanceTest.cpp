@@ -12,8 +12,8 @@
 #include <unistd.h>
 
 #include "FormsFixture.h"
+#include "desktop/SingleInstance.h"
 #include "platform/FileStream.h"
-#include "ui/SingleInstance.h"
 
 namespace {
 

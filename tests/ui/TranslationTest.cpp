@@ -9,20 +9,22 @@
 #include <QTextBrowser>
 
 #include "FormsFixture.h"
+#include "desktop/Translations.h"
 #include "platform/FileStream.h"
 #include "platform/Translate.h"
-#include "settings/fSettingForm.h"
 #include "ui/MainForm.h"
 #include "ui/Startup.h"
 #include "ui/fHelpForm.h"
 #include "ui/fOutputForm.h"
+#include "ui/fSettingForm.h"
 
 // The interface in German. The translations stay installed once loaded, so
 // the English case, which loads none, runs first.
 class TranslationTest : public FormsFixture {
   Q_OBJECT
 
-  static void setLanguage(const char* lcAll, const char* lcMessages, const char* lang) {
+  static void setLanguage(const char* lcAll, const char* lcMessages, const char* lang,
+                          const char* language = nullptr) {
     const auto put = [](const char* name, const char* value) {
       if (value == nullptr)
         qunsetenv(name);
@@ -32,6 +34,7 @@ class TranslationTest : public FormsFixture {
     put("LC_ALL", lcAll);
     put("LC_MESSAGES", lcMessages);
     put("LANG", lang);
+    put("LANGUAGE", language);
   }
 
   static QString menuTitles() {
@@ -75,6 +78,25 @@ class TranslationTest : public FormsFixture {
     for (char* text : values) free(text);
   }
 
+  // LANGUAGE lists the languages wanted, best first; English among them wins
+  // over those after it, and in the C locale the list counts for nothing.
+  void englishFirstOrACLocaleLoadsNoTranslation_data() {
+    QTest::addColumn<QByteArray>("language");
+    QTest::addColumn<QByteArray>("lang");
+    QTest::newRow("English listed first") << QByteArray("en_GB:de") << QByteArray("de_DE.UTF-8");
+    QTest::newRow("the C locale") << QByteArray("de") << QByteArray("C");
+    QTest::newRow("no locale at all") << QByteArray("de") << QByteArray();
+  }
+  void englishFirstOrACLocaleLoadsNoTranslation() {
+    QFETCH(QByteArray, language);
+    QFETCH(QByteArray, lang);
+    setLanguage(nullptr, nullptr, lang.isEmpty() ? nullptr : lang.constData(), language.constData());
+    QCOMPARE(TranslationLocale().language(), QLocale::English);
+    InstallTranslations(testApplication());
+    startForms();
+    QCOMPARE(menuTitles(), QString("&File|&Help"));
+  }
+
   void anEnglishLocaleKeepsTheEnglishTexts() {
     setLanguage(nullptr, "en_GB.UTF-8", "de_DE.UTF-8");
     InstallTranslations(testApplication());
@@ -89,6 +111,15 @@ class TranslationTest : public FormsFixture {
     THelpForm help;
     QCOMPARE(help.Manual->source(), QUrl("qrc:/manual/index.html"));
     QVERIFY(help.Manual->toPlainText().contains("The day sheet"));
+  }
+
+  // The first listed language that has a translation is the interface's.
+  void theFirstLanguageOfLanguageWithATranslationWins() {
+    setLanguage(nullptr, nullptr, "en_US.UTF-8", "fr:de_AT:en");
+    QCOMPARE(TranslationLocale().language(), QLocale::German);
+    InstallTranslations(testApplication());
+    startForms();
+    QCOMPARE(menuTitles(), QString("&Datei|&Hilfe"));
   }
 
   void aGermanLocaleShowsTheGermanInterface() {

@@ -1,4 +1,4 @@
-#include "ui/Forms.h"
+#include "desktop/RunTime.h"
 
 #include <QAccessibleWidget>
 #include <QDesktopServices>
@@ -79,7 +79,7 @@ QAccessibleInterface* roleFactory(const QString& className, QObject* object) {
 }  // namespace
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
-  // The pictures live in the forms library, which a static link would drop.
+  // The pictures live in a static library, whose resources a link would drop.
   Q_INIT_RESOURCE(respito);
   SetMessageBoxHandler(coreMessageBox);
   QAccessible::installFactory(roleFactory);

@@ -1,4 +1,4 @@
-#include "settings/fSettingForm.h"
+#include "ui/fSettingForm.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -8,17 +8,18 @@
 #include <QSpinBox>
 #include <cstdint>
 
-#include "platform/MonotonicClock.h"
-
+#include "desktop/BreakClock.h"
+#include "desktop/RunTime.h"
+#include "desktop/Session.h"
 #include "settings/Csetting.h"
-#include "ui/Forms.h"
-#include "ui/MainForm.h"
 #include "ui_fSettingForm.h"
 
 TSettingForm* SettingForm = nullptr;
 
 TSettingForm::TSettingForm(QWidget* parent)
     : QDialog(parent, DialogBorder | Qt::WindowStaysOnTopHint),
+      StartTime(CurrentSession().Clock().StartTime()),
+      Setting(&CurrentSession().Settings()),
       ui(new Ui::TSettingForm) {
   ui->setupUi(this);
   AutoRun1 = ui->AutoRun1;
@@ -43,13 +44,10 @@ TSettingForm::TSettingForm(QWidget* parent)
             reject();
           }));
   connect(Delay, &QSpinBox::textChanged, this, Handled(this, &TSettingForm::DelayChange));
-  TimerTimeLeft = new TTimer(1000, true, this);
-  TimerTimeLeft->setObjectName("TimerTimeLeft");
-  connect(TimerTimeLeft, &QTimer::timeout, this, Handled(this, &TSettingForm::TimerTimeLeftTimer));
+  TimerTimeLeft = &CurrentSession().Clock().TickTimer();
+  connect(&CurrentSession().Clock(), &BreakClock::TimeLeftChanged, this, Handled(this, &TSettingForm::showTimeLeft));
 
   setWindowTitle(tr("Setup"));
-  Setting = new CSetting;
-  ResetTimeLeft();
   // The box shows what the next login does, so that a first start, whose
   // record says 1 before any entry exists, does not claim an autorun.
   AutoRun->setChecked(Setting->AutoRunEntryExists());
@@ -58,19 +56,13 @@ TSettingForm::TSettingForm(QWidget* parent)
 }
 
 TSettingForm::~TSettingForm() {
-  // The main window asks for the countdown until it goes itself.
+  // The main window asks whether Setup is seen until it goes itself.
   if (SettingForm == this) SettingForm = nullptr;
-  delete Setting;
 }
 
-void TSettingForm::ResetTimeLeft() {
-  StartTime = Now();
-  PeriodStart = MonotonicMilliseconds();
-}
+void TSettingForm::ResetTimeLeft() { CurrentSession().Clock().ResetTimeLeft(); }
 
-int64_t TSettingForm::TimeLeftMilliseconds() const {
-  return PeriodStart + static_cast<int64_t>(Setting->Delay) * 60000 - MonotonicMilliseconds();
-}
+int64_t TSettingForm::TimeLeftMilliseconds() const { return CurrentSession().Clock().TimeLeftMilliseconds(); }
 
 void TSettingForm::Button1Click() {
   const AnsiString text = FromQString(Delay->text());
@@ -84,10 +76,7 @@ void TSettingForm::Button1Click() {
   Setting->Save();
   // The countdown and the period timer start together, also when the
   // interval stays as it was.
-  if (Form1 != nullptr)
-    Form1->StartFreshPeriod();
-  else
-    ResetTimeLeft();
+  CurrentSession().Clock().StartFreshPeriod();
   reject();
 }
 
@@ -102,23 +91,21 @@ void TSettingForm::DelayChange() {
   if (trimmed != Delay->text()) Delay->findChild<QLineEdit*>()->setText(trimmed);
 }
 
-void TSettingForm::TimerTimeLeftTimer() {
+void TSettingForm::TimerTimeLeftTimer() { CurrentSession().Clock().Tick(); }
+
+void TSettingForm::showTimeLeft() {
   stTimeLeft->setText(tr("%1 later will have a break").arg(ToQString(DurationToStr(TimeLeftMilliseconds()))));
-  if (Form1 != nullptr) {
-    Form1->ShowTimeLeft();
-    Form1->LookForAbsence();
-  }
 }
 
 // The countdown ticks only while someone can see it.
 void TSettingForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (Form1 != nullptr) Form1->UpdateTicking();
+  CurrentSession().Clock().SetSeenBy(this, true);
 }
 
 void TSettingForm::hideEvent(QHideEvent* event) {
   QDialog::hideEvent(event);
-  if (Form1 != nullptr) Form1->UpdateTicking();
+  CurrentSession().Clock().SetSeenBy(this, false);
 }
 
 void TSettingForm::keyPressEvent(QKeyEvent* event) {

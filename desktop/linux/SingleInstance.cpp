@@ -1,4 +1,4 @@
-#include "ui/SingleInstance.h"
+#include "desktop/SingleInstance.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -15,9 +15,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "desktop/RunTime.h"
 #include "platform/Application.h"
 #include "platform/FileStream.h"
-#include "ui/Forms.h"
 
 namespace {
 
@@ -44,11 +44,7 @@ AnsiString socketFolderAt(int place, bool make) {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     return runtime != nullptr && runtime[0] == '/' && privateFolder(runtime) ? AnsiString(runtime) : AnsiString();
   }
-  const char* cache = std::getenv("XDG_CACHE_HOME");
-  const char* home = std::getenv("HOME");
-  const AnsiString base = cache != nullptr && cache[0] == '/' ? AnsiString(cache)
-                                                               : AnsiString(home != nullptr ? home : "") + "/.cache";
-  const AnsiString folder = base + "/respito";
+  const AnsiString folder = CacheHome() + "/respito";
   if (make) {
     MakeFolders(folder);
     struct stat info {};

@@ -5,7 +5,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QVariantMap>
 #include <functional>
 #include <memory>
 
@@ -14,15 +13,16 @@ class IdleSource;
 class AwayWatch : public QObject {
   Q_OBJECT
  public:
-  // thresholdMinutes is asked at every look, so a new setting takes effect
-  // at once; 0 switches the watch off.
-  explicit AwayWatch(std::function<int()> thresholdMinutes, QObject* parent = nullptr);
+  // thresholdMinutes is asked at every poll, so a new setting takes effect
+  // at once; 0 switches the watch off. idle: where the time without input
+  // comes from.
+  AwayWatch(std::function<int()> thresholdMinutes, std::unique_ptr<IdleSource> idle, QObject* parent = nullptr);
   ~AwayWatch() override;
 
-  // Looks at what has to be asked rather than told: the idle time and, where
+  // Asks what has to be asked rather than told: the idle time and, where
   // logind cannot tell of a suspend, the time the machine has slept. Returns
-  // the milliseconds after which the next look is due.
-  int Look();
+  // the milliseconds after which the next poll is due.
+  int Poll();
   QString IdleSourceName() const;
   // Tests replace the time slept since boot (CLOCK_BOOTTIME less
   // CLOCK_MONOTONIC), in milliseconds; an empty function restores the
@@ -33,17 +33,11 @@ class AwayWatch : public QObject {
  signals:
   void CameBack();
 
- private slots:
-  void PrepareForSleep(bool starting);
-  void Lock();
-  void Unlock();
-  void SessionPropertiesChanged(const QString& interface, const QVariantMap& changed, const QStringList& invalidated);
-
  private:
+  void prepareForSleep(bool starting);
   qint64 threshold() const;
   void awayBegins(qint64& since);
   void awayEnds(qint64& since);
-  void watchLogind();
 
   std::function<int()> thresholdMinutes_;
   std::unique_ptr<IdleSource> idle_;

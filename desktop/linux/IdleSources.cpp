@@ -1,4 +1,4 @@
-#include "breaks/IdleSources.h"
+#include "desktop/IdleSource.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

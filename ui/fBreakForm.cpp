@@ -1,4 +1,4 @@
-#include "breaks/fBreakForm.h"
+#include "ui/fBreakForm.h"
 
 #include <QAccessible>
 #include <QGuiApplication>
@@ -6,7 +6,7 @@
 #include <QScreen>
 #include <QTextLayout>
 
-#include "ui/Forms.h"
+#include "desktop/RunTime.h"
 #include "ui_fBreakForm.h"
 
 TBreakForm* BreakForm = nullptr;

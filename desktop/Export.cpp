@@ -1,12 +1,29 @@
-#include "ui/ICalendar.h"
+#include "desktop/Export.h"
 
 #include <QCryptographicHash>
 #include <algorithm>
 
-#include "store/Ctimetext.h"
-#include "ui/Forms.h"
+#include "desktop/RunTime.h"
+#include "platform/AnsiText.h"
+#include "store/Cdaybook.h"
 
 namespace {
+
+// A spreadsheet reads a field whole only when a comma, a quote or a line
+// break inside it is quoted. A field that begins like a formula would be
+// worked out (=HYPERLINK runs when clicked): a leading apostrophe keeps it
+// text, as spreadsheet users expect.
+AnsiString csvField(const AnsiString& text) {
+  const bool formulaLike = !text.empty() && AnsiString("=+-@\t\r").find(text[0]) != AnsiString::npos;
+  const AnsiString cell = formulaLike ? "'" + text : text;
+  if (cell.find_first_of(",\"\r\n") == AnsiString::npos) return cell;
+  AnsiString quoted = "\"";
+  for (char c : cell) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + '"';
+}
 
 // TEXT may hold no control character but the tab: a lone CR is a line
 // break as an old Mac wrote it, and the rest (a BEL, an ESC) carry nothing a
@@ -98,6 +115,21 @@ bool instantOf(const QDateTime& wall, const QTimeZone& zone, QDateTime& instant)
 }
 
 }  // namespace
+
+AnsiString TextExportOf(const CDaybook& memos, TDateTime upper, TDateTime lower, bool withTime) {
+  return memos.OutputPeriod(1, true, withTime, upper, lower);
+}
+
+AnsiString CsvExportOf(const std::vector<const CTimeText*>& memos, bool withTime) {
+  AnsiString text = "\xEF\xBB\xBF";
+  for (const CTimeText* memo : memos) {
+    const TDateTime time = memo->GetTime();
+    text += csvField(DateToStr(time)) + ",";
+    if (withTime) text += csvField(TimeToStr(time)) + ",";
+    text += csvField(Utf8Of(memo->Text)) + "\r\n";
+  }
+  return text;
+}
 
 AnsiString ICalendarOf(const std::vector<const CTimeText*>& memos, const QTimeZone& zone, const QDateTime& now,
                        const AnsiString& recordFile) {

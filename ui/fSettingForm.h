@@ -1,5 +1,5 @@
-// The Setup dialog: the break interval and the autorun switch; it also
-// carries the countdown to the next break.
+// The Setup dialog: the break interval, the time away that counts as a
+// break, and the autorun switch; it shows the countdown to the next break.
 #pragma once
 
 #include <memory>
@@ -27,14 +27,12 @@ class TSettingForm : public QDialog {
   explicit TSettingForm(QWidget* parent = nullptr);
   ~TSettingForm() override;
 
+  // The countdown is the session's break clock; these hand on to it.
   void ResetTimeLeft();
   // What is left of the period: negative once it has run over.
   int64_t TimeLeftMilliseconds() const;
-
-  TDateTime StartTime = 0;
-  // Where the period began on the monotonic clock, which the countdown and
-  // the period timer share.
-  int64_t PeriodStart = 0;
+  const TDateTime& StartTime;
+  // The session's settings, which Save && Exit writes.
   CSetting* Setting;
 
   QGroupBox* AutoRun1;
@@ -53,6 +51,8 @@ class TSettingForm : public QDialog {
   void Button1Click();
   void Button2Click();
   void DelayChange();
+  // One tick of the countdown: the time left shown here and in the main
+  // window, and the away watch asked.
   void TimerTimeLeftTimer();
 
  protected:
@@ -61,6 +61,7 @@ class TSettingForm : public QDialog {
   void hideEvent(QHideEvent* event) override;
 
  private:
+  void showTimeLeft();
   std::unique_ptr<Ui::TSettingForm> ui;
 };
 

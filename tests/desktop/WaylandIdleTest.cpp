@@ -8,7 +8,8 @@
 #include <thread>
 #include <wayland-server.h>
 
-#include "breaks/AwayWatch.h"
+#include "desktop/AwayWatch.h"
+#include "desktop/IdleSource.h"
 #include "ext-idle-notify-v1-server-protocol.h"
 
 namespace {
@@ -107,7 +108,7 @@ class WaylandIdleTest : public QObject {
     FakeCompositor compositor("respito-test-0");
     QVERIFY(compositor.started);
     int minutes = 5;
-    AwayWatch watch([&minutes] { return minutes; });
+    AwayWatch watch([&minutes] { return minutes; }, MakeIdleSource());
     QCOMPARE(watch.IdleSourceName(), QString("Wayland ext-idle-notify-v1"));
     QTRY_COMPARE(compositor.timeout.load(), 300000u);
     QSignalSpy cameBack(&watch, &AwayWatch::CameBack);
@@ -122,16 +123,16 @@ class WaylandIdleTest : public QObject {
 
     // A new threshold is a new notification.
     minutes = 12;
-    watch.Look();
+    watch.Poll();
     QTRY_COMPARE(compositor.timeout.load(), 720000u);
     minutes = 0;
-    watch.Look();
+    watch.Poll();
     QTRY_COMPARE(compositor.timeout.load(), 0u);
   }
 
   void withoutTheProtocolAnotherSourceServes() {
     qputenv("WAYLAND_DISPLAY", "no-such-compositor");
-    AwayWatch watch([] { return 5; });
+    AwayWatch watch([] { return 5; }, MakeIdleSource());
     QVERIFY(watch.IdleSourceName() != "Wayland ext-idle-notify-v1");
   }
 };

@@ -1,0 +1,103 @@
+#include "desktop/AwayWatch.h"
+
+#include <algorithm>
+
+#include "desktop/IdleSource.h"
+#include "desktop/SleepAndLock.h"
+#include "platform/MonotonicClock.h"
+
+namespace {
+
+std::function<qint64()>& suspendedClock() {
+  static std::function<qint64()> clock;
+  return clock;
+}
+
+qint64 suspendedMilliseconds() { return suspendedClock() ? suspendedClock()() : SleepAndLock::SleptMilliseconds(); }
+
+// Absences are measured on the boot-time clock, which goes on while the
+// machine sleeps and, unlike the local time, never jumps an hour when summer
+// time begins or ends.
+qint64 bootMilliseconds() { return MonotonicMilliseconds() + suspendedMilliseconds(); }
+
+// A hidden program polls twice a minute at the most.
+constexpr int LongestPoll = 30000;
+
+}  // namespace
+
+AwayWatch::AwayWatch(std::function<int()> thresholdMinutes, std::unique_ptr<IdleSource> idle, QObject* parent)
+    : QObject(parent), thresholdMinutes_(std::move(thresholdMinutes)), idle_(std::move(idle)) {
+  connect(idle_.get(), &IdleSource::Idled, this, [this] {
+    idleAway_ = true;
+  });
+  connect(idle_.get(), &IdleSource::Resumed, this, [this] {
+    if (!idleAway_) return;
+    idleAway_ = false;
+    emit CameBack();
+  });
+  auto* system = new SleepAndLock(this);
+  logind_ = system->Listening();
+  connect(system, &SleepAndLock::PrepareForSleep, this, &AwayWatch::prepareForSleep);
+  connect(system, &SleepAndLock::Locked, this, [this] { awayBegins(lockedSince_); });
+  connect(system, &SleepAndLock::Unlocked, this, [this] { awayEnds(lockedSince_); });
+  Poll();
+}
+
+AwayWatch::~AwayWatch() = default;
+
+void AwayWatch::SetSuspendedClock(std::function<qint64()> clock) { suspendedClock() = std::move(clock); }
+
+QString AwayWatch::IdleSourceName() const { return idle_->Name(); }
+
+qint64 AwayWatch::threshold() const { return static_cast<qint64>(std::max(0, thresholdMinutes_())) * 60000; }
+
+void AwayWatch::awayBegins(qint64& since) {
+  if (since < 0) since = bootMilliseconds();
+}
+
+void AwayWatch::awayEnds(qint64& since) {
+  if (since < 0) return;
+  const qint64 away = bootMilliseconds() - since;
+  since = -1;
+  // The sleep measured here is no second absence for the poll.
+  haveSuspended_ = false;
+  if (threshold() > 0 && away >= threshold()) emit CameBack();
+}
+
+void AwayWatch::prepareForSleep(bool starting) {
+  if (starting)
+    awayBegins(sleptSince_);
+  else
+    awayEnds(sleptSince_);
+}
+
+
+int AwayWatch::Poll() {
+  const qint64 limit = threshold();
+  if (limit != lastThreshold_) {
+    idle_->SetThreshold(limit);
+    lastThreshold_ = limit;
+  }
+  // Without logind a suspend shows as the time slept growing.
+  if (!logind_) {
+    const qint64 suspended = suspendedMilliseconds();
+    const bool slept = haveSuspended_ && limit > 0 && suspended - suspended_ >= limit;
+    suspended_ = suspended;
+    haveSuspended_ = true;
+    if (slept) emit CameBack();
+  }
+  if (limit <= 0) {
+    idleAway_ = false;
+    return LongestPoll;
+  }
+  const qint64 idle = idle_->IdleMilliseconds();
+  if (idle < 0) return LongestPoll;
+  if (!idleAway_ && idle >= limit) {
+    idleAway_ = true;
+  } else if (idleAway_ && idle < limit) {
+    idleAway_ = false;
+    emit CameBack();
+  }
+  // Polling again when the threshold would be reached catches every absence.
+  return idle < limit ? static_cast<int>(std::clamp<qint64>(limit - idle, 1000, LongestPoll)) : LongestPoll;
+}

@@ -1,0 +1,106 @@
+#include "desktop/BreakClock.h"
+
+#include "desktop/AwayWatch.h"
+#include "desktop/IdleSource.h"
+#include "desktop/RunTime.h"
+
+namespace {
+constexpr int Hour = 3600000;
+}
+
+BreakClock::BreakClock(std::function<int()> delayMinutes, std::function<int()> idleResetMinutes,
+                       std::unique_ptr<IdleSource> idle, std::function<int64_t()> monotonic, QObject* parent)
+    : QObject(parent), delayMinutes_(std::move(delayMinutes)), monotonic_(std::move(monotonic)) {
+  period_ = new TTimer(delayMinutes_() * 60000, true, this);
+  period_->setObjectName("Timer1");
+  // A coarse timer may be off by a twentieth of its period: minutes, for a
+  // break, against the countdown.
+  period_->setTimerType(Qt::PreciseTimer);
+  connect(period_, &QTimer::timeout, this, &BreakClock::PeriodEnded);
+
+  tick_ = new TTimer(1000, true, this);
+  tick_->setObjectName("TimerTimeLeft");
+  connect(tick_, &QTimer::timeout, this, Handled(this, &BreakClock::Tick));
+
+  pauseEnds_ = new QTimer(this);
+  pauseEnds_->setObjectName("PauseEnds");
+  pauseEnds_->setSingleShot(true);
+  pauseEnds_->setTimerType(Qt::PreciseTimer);
+  connect(pauseEnds_, &QTimer::timeout, this, [this] {
+    pauseUntil_ = -1;
+    paused_ = false;
+    emit PauseChanged();
+  });
+
+  nextPoll_ = new QTimer(this);
+  nextPoll_->setObjectName("NextAwayPoll");
+  nextPoll_->setSingleShot(true);
+  connect(nextPoll_, &QTimer::timeout, this, Handled(this, &BreakClock::PollAway));
+
+  away_ = new AwayWatch(std::move(idleResetMinutes), std::move(idle), this);
+  connect(away_, &AwayWatch::CameBack, this, Handled(this, &BreakClock::StartFreshPeriod));
+  ResetTimeLeft();
+}
+
+BreakClock::~BreakClock() = default;
+
+void BreakClock::ResetTimeLeft() {
+  startTime_ = Now();
+  periodStart_ = monotonic_();
+}
+
+void BreakClock::StartFreshPeriod() {
+  period_->Restart(delayMinutes_() * 60000);
+  ResetTimeLeft();
+  emit TimeLeftChanged();
+}
+
+int64_t BreakClock::TimeLeftMilliseconds() const {
+  return periodStart_ + static_cast<int64_t>(delayMinutes_()) * 60000 - monotonic_();
+}
+
+void BreakClock::SetPaused(bool paused) {
+  paused_ = paused;
+  pauseUntil_ = -1;
+  pauseEnds_->stop();
+  emit PauseChanged();
+}
+
+void BreakClock::PauseForAnHour() {
+  paused_ = true;
+  pauseUntil_ = monotonic_() + Hour;
+  pauseEnds_->start(Hour);
+  emit PauseChanged();
+}
+
+int64_t BreakClock::PauseLeftMilliseconds() const { return pauseUntil_ < 0 ? -1 : pauseUntil_ - monotonic_(); }
+
+void BreakClock::SetSeenBy(const QObject* window, bool seen) {
+  if (seen)
+    seenBy_.insert(window);
+  else
+    seenBy_.remove(window);
+  seen = !seenBy_.isEmpty();
+  if (seen == seen_) return;
+  seen_ = seen;
+  tick_->SetEnabled(seen);
+  if (seen) {
+    nextPoll_->stop();
+    Tick();
+  } else {
+    PollAway();
+  }
+}
+
+void BreakClock::Tick() {
+  emit TimeLeftChanged();
+  PollAway();
+}
+
+void BreakClock::PollAway() {
+  const int next = away_->Poll();
+  if (!seen_) {
+    emit TimeLeftChanged();
+    nextPoll_->start(next);
+  }
+}

@@ -1,0 +1,79 @@
+// The countdown to the next break: the period on the monotonic clock, the
+// period timer, the pauses, and the fresh periods that time away from the
+// desk starts. The forms show it; they do not keep it.
+#pragma once
+
+#include <QObject>
+#include <QSet>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "platform/DateTime.h"
+
+class AwayWatch;
+class IdleSource;
+class QTimer;
+class TTimer;
+
+class BreakClock : public QObject {
+  Q_OBJECT
+ public:
+  // delayMinutes and idleResetMinutes are asked at each use, so that a saved
+  // setting counts at once. monotonic: milliseconds that only move forward.
+  // The period starts now.
+  BreakClock(std::function<int()> delayMinutes, std::function<int()> idleResetMinutes,
+             std::unique_ptr<IdleSource> idle, std::function<int64_t()> monotonic, QObject* parent = nullptr);
+  ~BreakClock() override;
+
+  // The countdown starts again from now; the period timer runs on.
+  void ResetTimeLeft();
+  // The countdown and the period timer start together from now.
+  void StartFreshPeriod();
+  // What is left of the period: negative once it has run over.
+  int64_t TimeLeftMilliseconds() const;
+  // The wall-clock instant at which the countdown last started.
+  const TDateTime& StartTime() const { return startTime_; }
+
+  bool Paused() const { return paused_; }
+  // Pause Break: on or off, and it takes over from a pause for an hour.
+  void SetPaused(bool paused);
+  void PauseForAnHour();
+  // What is left of a pause for an hour; -1 when none runs.
+  int64_t PauseLeftMilliseconds() const;
+
+  // The one-second tick runs only while a window that shows the countdown
+  // can be seen; the rest of the time the away watch is asked now and then.
+  void SetSeenBy(const QObject* window, bool seen);
+  // One tick: the time left is shown and the away watch asked.
+  void Tick();
+  // Asks the away watch; while unseen, shows the time left and asks again
+  // when the watch wants to be asked.
+  void PollAway();
+
+  // Fires at the end of every period, paused or not.
+  TTimer& PeriodTimer() { return *period_; }
+  TTimer& TickTimer() { return *tick_; }
+  AwayWatch& Away() { return *away_; }
+
+ signals:
+  void TimeLeftChanged();
+  void PeriodEnded();
+  void PauseChanged();
+
+ private:
+  std::function<int()> delayMinutes_;
+  std::function<int64_t()> monotonic_;
+  TTimer* period_;
+  TTimer* tick_;
+  QTimer* pauseEnds_;
+  QTimer* nextPoll_;
+  AwayWatch* away_;
+  TDateTime startTime_ = 0;
+  int64_t periodStart_ = 0;
+  int64_t pauseUntil_ = -1;
+  bool paused_ = false;
+  QSet<const QObject*> seenBy_;
+  // Ticking from the start, as a timer of a form description does.
+  bool seen_ = true;
+};

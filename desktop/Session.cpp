@@ -1,0 +1,55 @@
+#include "desktop/Session.h"
+
+#include <algorithm>
+
+#include "desktop/BreakClock.h"
+#include "desktop/IdleSource.h"
+#include "desktop/RecordFileWatch.h"
+#include "platform/MonotonicClock.h"
+#include "settings/Csetting.h"
+#include "store/Cdaybook.h"
+
+namespace {
+Session* current = nullptr;
+}
+
+Session::Session(QObject* parent) : QObject(parent), setting_(new CSetting), memos_(new CDaybook) {
+  const CSetting* setting = setting_.get();
+  clock_ = new BreakClock([setting] { return setting->Delay; },
+                          [setting] { return std::max(0, setting->IdleReset); }, MakeIdleSource(),
+                          MonotonicMilliseconds, this);
+  recordWatch_ = new RecordFileWatch(*memos_, this);
+  current = this;
+}
+
+Session::~Session() {
+  // They ask the settings and the store until they go.
+  delete recordWatch_;
+  delete clock_;
+  if (current == this) current = nullptr;
+}
+
+Session& CurrentSession() { return *current; }
+
+void Session::SaveMemo(TDateTime key, const AnsiString& text) {
+  if (!text.empty())
+    memos_->SetMemo(StrToDateTime(DateTimeToStr(key)), text);
+  else
+    memos_->DeleteMemo(key);
+  memos_->SaveToDisk();
+}
+
+void Session::Commit(TDateTime key, const AnsiString& before, const AnsiString& text) {
+  SaveMemo(key, text);
+  lastCommit_ = {true, key, before, text};
+}
+
+Session::Undo Session::UndoLastCommit() {
+  if (!lastCommit_.valid) return Undo::Nothing;
+  const LastCommit undone = lastCommit_;
+  lastCommit_.valid = false;
+  const CTimeText* now = memos_->Find(undone.key);
+  if ((now != nullptr ? now->Text : AnsiString()) != undone.after) return Undo::ChangedSince;
+  SaveMemo(undone.key, undone.before);
+  return Undo::Done;
+}

@@ -1,0 +1,57 @@
+// The program's state, made once at start: the settings, the memo store and
+// its record file's watch, the last commit that Ctrl+Z can take back, and
+// the countdown to the next break. The forms show and change it through here.
+#pragma once
+
+#include <QObject>
+#include <memory>
+
+#include "platform/DateTime.h"
+
+class BreakClock;
+class CDaybook;
+class CSetting;
+class RecordFileWatch;
+
+class Session : public QObject {
+  Q_OBJECT
+ public:
+  // Loads the settings, then reads the record file; their errors leave the
+  // constructor. The countdown starts.
+  explicit Session(QObject* parent = nullptr);
+  ~Session() override;
+
+  CSetting& Settings() { return *setting_; }
+  CDaybook& Memos() { return *memos_; }
+  BreakClock& Clock() { return *clock_; }
+  RecordFileWatch& RecordWatch() { return *recordWatch_; }
+
+  // The one save of a memo: set under the key, or deleted for an empty
+  // text, and the record file written.
+  void SaveMemo(TDateTime key, const AnsiString& text);
+  // A save from the day sheet, which Ctrl+Z can take back: before is what
+  // the slot held.
+  void Commit(TDateTime key, const AnsiString& before, const AnsiString& text);
+  bool CanUndo() const { return lastCommit_.valid; }
+  enum class Undo { Nothing, Done, ChangedSince };
+  // Puts back what the last commit replaced, while the slot still holds what
+  // it wrote; another program's later memo is kept.
+  Undo UndoLastCommit();
+
+ private:
+  std::unique_ptr<CSetting> setting_;
+  std::unique_ptr<CDaybook> memos_;
+  BreakClock* clock_;
+  RecordFileWatch* recordWatch_;
+  struct LastCommit {
+    bool valid = false;
+    TDateTime key = 0;
+    AnsiString before;
+    // What the commit wrote: undo goes back only while the slot holds it.
+    AnsiString after;
+  };
+  LastCommit lastCommit_;
+};
+
+// The session that the program started, which the forms share.
+Session& CurrentSession();

@@ -1,0 +1,163 @@
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QTest>
+#include <memory>
+
+#include "desktop/AwayWatch.h"
+#include "desktop/BreakClock.h"
+#include "desktop/IdleSource.h"
+#include "desktop/RunTime.h"
+
+namespace {
+
+constexpr int64_t Minute = 60000;
+
+// Tells the idle time the test sets.
+class FakeIdle : public IdleSource {
+ public:
+  explicit FakeIdle(int64_t& idle) : idle_(idle) {}
+  QString Name() const override { return "fake"; }
+  qint64 IdleMilliseconds() override { return idle_; }
+
+ private:
+  int64_t& idle_;
+};
+
+}  // namespace
+
+class BreakClockTest : public QObject {
+  Q_OBJECT
+
+  int64_t now = 0;
+  int64_t idle = 0;
+  int delay = 30;
+  int idleReset = 5;
+  std::unique_ptr<BreakClock> clock;
+
+ private slots:
+  void init() {
+    now = 1000000;
+    idle = 0;
+    delay = 30;
+    idleReset = 5;
+    AwayWatch::SetSuspendedClock([] { return qint64(0); });
+    clock.reset(new BreakClock([this] { return delay; }, [this] { return idleReset; },
+                               std::make_unique<FakeIdle>(idle), [this] { return now; }));
+  }
+  void cleanup() {
+    clock.reset();
+    AwayWatch::SetSuspendedClock(nullptr);
+  }
+
+  // The time left runs on the given clock alone, and a new setting counts at once.
+  void theTimeLeftIsTheClocksDistanceToThePeriodEnd() {
+    QCOMPARE(clock->TimeLeftMilliseconds(), 30 * Minute);
+    now += 20 * Minute + 1000;
+    QCOMPARE(clock->TimeLeftMilliseconds(), 10 * Minute - 1000);
+    delay = 45;
+    QCOMPARE(clock->TimeLeftMilliseconds(), 25 * Minute - 1000);
+    now += 30 * Minute;
+    QCOMPARE(clock->TimeLeftMilliseconds(), -5 * Minute - 1000);
+    clock->ResetTimeLeft();
+    QCOMPARE(clock->TimeLeftMilliseconds(), 45 * Minute);
+  }
+
+  void aFreshPeriodRestartsThePeriodTimerToo() {
+    QVERIFY(clock->PeriodTimer().isActive());
+    QCOMPARE(clock->PeriodTimer().Interval(), 30 * int(Minute));
+    delay = 1;
+    now += 5000;
+    QSignalSpy changed(clock.get(), &BreakClock::TimeLeftChanged);
+    clock->StartFreshPeriod();
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(clock->PeriodTimer().Interval(), int(Minute));
+    QCOMPARE(clock->TimeLeftMilliseconds(), Minute);
+  }
+
+  // Time without input as long as the threshold is a break: the period
+  // starts afresh when the user comes back, not before.
+  void timeAwayStartsAFreshPeriod_data() {
+    QTest::addColumn<int>("threshold");
+    QTest::addColumn<qint64>("away");
+    QTest::addColumn<qint64>("left");
+    QTest::newRow("as long as the threshold") << 5 << qint64(5 * Minute) << qint64(30 * Minute);
+    QTest::newRow("longer") << 5 << qint64(40 * Minute) << qint64(30 * Minute);
+    QTest::newRow("a moment short") << 5 << qint64(5 * Minute - 10) << qint64(10 * Minute);
+    QTest::newRow("the watch off") << 0 << qint64(40 * Minute) << qint64(10 * Minute);
+  }
+  void timeAwayStartsAFreshPeriod() {
+    QFETCH(int, threshold);
+    QFETCH(qint64, away);
+    QFETCH(qint64, left);
+    idleReset = threshold;
+    now += 20 * Minute;
+    idle = away;
+    clock->Tick();
+    QCOMPARE(clock->TimeLeftMilliseconds(), 10 * Minute);
+    idle = 800;
+    QSignalSpy changed(clock.get(), &BreakClock::TimeLeftChanged);
+    clock->Tick();
+    QCOMPARE(clock->TimeLeftMilliseconds(), left);
+    QCOMPARE(changed.count(), left == 10 * Minute ? 1 : 2);
+  }
+
+  void aPauseForAnHourEndsOnTheClock() {
+    QSignalSpy changed(clock.get(), &BreakClock::PauseChanged);
+    QCOMPARE(clock->PauseLeftMilliseconds(), -1);
+    clock->PauseForAnHour();
+    QVERIFY(clock->Paused());
+    now += 60000;
+    QCOMPARE(clock->PauseLeftMilliseconds(), 59 * Minute);
+    auto* ends = clock->findChild<QTimer*>("PauseEnds");
+    QVERIFY(ends->isActive());
+    ends->start(0);
+    QTRY_VERIFY(!clock->Paused());
+    QCOMPARE(clock->PauseLeftMilliseconds(), -1);
+    QCOMPARE(changed.count(), 2);
+  }
+
+  // Pause Break takes over from a pause for an hour, either way.
+  void pauseBreakEndsAPauseForAnHour_data() {
+    QTest::addColumn<bool>("paused");
+    QTest::newRow("on") << true;
+    QTest::newRow("off") << false;
+  }
+  void pauseBreakEndsAPauseForAnHour() {
+    QFETCH(bool, paused);
+    clock->PauseForAnHour();
+    clock->SetPaused(paused);
+    QCOMPARE(clock->Paused(), paused);
+    QCOMPARE(clock->PauseLeftMilliseconds(), -1);
+    QVERIFY(!clock->findChild<QTimer*>("PauseEnds")->isActive());
+  }
+
+  // The tick runs while any window that shows the countdown is seen; unseen,
+  // the away watch is polled when the threshold could be reached.
+  void theTickRunsWhileAWindowIsSeen() {
+    QObject window, dialog;
+    auto* poll = clock->findChild<QTimer*>("NextAwayPoll");
+    clock->SetSeenBy(&window, true);
+    clock->SetSeenBy(&dialog, true);
+    clock->SetSeenBy(&window, false);
+    QVERIFY(clock->TickTimer().isActive());
+    QVERIFY(!poll->isActive());
+    idle = 5 * Minute - 10000;
+    clock->SetSeenBy(&dialog, false);
+    QVERIFY(!clock->TickTimer().isActive());
+    QVERIFY(poll->isActive());
+    QCOMPARE(poll->interval(), 10000);
+    clock->SetSeenBy(&dialog, true);
+    QVERIFY(clock->TickTimer().isActive());
+    QVERIFY(!poll->isActive());
+  }
+};
+
+int main(int argc, char** argv) {
+  // No system bus: the away watch learns nothing of logind but what the test says.
+  qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/system_bus_socket");
+  QCoreApplication application(argc, argv);
+  BreakClockTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "BreakClockTest.moc"

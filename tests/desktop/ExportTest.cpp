@@ -1,0 +1,71 @@
+#include <QCoreApplication>
+#include <QTest>
+#include <memory>
+#include <vector>
+
+#include "desktop/Export.h"
+#include "store/Cdaybook.h"
+#include "support/TempHome.h"
+
+class ExportTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<TempHome> home;
+
+  static TDateTime at(int day, int hour) { return EncodeDate(2026, 12, day) + EncodeTime(hour, 0, 0, 0); }
+
+ private slots:
+  void init() {
+    home.reset(new TempHome);
+    FormatSettings = BritishFormat();
+  }
+  void cleanup() { home.reset(); }
+
+  // A field that a spreadsheet would split or work out is quoted or kept text.
+  void csvFields_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("withTime");
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("plain, with time") << QByteArray("Call Anna") << true
+                                      << QByteArray("15/12/2026,10:00:00,Call Anna\r\n");
+    QTest::newRow("plain, without time") << QByteArray("Call Anna") << false << QByteArray("15/12/2026,Call Anna\r\n");
+    QTest::newRow("comma") << QByteArray("Milk, bread") << false << QByteArray("15/12/2026,\"Milk, bread\"\r\n");
+    QTest::newRow("quote") << QByteArray("The \"big\" one") << false
+                           << QByteArray("15/12/2026,\"The \"\"big\"\" one\"\r\n");
+    QTest::newRow("line break") << QByteArray("One\r\nTwo") << false << QByteArray("15/12/2026,\"One\r\nTwo\"\r\n");
+    QTest::newRow("formula") << QByteArray("=HYPERLINK(\"x\")") << false
+                             << QByteArray("15/12/2026,\"'=HYPERLINK(\"\"x\"\")\"\r\n");
+    QTest::newRow("minus") << QByteArray("-5 kg") << false << QByteArray("15/12/2026,'-5 kg\r\n");
+    QTest::newRow("accents") << QByteArray("Caf\xC3\xA9") << false << QByteArray("15/12/2026,Caf\xC3\xA9\r\n");
+  }
+  void csvFields() {
+    QFETCH(QByteArray, text);
+    QFETCH(bool, withTime);
+    QFETCH(QByteArray, line);
+    const CTimeText memo(text.toStdString(), at(15, 10));
+    const AnsiString csv = CsvExportOf({&memo}, withTime);
+    QCOMPARE(QByteArray::fromStdString(csv), QByteArray("\xEF\xBB\xBF") + line);
+  }
+
+  // The text listing and the spreadsheet's lines hold the same memos of the period.
+  void bothListingsHoldThePeriodsMemos() {
+    CDaybook memos;
+    memos.SetMemo(at(14, 9), "Before");
+    memos.SetMemo(at(15, 8), "First");
+    memos.SetMemo(at(16, 17), "Second");
+    memos.SetMemo(at(17, 7), "After");
+    const TDateTime upper = EncodeDate(2026, 12, 16) + EncodeTime(23, 59, 59, 0), lower = EncodeDate(2026, 12, 15);
+    QCOMPARE(QByteArray::fromStdString(TextExportOf(memos, upper, lower, true)),
+             QByteArray("16/12/2026 17:00:00 Second\r\n15/12/2026 08:00:00 First\r\n"));
+    QCOMPARE(QByteArray::fromStdString(CsvExportOf(memos.MemosOfPeriod(upper, lower), false)),
+             QByteArray("\xEF\xBB\xBF" "16/12/2026,Second\r\n15/12/2026,First\r\n"));
+  }
+};
+
+int main(int argc, char** argv) {
+  QCoreApplication application(argc, argv);
+  ExportTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "ExportTest.moc"
