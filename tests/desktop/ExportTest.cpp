@@ -42,7 +42,9 @@ class ExportTest : public QObject {
     QFETCH(QByteArray, text);
     QFETCH(bool, withTime);
     QFETCH(QByteArray, line);
-    const CTimeText memo(text.toStdString(), at(15, 10));
+    // Texts as the store keeps them: each ended by the file's field byte.
+    const AnsiString key = DateTimeToStr(at(15, 10)) + '\x03', body = text.toStdString() + '\x03';
+    const CTimeText memo(CKeptText(key.c_str()), CKeptText(body.c_str()));
     const AnsiString csv = CsvExportOf({&memo}, withTime);
     QCOMPARE(QByteArray::fromStdString(csv), QByteArray("\xEF\xBB\xBF") + line);
   }
