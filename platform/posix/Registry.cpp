@@ -1,4 +1,5 @@
 #include "platform/Registry.h"
+#include "platform/RegistryParts.h"
 #include "platform/Translate.h"
 
 #include <cerrno>
@@ -28,21 +29,8 @@ AnsiString rootName(HKEY root) {
   }
 }
 
-bool sameNoCase(const AnsiString& a, const AnsiString& b) { return LowerCase(a) == LowerCase(b); }
-
-// Joins the components of a key path without empty ones.
-AnsiString normalisedPath(const AnsiString& path) {
-  AnsiString out, part;
-  for (std::size_t i = 0; i <= path.size(); ++i) {
-    if (i == path.size() || path[i] == '\\') {
-      if (!part.empty()) out += (out.empty() ? "" : "\\") + part;
-      part.clear();
-    } else {
-      part += path[i];
-    }
-  }
-  return out;
-}
+using RegistryParts::NormalisedPath;
+using RegistryParts::SameNoCase;
 
 AnsiString escapeText(const AnsiString& text) {
   AnsiString out;
@@ -216,7 +204,7 @@ struct TRegistry::Store {
       first = false;
       if (line.empty()) continue;
       if (line.front() == '[' && line.back() == ']') {
-        AnsiString key = normalisedPath(line.substr(1, line.size() - 2));
+        AnsiString key = NormalisedPath(line.substr(1, line.size() - 2));
         auto [found, added] = sectionAt.emplace(LowerCase(key), sections.size());
         if (added) {
           sections.push_back(Section{key, {}});
@@ -271,13 +259,13 @@ struct TRegistry::Store {
 
   Section* find(const AnsiString& key) {
     for (Section& section : sections)
-      if (sameNoCase(section.key, key)) return &section;
+      if (SameNoCase(section.key, key)) return &section;
     return nullptr;
   }
 
   static Entry* findValue(Section& section, const AnsiString& name) {
     for (Entry& entry : section.entries)
-      if (entry.kind != Kind::RawLine && sameNoCase(entry.name, name)) return &entry;
+      if (entry.kind != Kind::RawLine && SameNoCase(entry.name, name)) return &entry;
     return nullptr;
   }
 };
@@ -286,7 +274,7 @@ namespace {
 
 bool isRunKey(const AnsiString& fullKey) {
   std::size_t slash = fullKey.find('\\');
-  return slash != AnsiString::npos && sameNoCase(fullKey.substr(slash + 1), RunKeyPath);
+  return slash != AnsiString::npos && SameNoCase(fullKey.substr(slash + 1), RunKeyPath);
 }
 
 bool storeWritable() {
@@ -339,7 +327,7 @@ bool TRegistry::failOpen(const AnsiString& why, bool storeUnread) {
 bool TRegistry::OpenKey(const AnsiString& key, bool canCreate) {
   lastError_.clear();
   storeUnread_ = false;
-  AnsiString relative = normalisedPath(key);
+  AnsiString relative = NormalisedPath(key);
   AnsiString full = (!key.empty() && key[0] == '\\') || !open_ ? rootName(RootKey) : currentKey_;
   if (!relative.empty()) full += "\\" + relative;
 
@@ -489,7 +477,7 @@ bool TRegistry::DeleteValue(const AnsiString& name) {
   Store::Section* section = store_->find(currentKey_);
   if (section == nullptr) return false;
   for (auto it = section->entries.begin(); it != section->entries.end(); ++it) {
-    if (it->kind != Store::Kind::RawLine && sameNoCase(it->name, name)) {
+    if (it->kind != Store::Kind::RawLine && SameNoCase(it->name, name)) {
       section->entries.erase(it);
       if (updating_) {
         if (pendingFirst_.empty()) pendingFirst_ = name;

@@ -1,4 +1,5 @@
 #include "platform/Registry.h"
+#include "platform/RegistryParts.h"
 
 #include "platform/Translate.h"
 #include "platform/win32/RegistryKeys.h"
@@ -14,21 +15,8 @@ const char* const RunKeyPath = "Software\\Microsoft\\Windows\\CurrentVersion\\Ru
 const char* const SoftwarePrefix = "Software\\";
 const char* const VirtualStore = "Software\\Classes\\VirtualStore\\MACHINE\\SOFTWARE\\";
 
-bool sameNoCase(const AnsiString& a, const AnsiString& b) { return LowerCase(a) == LowerCase(b); }
-
-// Joins the components of a key path without empty ones.
-AnsiString normalisedPath(const AnsiString& path) {
-  AnsiString out, part;
-  for (std::size_t i = 0; i <= path.size(); ++i) {
-    if (i == path.size() || path[i] == '\\') {
-      if (!part.empty()) out += (out.empty() ? "" : "\\") + part;
-      part.clear();
-    } else {
-      part += path[i];
-    }
-  }
-  return out;
-}
+using RegistryParts::NormalisedPath;
+using RegistryParts::SameNoCase;
 
 AnsiString rootName(HKEY root) {
   return root == HKEY_LOCAL_MACHINE  ? "HKEY_LOCAL_MACHINE"
@@ -86,15 +74,15 @@ bool TRegistry::failOpen(const AnsiString& why, bool storeUnread) {
 bool TRegistry::OpenKey(const AnsiString& key, bool canCreate) {
   lastError_.clear();
   storeUnread_ = false;
-  const AnsiString relative = normalisedPath(key);
+  const AnsiString relative = NormalisedPath(key);
   AnsiString path =
-      (!key.empty() && key[0] == '\\') || !open_ ? relative : normalisedPath(store_->path + "\\" + relative);
+      (!key.empty() && key[0] == '\\') || !open_ ? relative : NormalisedPath(store_->path + "\\" + relative);
   if (RootKey != HKEY_CURRENT_USER && RootKey != HKEY_LOCAL_MACHINE) return false;
   // HKEY_LOCAL_MACHINE is writable by administrators only since Windows
   // Vista: every save would fail for everyone else. Its keys live in the
   // user's own part, taken over at the first open from where the older
   // program left them.
-  const bool runKey = sameNoCase(path, RunKeyPath);
+  const bool runKey = SameNoCase(path, RunKeyPath);
   long error = 0;
   // The Run key is there on every Windows; a fresh Wine prefix may lack it.
   void* opened = RegistryKeys::Open(Root::CurrentUser, path, canCreate || runKey, true, View::Native, error);
