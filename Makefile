@@ -23,7 +23,8 @@ PACKAGES = cmake g++ clang libclang-rt-14-dev make pkg-config libgtest-dev libbe
            dpkg-dev debhelper lintian
 # The cross-build of the core for 64-bit Windows and Wine to run its tests;
 # wine64 alone runs 64-bit programs, so no i386 architecture is needed.
-WINDOWS_PACKAGES = g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64 wine64 xz-utils
+WINDOWS_PACKAGES = g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64 wine64 xz-utils \
+                   librsvg2-bin nsis zip
 # Locales the tests read their date and time formats from.
 TEST_LOCALES = en_US en_GB de_DE fi_FI nb_NO
 
