@@ -88,8 +88,10 @@ test-asan: deps locales
 # with a US-English user locale (Wine takes it from LC_ALL, and its
 # character set for file names from the system's locale of that name: the
 # one the build makes, through LOCPATH). Only that
-# prefix's wineserver is ended. A failing test fails make test.
-test-windows: windows-configure
+# prefix's wineserver is ended. Then the program itself, as the zip holds
+# it, under Wine on an X server of its own (tests/e2e/windows.sh, with a
+# prefix of its own). A failing test fails make test.
+test-windows: windows
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target core_tests
 	@prefix=$(CURDIR)/$(WINDOWS_BUILD)/wineprefix; home=$(CURDIR)/$(WINDOWS_BUILD)/wine-home; mkdir -p $$home; \
 	export WINEPREFIX=$$prefix HOME=$$home WINEDEBUG=-all LOCPATH=$(CURDIR)/$(BUILD)/locales LC_ALL=en_US.UTF-8 \
@@ -98,7 +100,9 @@ test-windows: windows-configure
 	$(WINE) $(WINDOWS_BUILD)/tests/core_tests.exe --gtest_brief=1; result=$$?; \
 	$(WINESERVER) -k 2>/dev/null; \
 	[ $$result = 0 ] && echo "Windows core tests passed under $$($(WINE) --version)" || echo "Windows core tests FAILED under Wine"; \
-	exit $$result
+	[ $$result = 0 ] || exit $$result; \
+	bash tests/e2e/windows.sh $(WINDOWS_BUILD)/deploy/Respito $(BUILD)/locales $(WINDOWS_BUILD) || \
+	  { echo "Windows end-to-end test FAILED under Wine"; exit 1; }
 
 # The program for 64-bit Windows: build/windows/respito.exe, the folder of it
 # with the DLLs and plugins it needs, zipped, and the per-user installer.
