@@ -92,7 +92,7 @@ test-asan: deps locales
 # it, under Wine on an X server of its own (tests/e2e/windows.sh, with a
 # prefix of its own). A failing test fails make test.
 test-windows: windows
-	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target core_tests
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target core_tests WindowsBackendsTest
 	@prefix=$(CURDIR)/$(WINDOWS_BUILD)/wineprefix; home=$(CURDIR)/$(WINDOWS_BUILD)/wine-home; mkdir -p $$home; \
 	export WINEPREFIX=$$prefix HOME=$$home WINEDEBUG=-all LOCPATH=$(CURDIR)/$(BUILD)/locales LC_ALL=en_US.UTF-8 \
 	  RESPITO_USER_LOCALE=en-US; \
@@ -101,6 +101,11 @@ test-windows: windows
 	$(WINESERVER) -k 2>/dev/null; \
 	[ $$result = 0 ] && echo "Windows core tests passed under $$($(WINE) --version)" || echo "Windows core tests FAILED under Wine"; \
 	[ $$result = 0 ] || exit $$result; \
+	WINEPATH="$$($(WINE) winepath -w $(QT_WINDOWS)/bin)" WINEQT_PLUGIN_PATH="$$($(WINE) winepath -w $(QT_WINDOWS)/plugins)" \
+	  WINEQT_QPA_PLATFORM=offscreen WINEQT_FORCE_STDERR_LOGGING=1 \
+	  $(WINE) $(WINDOWS_BUILD)/tests/WindowsBackendsTest.exe; result=$$?; \
+	$(WINESERVER) -k 2>/dev/null; \
+	[ $$result = 0 ] && echo "Windows back-end tests passed under Wine" || { echo "Windows back-end tests FAILED under Wine"; exit $$result; }; \
 	bash tests/e2e/windows.sh $(WINDOWS_BUILD)/deploy/Respito $(BUILD)/locales $(WINDOWS_BUILD) || \
 	  { echo "Windows end-to-end test FAILED under Wine"; exit 1; }
 

@@ -31,31 +31,31 @@ class SystemMessages : public QObject, public QAbstractNativeEventFilter {
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
     if (type != "windows_generic_MSG") return false;
     const MSG* msg = static_cast<const MSG*>(message);
-    // Every top-level window gets the broadcast: the program's own hidden one alone tells.
-    if (msg->hwnd != hwnd_) return false;
+    // Every top-level window of the program gets the broadcast, and a wake
+    // brings two resume messages: each change is told once.
     switch (msg->message) {
       case WM_POWERBROADCAST:
-        if (msg->wParam == PBT_APMSUSPEND) {
+        if (msg->wParam == PBT_APMSUSPEND && !asleep_) {
           asleep_ = true;
           emit owner_->PrepareForSleep(true);
         } else if ((msg->wParam == PBT_APMRESUMEAUTOMATIC || msg->wParam == PBT_APMRESUMESUSPEND) && asleep_) {
-          // Both resume messages come after a sleep; one wake is told once.
           asleep_ = false;
           emit owner_->PrepareForSleep(false);
         }
         break;
       case WM_WTSSESSION_CHANGE:
-        if (msg->wParam == WTS_SESSION_LOCK)
+        if (msg->wParam == WTS_SESSION_LOCK && !locked_) {
+          locked_ = true;
           emit owner_->Locked();
-        else if (msg->wParam == WTS_SESSION_UNLOCK)
+        } else if (msg->wParam == WTS_SESSION_UNLOCK && locked_) {
+          locked_ = false;
           emit owner_->Unlocked();
+        }
         break;
       default: break;
     }
     return false;
   }
-
-  HWND Window() const { return hwnd_; }
 
  private:
   SleepAndLock* owner_;
@@ -63,6 +63,7 @@ class SystemMessages : public QObject, public QAbstractNativeEventFilter {
   HWND hwnd_ = nullptr;
   bool registered_ = false;
   bool asleep_ = false;
+  bool locked_ = false;
 };
 
 }  // namespace
