@@ -140,6 +140,8 @@ eval "$(xdotool getwindowgeometry --shell "$notice")"
 # The work area is the whole screen here: no task bar under openbox.
 ((X + WIDTH <= 1024 && X + WIDTH >= 1024 - 60 && Y + HEIGHT <= 768 && Y + HEIGHT >= 768 - 40)) ||
   fail "the notice stands at $X,$Y, ${WIDTH}x$HEIGHT, not at the bottom right"
+# Topmost, but without taking the focus from the work at hand.
+[ "$(xdotool getactivewindow 2>/dev/null || true)" != "$notice" ] || fail "the notice took the focus"
 shoot break-notice.png
 quit_program "$window"
 echo "Windows end-to-end under $("$WINE" --version): 1 passed, 0 failed"
