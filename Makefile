@@ -23,7 +23,8 @@ PACKAGES = cmake g++ clang libclang-rt-14-dev make pkg-config libgtest-dev libbe
            dpkg-dev debhelper lintian
 # The cross-build of the core for 64-bit Windows and Wine to run its tests;
 # wine64 alone runs 64-bit programs, so no i386 architecture is needed.
-WINDOWS_PACKAGES = g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64 wine64 xz-utils
+WINDOWS_PACKAGES = g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64 wine64 xz-utils \
+                   librsvg2-bin nsis zip
 # Locales the tests read their date and time formats from.
 TEST_LOCALES = en_US en_GB de_DE fi_FI nb_NO
 
@@ -31,7 +32,7 @@ FUZZ_BUILD   ?= $(BUILD)/fuzz
 FUZZ_SECONDS ?= 60
 FUZZERS       = datetime record registry
 
-.PHONY: all deps deps-windows install-packages build run test test-core test-asan test-windows windows-qt locales fuzz package clean
+.PHONY: all deps deps-windows install-packages build run test test-core test-asan test-windows windows windows-configure windows-qt locales fuzz package clean
 
 all: build
 
@@ -87,11 +88,11 @@ test-asan: deps locales
 # with a US-English user locale (Wine takes it from LC_ALL, and its
 # character set for file names from the system's locale of that name: the
 # one the build makes, through LOCPATH). Only that
-# prefix's wineserver is ended. A failing test fails make test.
-test-windows: deps-windows locales windows-qt
-	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
-	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRESPITO_CORE_ONLY=ON
-	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target core_tests
+# prefix's wineserver is ended. Then the program itself, as the zip holds
+# it, under Wine on an X server of its own (tests/e2e/windows.sh, with a
+# prefix of its own). A failing test fails make test.
+test-windows: windows
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target core_tests WindowsBackendsTest
 	@prefix=$(CURDIR)/$(WINDOWS_BUILD)/wineprefix; home=$(CURDIR)/$(WINDOWS_BUILD)/wine-home; mkdir -p $$home; \
 	export WINEPREFIX=$$prefix HOME=$$home WINEDEBUG=-all LOCPATH=$(CURDIR)/$(BUILD)/locales LC_ALL=en_US.UTF-8 \
 	  RESPITO_USER_LOCALE=en-US; \
@@ -99,7 +100,33 @@ test-windows: deps-windows locales windows-qt
 	$(WINE) $(WINDOWS_BUILD)/tests/core_tests.exe --gtest_brief=1; result=$$?; \
 	$(WINESERVER) -k 2>/dev/null; \
 	[ $$result = 0 ] && echo "Windows core tests passed under $$($(WINE) --version)" || echo "Windows core tests FAILED under Wine"; \
-	exit $$result
+	[ $$result = 0 ] || exit $$result; \
+	WINEPATH="$$($(WINE) winepath -w $(QT_WINDOWS)/bin)" WINEQT_PLUGIN_PATH="$$($(WINE) winepath -w $(QT_WINDOWS)/plugins)" \
+	  WINEQT_QPA_PLATFORM=offscreen WINEQT_FORCE_STDERR_LOGGING=1 \
+	  $(WINE) $(WINDOWS_BUILD)/tests/WindowsBackendsTest.exe; result=$$?; \
+	$(WINESERVER) -k 2>/dev/null; \
+	[ $$result = 0 ] && echo "Windows back-end tests passed under Wine" || { echo "Windows back-end tests FAILED under Wine"; exit $$result; }; \
+	bash tests/e2e/windows.sh $(WINDOWS_BUILD)/deploy/Respito $(BUILD)/locales $(WINDOWS_BUILD) || \
+	  { echo "Windows end-to-end test FAILED under Wine"; exit 1; }
+
+# The program for 64-bit Windows: build/windows/respito.exe, the folder of it
+# with the DLLs and plugins it needs, zipped, and the per-user installer.
+VERSION = $(shell grep -m1 -o '^project.*VERSION [0-9.]*' CMakeLists.txt | grep -o '[0-9.]*$$')
+QT_WINDOWS = $(CURDIR)/$(WINDOWS_BUILD)/qt/qt-6.4.2-mingw64
+windows: windows-configure
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target respito
+	packaging/windows/deploy.sh $(WINDOWS_BUILD) $(QT_WINDOWS) $(VERSION)
+	makensis -V2 -DVERSION=$(VERSION) -DSOURCE=$(CURDIR)/$(WINDOWS_BUILD)/deploy/Respito \
+	  -DOUTFILE=$(CURDIR)/$(WINDOWS_BUILD)/respito-$(VERSION)-win64-setup.exe packaging/windows/respito.nsi
+	@echo "Built $(WINDOWS_BUILD)/respito-$(VERSION)-win64-setup.exe ($$(du -k $(WINDOWS_BUILD)/respito-$(VERSION)-win64-setup.exe | cut -f1) KB)"
+
+# Qt's toolchain file loads the project's MinGW-w64 one and finds the Qt for
+# Windows; the host's moc, rcc and uic of the same version do the build's work.
+windows-configure: deps-windows locales windows-qt
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(QT_WINDOWS)/lib/cmake/Qt6/qt.toolchain.cmake \
+	  -DQT_CHAINLOAD_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
+	  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRESPITO_CORE_ONLY=OFF
 
 # The Qt for Windows that the program's Windows build links, unpacked into
 # the build folder; where the archive is missing it is built from Debian's

@@ -2,8 +2,10 @@
 
 #include <QFile>
 #include <QFileSystemWatcher>
+#ifndef _WIN32
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 #include "platform/FileStream.h"
 #include "store/Cdaybook.h"
@@ -14,7 +16,9 @@ RecordFileWatch::RecordFileWatch(const CDaybook& memos, QObject* parent) : QObje
 }
 
 RecordFileWatch::~RecordFileWatch() {
+#ifndef _WIN32
   for (int descriptor : descriptors_) ::close(descriptor);
+#endif
 }
 
 void RecordFileWatch::Start() {
@@ -37,6 +41,16 @@ void RecordFileWatch::Start() {
 // whose name under /proc is plain digits. A descriptor holds on to the file it
 // opened, so it is opened anew each time, after a rename too.
 QStringList RecordFileWatch::watchedPaths() {
+#ifdef _WIN32
+  // Windows names files in UTF-16, which Qt's texts hold whole.
+  const AnsiString file = memos_.Setting->DaybookFile;
+  QStringList paths;
+  for (const AnsiString& path : {file, ExtractFilePath(file), ExtractFilePath(ResolvedPath(file))}) {
+    const QString text = QString::fromStdString(path);
+    if (!paths.contains(text, Qt::CaseInsensitive)) paths << text;
+  }
+  return paths;
+#else
   if (!descriptors_.isEmpty()) {
     QStringList old;
     for (int descriptor : descriptors_) old << QString("/proc/self/fd/%1").arg(descriptor);
@@ -62,4 +76,5 @@ QStringList RecordFileWatch::watchedPaths() {
     paths << QString("/proc/self/fd/%1").arg(descriptor);
   }
   return paths;
+#endif
 }

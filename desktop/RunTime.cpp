@@ -12,6 +12,9 @@
 #include <QUrl>
 
 #include "platform/AnsiText.h"
+#ifdef _WIN32
+#include "desktop/windows/Shell.h"
+#endif
 
 namespace {
 
@@ -202,6 +205,10 @@ void OpenWebPage() {
     webPageOpener(WebSiteAddress());
     return;
   }
+#ifdef _WIN32
+  if (!OpenWithShell(WebSiteAddress())) noBrowser();
+  return;
+#endif
   // Qt only starts xdg-open and takes that for success; xdg-open itself
   // knows whether a browser came up.
   const QString opener = QStandardPaths::findExecutable("xdg-open");

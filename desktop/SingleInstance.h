@@ -53,7 +53,11 @@ class SingleInstance : public QObject {
   AnsiString recordFile_;
   QString socketName_;
   QLocalServer* server_ = nullptr;
+#ifdef _WIN32
+  void* lockHandle_ = nullptr;
+#else
   int lockFd_ = -1;
+#endif
   bool first_ = true;
   AnsiString error_;
   AnsiString notice_;

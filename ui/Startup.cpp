@@ -3,10 +3,12 @@
 #include <QSocketNotifier>
 #include <QThread>
 #include <cerrno>
+#include <memory>
+#ifndef _WIN32
 #include <csignal>
 #include <fcntl.h>
-#include <memory>
 #include <unistd.h>
+#endif
 
 #include "platform/FileStream.h"
 #include "platform/Registry.h"
@@ -25,9 +27,10 @@
 namespace {
 
 std::unique_ptr<Session> session;
-int signalPipe[2] = {-1, -1};
 bool inMainLoop = false;
 QtMessageHandler qtMessageHandler = nullptr;
+#ifndef _WIN32
+int signalPipe[2] = {-1, -1};
 
 void passSignalOn(int number) {
   const int saved = errno;
@@ -35,6 +38,7 @@ void passSignalOn(int number) {
   [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
   errno = saved;
 }
+#endif
 
 // Qt's X11 platform ends the program with exit() when the display's connection
 // breaks, and says so first: the last moment at which the slot being typed
@@ -49,6 +53,10 @@ void watchForALostDisplay(QtMsgType type, const QMessageLogContext& context, con
 }  // namespace
 
 void QuitOnSignals() {
+#ifdef _WIN32
+  // Windows ends a session by asking the windows to close, which Qt turns
+  // into the session manager's commit and close events; there are no signals.
+#else
   if (signalPipe[0] >= 0 || ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
   auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, qApp);
   QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
@@ -70,6 +78,7 @@ void QuitOnSignals() {
     if (::sigaction(number, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
     ::sigaction(number, &action, nullptr);
   }
+#endif
 }
 
 void SaveTypingWhenTheDisplayIsLost() {

@@ -21,6 +21,21 @@ int WorkAreaHeight() {
   return screen != nullptr ? screen->availableGeometry().height() : 0;
 }
 
+// The screen's width and the work area's height alone would put it under a
+// taskbar at the right, or short of the bottom with one at the top.
+QPoint NoticeRestingPlace(const QRect& workArea, const QSize& notice) {
+  return QPoint(workArea.x() + workArea.width() - notice.width() - 20, workArea.y() + workArea.height() - notice.height());
+}
+
+namespace {
+
+QPoint restingPlace(const QSize& notice) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen != nullptr ? NoticeRestingPlace(screen->availableGeometry(), notice) : QPoint();
+}
+
+}  // namespace
+
 TBreakForm::TBreakForm(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
       ui(new Ui::TBreakForm) {
@@ -47,7 +62,8 @@ TBreakForm::TBreakForm(QWidget* parent)
   BreakTimer->setTimerType(Qt::PreciseTimer);
   connect(BreakTimer, &QTimer::timeout, this, Handled(this, &TBreakForm::BreakTimerTimer));
 
-  move(ScreenWidth() - width() - 20, WorkAreaHeight());
+  const QPoint resting = restingPlace(size());
+  move(resting.x(), resting.y() + height());
 }
 
 TBreakForm::~TBreakForm() = default;
@@ -104,7 +120,7 @@ void TBreakForm::StartSlide() {
 }
 
 void TBreakForm::BreakTimerTimer() {
-  move(x(), WorkAreaHeight() - height() * Step / 1000);
+  move(x(), restingPlace(size()).y() + height() - height() * Step / 1000);
   Step += 10;
   if (Step == 1010) BreakTimer->SetEnabled(false);
 }

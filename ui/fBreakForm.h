@@ -54,3 +54,7 @@ extern TBreakForm* BreakForm;
 // The screen as the run time reports it.
 int ScreenWidth();
 int WorkAreaHeight();
+// Where the notice rests once it has slid up: at the bottom right of the
+// work area, 20 pixels in from its right edge, whichever side of the screen
+// the taskbar or a panel takes.
+QPoint NoticeRestingPlace(const QRect& workArea, const QSize& notice);

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,17 +31,40 @@ std::function<QString(QFileDialog&)> TOutputForm::ChooseFile = [](QFileDialog& d
 
 namespace {
 
+#ifdef _WIN32
+// Windows' stat has no file numbers: the identity's volume and file index tell.
+struct FileOnDisk {
+  FileIdentity identity;
+  bool regular = false;
+};
+bool lookAt(const AnsiString& fileName, FileOnDisk& file) {
+  file.identity = IdentityOf(fileName);
+  file.regular = QFileInfo(ToQString(fileName)).isFile();
+  return file.identity.exists;
+}
+bool sameFile(const FileOnDisk& a, const AnsiString& other) {
+  const FileIdentity identity = IdentityOf(other);
+  return identity.exists && identity.device == a.identity.device && identity.inode == a.identity.inode;
+}
+#else
+using FileOnDisk = struct stat;
+bool lookAt(const AnsiString& fileName, FileOnDisk& file) { return ::stat(fileName.c_str(), &file) == 0; }
 bool sameFile(const struct stat& a, const AnsiString& other) {
   struct stat info {};
   return ::stat(other.c_str(), &info) == 0 && info.st_dev == a.st_dev && info.st_ino == a.st_ino;
 }
+#endif
 
 // Why the export may not write this file, or "" when it may: one answer to
 // "replace?" must never cost the program its own files.
 QString refusalOf(const AnsiString& fileName) {
-  struct stat target {};
-  if (::stat(fileName.c_str(), &target) != 0) return QString();
+  FileOnDisk target {};
+  if (!lookAt(fileName, target)) return QString();
+#ifdef _WIN32
+  if (!target.regular)
+#else
   if (!S_ISREG(target.st_mode))
+#endif
     return QCoreApplication::translate("TOutputForm", "Cannot write %1: it is not a regular file.").arg(ToQString(fileName));
   const std::pair<AnsiString, QString> own[] = {
       {CurrentSession().Memos().Setting->DaybookFile,

@@ -142,6 +142,23 @@ class BreakReminderTest : public FormsFixture {
     QCOMPARE(BreakForm->y(), WorkAreaHeight() - BreakForm->height());
   }
 
+  // The notice rests above the taskbar, wherever it is: a 1024 x 768 screen
+  // with a bar 40 pixels wide on each side in turn.
+  void theNoticeRestsAtTheBottomRightOfTheWorkArea_data() {
+    QTest::addColumn<QRect>("workArea");
+    QTest::addColumn<QPoint>("resting");
+    QTest::newRow("no taskbar") << QRect(0, 0, 1024, 768) << QPoint(1024 - 150 - 20, 768 - 119);
+    QTest::newRow("taskbar at the bottom") << QRect(0, 0, 1024, 728) << QPoint(1024 - 150 - 20, 728 - 119);
+    QTest::newRow("taskbar at the top") << QRect(0, 40, 1024, 728) << QPoint(1024 - 150 - 20, 768 - 119);
+    QTest::newRow("taskbar at the left") << QRect(40, 0, 984, 768) << QPoint(1024 - 150 - 20, 768 - 119);
+    QTest::newRow("taskbar at the right") << QRect(0, 0, 984, 768) << QPoint(984 - 150 - 20, 768 - 119);
+  }
+  void theNoticeRestsAtTheBottomRightOfTheWorkArea() {
+    QFETCH(QRect, workArea);
+    QFETCH(QPoint, resting);
+    QCOMPARE(NoticeRestingPlace(workArea, QSize(150, 119)), resting);
+  }
+
   void aLongMemoTakesTwoLinesAndAnEllipsis() {
     const QString memo = "Review the draft of the yearly report and send the comments to Paul before the "
                          "meeting with the board on Thursday morning, with the figures of the third quarter";

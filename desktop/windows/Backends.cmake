@@ -1,0 +1,8 @@
+# The Windows desktop's back-ends, read into the desktop library's folder:
+# the idle time, the power and session messages, the guard's lock and pipe.
+target_sources(respito_desktop PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/IdleSources.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SingleInstance.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SleepAndLock.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Shell.cpp)
+target_link_libraries(respito_desktop PRIVATE wtsapi32 user32 shell32)

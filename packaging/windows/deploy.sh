@@ -1,0 +1,41 @@
+#!/bin/bash
+# Puts respito.exe, the DLLs it needs and Qt's plugins into one folder and
+# zips it. A cross build has no windeployqt: the DLLs are found by following
+# the import tables from the program and the plugins to what they name.
+# deploy.sh <build folder> <Qt for Windows> <version>
+set -euo pipefail
+build=$1 qt=$2 version=$3
+folder=$build/deploy/Respito
+objdump=x86_64-w64-mingw32-objdump
+rm -rf "$build/deploy"
+mkdir -p "$folder/platforms" "$folder/styles"
+cp "$build/respito.exe" "$folder/"
+# The platform plugin is the one Qt cannot run without; the style gives the
+# system's look.
+cp "$qt/plugins/platforms/qwindows.dll" "$folder/platforms/"
+cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$folder/styles/"
+
+# The DLLs that come with Windows itself are left to Windows.
+search=("$qt/bin" /usr/lib/gcc/x86_64-w64-mingw32/*-posix /usr/x86_64-w64-mingw32/lib)
+queue=("$folder/respito.exe" "$folder/platforms/qwindows.dll" "$folder/styles/qwindowsvistastyle.dll")
+while ((${#queue[@]})); do
+  file=${queue[0]}
+  queue=("${queue[@]:1}")
+  for dll in $($objdump -p "$file" | sed -n 's/^\s*DLL Name: //p'); do
+    [ -e "$folder/$dll" ] && continue
+    for place in "${search[@]}"; do
+      if [ -f "$place/$dll" ]; then
+        cp "$place/$dll" "$folder/"
+        queue+=("$folder/$dll")
+        break
+      fi
+    done
+  done
+done
+# The debugging symbols stay in the build's own copy.
+find "$folder" -name '*.exe' -o -name '*.dll' | xargs x86_64-w64-mingw32-strip --strip-unneeded
+
+zip=$build/respito-$version-win64.zip
+rm -f "$zip"
+(cd "$build/deploy" && zip -qr9 "$OLDPWD/$zip" Respito)
+echo "Built $zip ($(du -k "$zip" | cut -f1) KB) from $(ls "$folder" | wc -l) files"
