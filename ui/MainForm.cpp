@@ -307,6 +307,19 @@ void TForm1::FormCreate() {
   StringGrid1->setColumnWidth(1, StringGrid1->width() - 2 * StringGrid1->frameWidth() - 50);
   for (int row = 0; row < 12; ++row) StringGrid1->setRowHeight(row, 23);
   StringGrid1->setFixedHeight(12 * 23 + 2 * StringGrid1->frameWidth());
+  fitCalendar();
+}
+
+// A font taller than the form was drawn for (Wine's, a large system font)
+// would cut the calendar's last week off: what lies below it moves down.
+void TForm1::fitCalendar() {
+  const int bottom = MonthCalendar1->y() + MonthCalendar1->height();
+  const int missing = MonthCalendar1->sizeHint().height() - MonthCalendar1->height();
+  if (missing <= 0) return;
+  for (QWidget* child : centralWidget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    if (child->y() >= bottom) child->move(child->x(), child->y() + missing);
+  MonthCalendar1->resize(MonthCalendar1->width(), MonthCalendar1->height() + missing);
+  centralWidget()->setMinimumHeight(centralWidget()->minimumHeight() + missing);
 }
 
 void TForm1::MarkDaysWithMemos() {

@@ -141,6 +141,7 @@ class TForm1 : public QMainWindow {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  void fitCalendar();
   // The parts of the constructor: the form description's components under
   // their names, the status bar, the tray icon with its menu, the countdown,
   // the day sheet's events, the names a screen reader says, the menus.

@@ -277,6 +277,27 @@ class MainWindowTest : public FormsFixture {
     }
   }
 
+  // Wine's fonts, or a large system font, are taller than the ones the sheet
+  // was drawn for: the calendar's last week must still show, above the grid.
+  void aTallerFontCutsNoWeekOffTheCalendar_data() {
+    QTest::addColumn<int>("points");
+    QTest::newRow("as drawn") << 0;
+    QTest::newRow("taller") << 14;
+  }
+  void aTallerFontCutsNoWeekOffTheCalendar() {
+    QFETCH(int, points);
+    const QFont before = QApplication::font();
+    QFont font = before;
+    if (points > 0) font.setPointSize(points);
+    QApplication::setFont(font);
+    startForms();
+    QApplication::setFont(before);
+    QCalendarWidget* calendar = Form1->MonthCalendar1;
+    QVERIFY(calendar->height() >= calendar->sizeHint().height());
+    QVERIFY(Form1->StringGrid1->y() >= calendar->y() + calendar->height());
+    QVERIFY(Form1->centralWidget()->height() >= Form1->StringGrid1->y() + Form1->StringGrid1->height());
+  }
+
   void shortcutsStandBesideTheMnemonics_data() {
     QTest::addColumn<QString>("action");
     QTest::addColumn<QKeySequence>("keys");
