@@ -1,5 +1,7 @@
 #include "desktop/BreakClock.h"
 
+#include <algorithm>
+
 #include "desktop/AwayWatch.h"
 #include "desktop/IdleSource.h"
 #include "desktop/RunTime.h"
@@ -30,6 +32,16 @@ BreakClock::BreakClock(std::function<int()> delayMinutes, std::function<int()> i
     pauseUntil_ = -1;
     paused_ = false;
     emit PauseChanged();
+  });
+
+  postponeEnds_ = new QTimer(this);
+  postponeEnds_->setObjectName("PostponeEnds");
+  postponeEnds_->setSingleShot(true);
+  postponeEnds_->setTimerType(Qt::PreciseTimer);
+  connect(postponeEnds_, &QTimer::timeout, this, [this] {
+    postponeUntil_ = -1;
+    emit PostponeEnded();
+    emit TimeLeftChanged();
   });
 
   nextPoll_ = new QTimer(this);
@@ -66,14 +78,35 @@ void BreakClock::SetPaused(bool paused) {
   emit PauseChanged();
 }
 
-void BreakClock::PauseForAnHour() {
+void BreakClock::PauseForAnHour() { PauseFor(Hour); }
+
+void BreakClock::PauseFor(int64_t milliseconds) {
+  // A timer counts in int milliseconds: some 24 days, far beyond tomorrow.
+  milliseconds = std::clamp<int64_t>(milliseconds, 0, 24 * int64_t{Hour});
   paused_ = true;
-  pauseUntil_ = monotonic_() + Hour;
-  pauseEnds_->start(Hour);
+  pauseUntil_ = monotonic_() + milliseconds;
+  pauseEnds_->start(static_cast<int>(milliseconds));
   emit PauseChanged();
 }
 
 int64_t BreakClock::PauseLeftMilliseconds() const { return pauseUntil_ < 0 ? -1 : pauseUntil_ - monotonic_(); }
+
+void BreakClock::Postpone(int64_t milliseconds) {
+  milliseconds = std::max<int64_t>(0, milliseconds);
+  postponeUntil_ = monotonic_() + milliseconds;
+  postponeEnds_->start(static_cast<int>(std::min<int64_t>(milliseconds, 24 * int64_t{Hour})));
+  emit TimeLeftChanged();
+}
+
+int64_t BreakClock::PostponeLeftMilliseconds() const {
+  return postponeUntil_ < 0 ? -1 : std::max<int64_t>(0, postponeUntil_ - monotonic_());
+}
+
+int64_t BreakClock::UntilTheEndOfTheHour(TDateTime now) {
+  int hour, minute, second, millisecond;
+  DecodeTime(now, hour, minute, second, millisecond);
+  return Hour - ((static_cast<int64_t>(minute) * 60 + second) * 1000 + millisecond);
+}
 
 void BreakClock::SetSeenBy(const QObject* window, bool seen) {
   if (seen)

@@ -7,6 +7,7 @@
 #include "desktop/RecordFileWatch.h"
 #include "platform/MonotonicClock.h"
 #include "settings/Csetting.h"
+#include "store/BreakLog.h"
 #include "store/Cdaybook.h"
 
 namespace {
@@ -52,4 +53,13 @@ Session::Undo Session::UndoLastCommit() {
   if ((now != nullptr ? now->Text : AnsiString()) != undone.after) return Undo::ChangedSince;
   SaveMemo(undone.key, undone.before);
   return Undo::Done;
+}
+
+bool Session::LogBreak(const BreakEvent& event) noexcept {
+  try {
+    BreakLog(BreakLogFileName(setting_->DaybookFile)).Append(event);
+    return true;
+  } catch (...) {
+    return false;
+  }
 }

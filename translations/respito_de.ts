@@ -176,6 +176,14 @@
         <source>It is your break time!</source>
         <translation>Es ist Zeit für eine Pause!</translation>
     </message>
+    <message>
+        <source>5 min later</source>
+        <translation>5 Min. später</translation>
+    </message>
+    <message>
+        <source>10 min later</source>
+        <translation>10 Min. später</translation>
+    </message>
 </context>
 <context>
     <name>TFileStream</name>
@@ -262,8 +270,8 @@
         <translation>&amp;Pausieren</translation>
     </message>
     <message>
-        <source>Pause for 1 hour</source>
-        <translation>Für 1 Stunde pausieren</translation>
+        <source>1 hour</source>
+        <translation>1 Stunde</translation>
     </message>
     <message>
         <source>&amp;Output Memos</source>
@@ -312,6 +320,58 @@
     <message>
         <source>Paused for %1</source>
         <translation>Pausiert für %1</translation>
+    </message>
+    <message>
+        <source>Break postponed: %1</source>
+        <translation>Pause verschoben: %1</translation>
+    </message>
+    <message>
+        <source>Pause for</source>
+        <translation>Pausieren für</translation>
+    </message>
+    <message>
+        <source>30 minutes</source>
+        <translation>30 Minuten</translation>
+    </message>
+    <message>
+        <source>2 hours</source>
+        <translation>2 Stunden</translation>
+    </message>
+    <message>
+        <source>Until Tomorrow</source>
+        <translation>Bis morgen</translation>
+    </message>
+    <message>
+        <source>Postpone Break</source>
+        <translation>Pause verschieben</translation>
+    </message>
+    <message>
+        <source>5 minutes</source>
+        <translation>5 Minuten</translation>
+    </message>
+    <message>
+        <source>10 minutes</source>
+        <translation>10 Minuten</translation>
+    </message>
+    <message>
+        <source>15 minutes</source>
+        <translation>15 Minuten</translation>
+    </message>
+    <message>
+        <source>To the End of This Hour</source>
+        <translation>Bis zum Ende dieser Stunde</translation>
+    </message>
+    <message>
+        <source>Break postponed for less than a minute more</source>
+        <translation>Pause noch weniger als eine Minute verschoben</translation>
+    </message>
+    <message>
+        <source>Break postponed for 1 more minute</source>
+        <translation>Pause noch 1 Minute verschoben</translation>
+    </message>
+    <message>
+        <source>Break postponed for %1 more minutes</source>
+        <translation>Pause noch %1 Minuten verschoben</translation>
     </message>
     <message>
         <source>Next: %1:00 </source>

@@ -12,6 +12,7 @@
 #include <QStatusBar>
 #include <QTimeEdit>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string_view>
@@ -25,6 +26,7 @@
 #include "platform/Application.h"
 #include "platform/FileStream.h"
 #include "settings/Csetting.h"
+#include "store/BreakLog.h"
 #include "store/Cdaybook.h"
 #include "store/Slots.h"
 #include "ui/TImage.h"
@@ -102,6 +104,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm1) {
   takeComponents();
   makeStatusBar();
   makeTray();
+  makeBreakMenus();
   followTheBreakClock();
   connectTheSheet();
   nameForScreenReaders();
@@ -143,8 +146,9 @@ void TForm1::makeStatusBar() {
   StatusPanel0->setObjectName("StatusPanel0");
   // Wide enough for its longest text in the desktop's font.
   const QFontMetrics panelFont = StatusPanel0->fontMetrics();
-  const int longest = std::max(panelFont.horizontalAdvance("00:29:59" + tr("(Pausing)")),
-                               panelFont.horizontalAdvance(tr("Paused for %1").arg("00:59:59")));
+  const int longest = std::max({panelFont.horizontalAdvance("00:29:59" + tr("(Pausing)")),
+                                panelFont.horizontalAdvance(tr("Paused for %1").arg("00:59:59")),
+                                panelFont.horizontalAdvance(tr("Break postponed: %1").arg("00:59:59"))});
   StatusPanel0->setFixedWidth(std::max(100, longest + 2 * StatusPanel0->margin() + 8));
   StatusPanel1 = new QLabel(this);
   StatusPanel1->setObjectName("StatusPanel1");
@@ -176,11 +180,68 @@ void TForm1::makeTray() {
   connect(&trayClick_, &QTimer::timeout, this, [this] { PopupMenu1->popup(QCursor::pos()); });
 }
 
+void TForm1::makeBreakMenus() {
+  PauseFor1 = makePauseForMenu(PopupMenu1, PauseForAnHour1, PauseForAnHour1, "1");
+  PopupMenu1->removeAction(PauseForAnHour1);
+  PostponeBreak1 = makePostponeMenu(PopupMenu1, OutputMemos1, "1");
+  PauseFor2 = makePauseForMenu(ui->File1, Output1, PauseForAnHour2, "2");
+  PostponeBreak2 = makePostponeMenu(ui->File1, Output1, "2");
+  connect(ui->File1, &QMenu::aboutToShow, this, Handled(this, &TForm1::enablePostponing));
+  enablePostponing();
+}
+
+QMenu* TForm1::makePauseForMenu(QMenu* into, QAction* before, QAction* anHour, const QString& suffix) {
+  auto* menu = new QMenu(tr("Pause for"), this);
+  menu->setObjectName("PauseFor" + suffix);
+  QAction* half = menu->addAction(tr("30 minutes"));
+  half->setObjectName("PauseFor30Minutes" + suffix);
+  connect(half, &QAction::triggered, this, Handled([this] { PauseForClick(30); }));
+  menu->addAction(anHour);
+  QAction* two = menu->addAction(tr("2 hours"));
+  two->setObjectName("PauseFor2Hours" + suffix);
+  connect(two, &QAction::triggered, this, Handled([this] { PauseForClick(120); }));
+  QAction* tomorrow = menu->addAction(tr("Until Tomorrow"));
+  tomorrow->setObjectName("PauseUntilTomorrow" + suffix);
+  connect(tomorrow, &QAction::triggered, this, Handled(this, &TForm1::PauseUntilTomorrowClick));
+  into->insertMenu(before, menu);
+  return menu;
+}
+
+QMenu* TForm1::makePostponeMenu(QMenu* into, QAction* before, const QString& suffix) {
+  auto* menu = new QMenu(tr("Postpone Break"), this);
+  menu->setObjectName("PostponeBreak" + suffix);
+  const std::pair<int, QString> lengths[] = {
+      {5, tr("5 minutes")}, {10, tr("10 minutes")}, {15, tr("15 minutes")}, {0, tr("To the End of This Hour")}};
+  for (const auto& [minutes, text] : lengths) {
+    QAction* action = menu->addAction(text);
+    action->setObjectName(minutes == 0 ? "PostponeToTheEndOfTheHour" + suffix
+                                       : QString("Postpone%1Minutes").arg(minutes) + suffix);
+    connect(action, &QAction::triggered, this, Handled([this, minutes = minutes] { PostponeBreakClick(minutes); }));
+  }
+  into->insertMenu(before, menu);
+  return menu;
+}
+
+void TForm1::enablePostponing() {
+  const bool due = (BreakForm != nullptr && BreakForm->isVisible()) || CurrentSession().Clock().Postponed();
+  PostponeBreak1->menuAction()->setEnabled(due);
+  PostponeBreak2->menuAction()->setEnabled(due);
+}
+
+void TForm1::FollowTheNotice() {
+  connect(BreakForm, &TBreakForm::PostponeChosen, this, Handled([this](int minutes) { PostponeBreakClick(minutes); }));
+  connect(BreakForm, &TBreakForm::Dismissed, this, Handled([this] {
+            CurrentSession().LogBreak(BreakEventNow(BreakEventKind::NoticeClicked));
+            enablePostponing();
+          }));
+}
+
 void TForm1::followTheBreakClock() {
   BreakClock& clock = CurrentSession().Clock();
   Timer1 = &clock.PeriodTimer();
   connect(&clock, &BreakClock::PeriodEnded, this, Handled(this, &TForm1::Timer1Timer));
   connect(&clock, &BreakClock::TimeLeftChanged, this, Handled(this, &TForm1::ShowTimeLeft));
+  connect(&clock, &BreakClock::PostponeEnded, this, Handled(this, &TForm1::ShowTheNotice));
   connect(&clock, &BreakClock::PauseChanged, this, Handled([this] {
             const bool paused = CurrentSession().Clock().Paused();
             PauseBreak1->setChecked(paused);
@@ -539,11 +600,29 @@ void TForm1::Image4Click() {
 
 void TForm1::Timer1Timer() {
   SettingForm->ResetTimeLeft();
+  // A postponed notice comes at its own time.
+  if (CurrentSession().Clock().Postponed()) return;
+  ShowTheNotice();
+}
+
+void TForm1::ShowTheNotice() {
   if (BreakForm->isVisible()) return;
   if (CurrentSession().Clock().Paused()) return;
   BreakForm->ShowMemo(MemoForTheNotice());
   BreakForm->Show();
   BreakForm->StartSlide();
+  CurrentSession().LogBreak(BreakEventNow(BreakEventKind::NoticeShown));
+  enablePostponing();
+}
+
+void TForm1::PostponeBreakClick(int minutes) {
+  BreakClock& clock = CurrentSession().Clock();
+  const int64_t milliseconds =
+      minutes > 0 ? int64_t{minutes} * 60000 : BreakClock::UntilTheEndOfTheHour(Now());
+  BreakForm->hide();
+  clock.Postpone(milliseconds);
+  CurrentSession().LogBreak(BreakEventNow(BreakEventKind::Postponed, static_cast<int>((milliseconds + 59999) / 60000)));
+  enablePostponing();
 }
 
 QString TForm1::MemoForTheNotice() const {
@@ -567,11 +646,24 @@ void TForm1::PauseBreak1Click() {
   clock.SetPaused(!clock.Paused());
 }
 
-void TForm1::PauseForAnHour1Click() { CurrentSession().Clock().PauseForAnHour(); }
+void TForm1::PauseForAnHour1Click() { PauseForClick(60); }
+
+void TForm1::PauseForClick(int minutes) {
+  CurrentSession().Clock().PauseFor(int64_t{minutes} * 60000);
+  CurrentSession().LogBreak(BreakEventNow(BreakEventKind::Paused, minutes));
+}
+
+void TForm1::PauseUntilTomorrowClick() {
+  const TDateTime now = Now();
+  const TDateTime until = CurrentSession().Settings().Hours().UntilTomorrow(now);
+  CurrentSession().Clock().PauseFor(std::llround((until - now) * 86400000.0));
+  CurrentSession().LogBreak(BreakEventNow(BreakEventKind::PausedUntilTomorrow));
+}
 
 void TForm1::PauseForAnHour2Click() { PauseForAnHour1Click(); }
 
 void TForm1::ShowTimeLeft() {
+  enablePostponing();
   const BreakClock& clock = CurrentSession().Clock();
   const int64_t left = clock.TimeLeftMilliseconds();
   const bool paused = clock.Paused();
@@ -583,6 +675,17 @@ void TForm1::ShowTimeLeft() {
     setCountdownAccessibleText(restMinutes == 0   ? tr("Breaks paused for less than a minute more")
                                : restMinutes == 1 ? tr("Breaks paused for 1 more minute")
                                                   : tr("Breaks paused for %1 more minutes").arg(restMinutes));
+    return;
+  }
+  const int64_t postponed = clock.PostponeLeftMilliseconds();
+  if (postponed >= 0 && !paused) {
+    const QString text = tr("Break postponed: %1").arg(ToQString(DurationToStr(postponed)));
+    StatusPanel0->setText(text);
+    TrayIcon1->setToolTip(text);
+    const int64_t postponedMinutes = postponed / 60000;
+    setCountdownAccessibleText(postponedMinutes == 0   ? tr("Break postponed for less than a minute more")
+                               : postponedMinutes == 1 ? tr("Break postponed for 1 more minute")
+                                                       : tr("Break postponed for %1 more minutes").arg(postponedMinutes));
     return;
   }
   StatusPanel0->setText(ToQString(DurationToStr(left)) + (paused ? tr("(Pausing)") : QString()));

@@ -59,6 +59,11 @@ class TForm1 : public QMainWindow {
   QAction* PauseBreak2;
   QAction* PauseForAnHour1;
   QAction* PauseForAnHour2;
+  // "Pause for" and "Postpone Break": 1 in the tray's menu, 2 in the File menu.
+  QMenu* PauseFor1;
+  QMenu* PauseFor2;
+  QMenu* PostponeBreak1;
+  QMenu* PostponeBreak2;
   QAction* Output1;
   QAction* Find1;
   // Made at its first use.
@@ -90,6 +95,17 @@ class TForm1 : public QMainWindow {
   // Breaks paused for an hour, ending by themselves.
   void PauseForAnHour1Click();
   void PauseForAnHour2Click();
+  // Pauses for that long, or until the next day's working hours begin.
+  void PauseForClick(int minutes);
+  void PauseUntilTomorrowClick();
+  // The notice hidden and shown again after that many minutes, or at the
+  // next full hour for 0; the period runs on meanwhile.
+  void PostponeBreakClick(int minutes);
+  // The notice with the memo of the hour, unless it shows already or breaks
+  // are paused.
+  void ShowTheNotice();
+  // The notice's own buttons and clicks, once it is made.
+  void FollowTheNotice();
   void Setup1Click();
   void Setup2Click();
   void Output1Click();
@@ -147,6 +163,12 @@ class TForm1 : public QMainWindow {
   void takeComponents();
   void makeStatusBar();
   void makeTray();
+  // The submenus that the tray's menu and the File menu both hold.
+  void makeBreakMenus();
+  QMenu* makePauseForMenu(QMenu* into, QAction* before, QAction* anHour, const QString& suffix);
+  QMenu* makePostponeMenu(QMenu* into, QAction* before, const QString& suffix);
+  // Postponing needs a notice that shows or waits.
+  void enablePostponing();
   void followTheBreakClock();
   void connectTheSheet();
   void nameForScreenReaders();

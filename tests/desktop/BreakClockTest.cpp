@@ -1,6 +1,7 @@
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 #include "desktop/AwayWatch.h"
@@ -114,6 +115,57 @@ class BreakClockTest : public QObject {
     QTRY_VERIFY(!clock->Paused());
     QCOMPARE(clock->PauseLeftMilliseconds(), -1);
     QCOMPARE(changed.count(), 2);
+  }
+
+  // A postponement counts down on the clock beside the period, which it
+  // leaves alone, and ends by itself whether breaks are paused or not.
+  void aPostponementRunsBesideThePeriod_data() {
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<bool>("paused");
+    for (int minutes : {5, 10, 15, 60})
+      for (bool paused : {false, true}) QTest::addRow("%d min%s", minutes, paused ? ", paused" : "") << minutes << paused;
+  }
+  void aPostponementRunsBesideThePeriod() {
+    QFETCH(int, minutes);
+    QFETCH(bool, paused);
+    QCOMPARE(clock->PostponeLeftMilliseconds(), -1);
+    if (paused) clock->SetPaused(true);
+    now += 3 * Minute;
+    clock->Postpone(minutes * Minute);
+    QVERIFY(clock->Postponed());
+    now += 1000;
+    QCOMPARE(clock->PostponeLeftMilliseconds(), minutes * Minute - 1000);
+    QCOMPARE(clock->TimeLeftMilliseconds(), 27 * Minute - 1000);
+    QCOMPARE(clock->PeriodTimer().Interval(), 30 * int(Minute));
+    auto* ends = clock->findChild<QTimer*>("PostponeEnds");
+    QCOMPARE(ends->interval(), minutes * int(Minute));
+    // A second postponement takes over from the first.
+    clock->Postpone(2 * Minute);
+    QCOMPARE(clock->PostponeLeftMilliseconds(), 2 * Minute);
+    QSignalSpy ended(clock.get(), &BreakClock::PostponeEnded);
+    ends->start(0);
+    QTRY_COMPARE(ended.count(), 1);
+    QVERIFY(!clock->Postponed());
+    QCOMPARE(clock->PostponeLeftMilliseconds(), -1);
+    QCOMPARE(clock->Paused(), paused);
+  }
+
+  void untilTheEndOfTheHour_data() {
+    QTest::addColumn<int>("minute");
+    QTest::addColumn<int>("second");
+    QTest::addColumn<int>("millisecond");
+    QTest::addColumn<qint64>("left");
+    QTest::newRow("on the hour") << 0 << 0 << 0 << qint64(60 * Minute);
+    QTest::newRow("half past") << 30 << 0 << 0 << qint64(30 * Minute);
+    QTest::newRow("just before") << 59 << 59 << 500 << qint64(500);
+  }
+  void untilTheEndOfTheHour() {
+    QFETCH(int, minute);
+    QFETCH(int, second);
+    QFETCH(int, millisecond);
+    QFETCH(qint64, left);
+    QCOMPARE(BreakClock::UntilTheEndOfTheHour(EncodeDate(2026, 12, 15) + EncodeTime(10, minute, second, millisecond)),
+             left);
   }
 
   // Pause Break takes over from a pause for an hour, either way.

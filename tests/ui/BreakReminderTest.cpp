@@ -16,6 +16,7 @@
 #include "platform/MonotonicClock.h"
 #include "platform/Registry.h"
 #include "settings/Csetting.h"
+#include "store/BreakLog.h"
 #include "store/Cdaybook.h"
 #include "ui/MainForm.h"
 #include "ui/fBreakForm.h"
@@ -42,6 +43,21 @@ class BreakReminderTest : public FormsFixture {
   QColor textColour() const { return BreakForm->StaticText1->palette().color(QPalette::WindowText); }
 
   bool ticking = false;
+
+  // The break log's lines as the file holds them.
+  QStringList breakLogLines() const {
+    const std::vector<BreakEvent> events =
+        BreakLog(BreakLogFileName(CurrentSession().Settings().DaybookFile)).Read();
+    QStringList lines;
+    for (const BreakEvent& event : events) lines << ToQString(BreakEventLine(event)).trimmed().section(' ', 1);
+    return lines;
+  }
+
+  QAction* action(const QString& name) const {
+    auto* found = Form1->findChild<QAction*>(name);
+    if (found == nullptr) qFatal("no action %s", qPrintable(name));
+    return found;
+  }
 
   QLineEdit* delayText() const { return SettingForm->Delay->findChild<QLineEdit*>(); }
 
@@ -191,6 +207,153 @@ class BreakReminderTest : public FormsFixture {
     Form1->PauseBreak2->trigger();
     QVERIFY(!Form1->PauseBreak2->isChecked());
     QVERIFY(!CurrentSession().Clock().findChild<QTimer*>("PauseEnds")->isActive());
+  }
+
+  // The notice put off from its own buttons or from either menu: it comes
+  // back after that time unless breaks are paused by then, and period ends
+  // meanwhile show nothing. The clock stands at 10:30:00.
+  void postponing_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<bool>("paused");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("5 min later") << "Later5" << 5 << false << "00:04:59";
+    QTest::newRow("10 min later") << "Later10" << 10 << false << "00:09:59";
+    QTest::newRow("tray, 5 minutes") << "Postpone5Minutes1" << 5 << false << "00:04:59";
+    QTest::newRow("File, 10 minutes") << "Postpone10Minutes2" << 10 << false << "00:09:59";
+    QTest::newRow("tray, 15 minutes") << "Postpone15Minutes1" << 15 << false << "00:14:59";
+    QTest::newRow("File, to the end of the hour") << "PostponeToTheEndOfTheHour2" << 30 << false << "00:29:59";
+    QTest::newRow("5 min later, then paused") << "Later5" << 5 << true << "00:29:59(Pausing)";
+    QTest::newRow("tray, 15 minutes, then paused") << "Postpone15Minutes1" << 15 << true << "00:29:59(Pausing)";
+    QTest::newRow("end of the hour, then paused") << "PostponeToTheEndOfTheHour1" << 30 << true
+                                                  << "00:29:59(Pausing)";
+  }
+  void postponing() {
+    QFETCH(QString, how);
+    QFETCH(int, minutes);
+    QFETCH(bool, paused);
+    QFETCH(QString, shown);
+    QVERIFY(!Form1->PostponeBreak1->menuAction()->isEnabled());
+    QVERIFY(!Form1->PostponeBreak2->menuAction()->isEnabled());
+    Form1->Timer1Timer();
+    QVERIFY(BreakForm->isVisible());
+    QVERIFY(Form1->PostponeBreak1->menuAction()->isEnabled());
+    QVERIFY(Form1->PostponeBreak2->menuAction()->isEnabled());
+    if (how.startsWith("Later"))
+      QTest::mouseClick(BreakForm->findChild<QPushButton*>(how), Qt::LeftButton);
+    else
+      action(how)->trigger();
+    QVERIFY(!BreakForm->isVisible());
+    // Still enabled: a postponed notice may be put off again.
+    QVERIFY(Form1->PostponeBreak2->menuAction()->isEnabled());
+    auto* ends = CurrentSession().Clock().findChild<QTimer*>("PostponeEnds");
+    QVERIFY(ends->isActive());
+    QCOMPARE(ends->interval(), minutes * 60000);
+
+    if (paused) Form1->PauseBreak1Click();
+    TempHome::SetFixedMonotonic(TempHome::MonotonicStart + 1000);
+    SettingForm->TimerTimeLeftTimer();
+    QCOMPARE(Form1->StatusPanel0->text(), paused ? shown : "Break postponed: " + shown);
+    if (!paused) QCOMPARE(Form1->TrayIcon1->toolTip(), "Break postponed: " + shown);
+    QVERIFY(Form1->StatusPanel0->fontMetrics().horizontalAdvance(Form1->StatusPanel0->text()) <=
+            Form1->StatusPanel0->contentsRect().width());
+
+    // A period end while postponed shows nothing and starts the countdown again.
+    Form1->Timer1Timer();
+    QVERIFY(!BreakForm->isVisible());
+    QVERIFY(ends->isActive());
+
+    ends->start(0);
+    QTRY_VERIFY(!ends->isActive());
+    QCOMPARE(BreakForm->isVisible(), !paused);
+    QVERIFY(!CurrentSession().Clock().Postponed());
+    QStringList expected = {"notice shown", QString("postponed %1 min").arg(minutes)};
+    if (!paused) expected << "notice shown";
+    QCOMPARE(breakLogLines(), expected);
+  }
+
+  // The notice never takes the focus: its buttons are pressed by the mouse
+  // or through the accessibility bus; a click beside them still only hides it.
+  void theNoticeButtonsAreNamedAndPressedWithoutFocus() {
+    Form1->Timer1Timer();
+    QVERIFY(BreakForm->isVisible());
+    BreakForm->ShowMemo("Team meeting about the new release and the plans for next year");
+    for (QPushButton* button : {BreakForm->Later5, BreakForm->Later10}) {
+      QCOMPARE(button->focusPolicy(), Qt::NoFocus);
+      QVERIFY(BreakForm->rect().contains(button->geometry()));
+      QVERIFY(button->geometry().top() > BreakForm->MemoLine->geometry().bottom());
+      QVERIFY(button->width() >= button->sizeHint().width());
+    }
+    QVERIFY(BreakForm->Later10->geometry().left() > BreakForm->Later5->geometry().right());
+    QAccessibleInterface* later10 = QAccessible::queryAccessibleInterface(BreakForm->Later10);
+    QCOMPARE(later10->text(QAccessible::Name), QString("10 min later"));
+    QVERIFY(later10->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    // The press action animates a click, which comes a moment later.
+    later10->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_VERIFY(!BreakForm->isVisible());
+    QCOMPARE(CurrentSession().Clock().findChild<QTimer*>("PostponeEnds")->interval(), 10 * 60000);
+    QCOMPARE(QAccessible::queryAccessibleInterface(BreakForm->Later5)->text(QAccessible::Name),
+             QString("5 min later"));
+
+    // A click on the notice beside the buttons hides it and postpones nothing.
+    CurrentSession().Clock().findChild<QTimer*>("PostponeEnds")->start(0);
+    QTRY_VERIFY(BreakForm->isVisible());
+    QTest::mouseClick(BreakForm, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    QVERIFY(!BreakForm->isVisible());
+    QVERIFY(!CurrentSession().Clock().Postponed());
+    QVERIFY(!Form1->PostponeBreak1->menuAction()->isEnabled());
+    QCOMPARE(breakLogLines(),
+             QStringList({"notice shown", "postponed 10 min", "notice shown", "notice clicked"}));
+  }
+
+  // Every length of "Pause for" ends by itself; "Until Tomorrow" runs to
+  // midnight, or to the next day's working hours where breaks keep to them.
+  // The clock stands at Tuesday 10:30:00.
+  void pauseForAChosenTime_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("workingHours");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("30 minutes") << "PauseFor30Minutes1" << false << "00:29:59" << "paused 30 min";
+    QTest::newRow("1 hour") << "PauseForAnHour2" << false << "00:59:59" << "paused 60 min";
+    QTest::newRow("2 hours") << "PauseFor2Hours2" << false << "01:59:59" << "paused 120 min";
+    QTest::newRow("until midnight") << "PauseUntilTomorrow1" << false << "13:29:59" << "paused until tomorrow";
+    QTest::newRow("until tomorrow's working hours") << "PauseUntilTomorrow2" << true << "20:29:59"
+                                                    << "paused until tomorrow";
+  }
+  void pauseForAChosenTime() {
+    QFETCH(QString, name);
+    QFETCH(bool, workingHours);
+    QFETCH(QString, shown);
+    QFETCH(QString, logged);
+    CurrentSession().Settings().WorkOnly = workingHours ? 1 : 0;
+    action(name)->trigger();
+    QVERIFY(Form1->PauseBreak1->isChecked() && Form1->PauseBreak2->isChecked());
+    TempHome::SetFixedMonotonic(TempHome::MonotonicStart + 1000);
+    SettingForm->TimerTimeLeftTimer();
+    QCOMPARE(Form1->StatusPanel0->text(), "Paused for " + shown);
+    QCOMPARE(Form1->TrayIcon1->toolTip(), "Respito: breaks paused for " + shown);
+    QCOMPARE(breakLogLines(), QStringList{logged});
+    auto* ends = CurrentSession().Clock().findChild<QTimer*>("PauseEnds");
+    ends->start(0);
+    QTRY_VERIFY(!Form1->PauseBreak1->isChecked());
+    Form1->Timer1Timer();
+    QVERIFY(BreakForm->isVisible());
+  }
+
+  void bothMenusHoldPauseForAndPostpone() {
+    for (QMenu* menu : {Form1->PopupMenu1, Form1->findChild<QMenu*>("File1")}) {
+      QStringList texts;
+      for (QAction* item : menu->actions()) texts << item->text();
+      QVERIFY2(texts.contains("Pause for") && texts.contains("Postpone Break"), qPrintable(texts.join('|')));
+      QVERIFY(!texts.contains("Pause for 1 hour"));
+    }
+    QStringList lengths;
+    for (QAction* item : Form1->PauseFor1->actions()) lengths << item->text();
+    QCOMPARE(lengths, QStringList({"30 minutes", "1 hour", "2 hours", "Until Tomorrow"}));
+    lengths.clear();
+    for (QAction* item : Form1->PostponeBreak2->actions()) lengths << item->text();
+    QCOMPARE(lengths, QStringList({"5 minutes", "10 minutes", "15 minutes", "To the End of This Hour"}));
   }
 
   // Nothing ticks while nobody can see the countdown; the tray's tooltip is
