@@ -1,6 +1,7 @@
 #include "desktop/BreakClock.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "desktop/AwayWatch.h"
 #include "desktop/IdleSource.h"
@@ -43,6 +44,12 @@ BreakClock::BreakClock(std::function<int()> delayMinutes, std::function<int()> i
     emit PostponeEnded();
     emit TimeLeftChanged();
   });
+
+  workStarts_ = new QTimer(this);
+  workStarts_->setObjectName("WorkStarts");
+  workStarts_->setSingleShot(true);
+  workStarts_->setTimerType(Qt::PreciseTimer);
+  connect(workStarts_, &QTimer::timeout, this, Handled(this, &BreakClock::FollowWorkingHours));
 
   nextPoll_ = new QTimer(this);
   nextPoll_->setObjectName("NextAwayPoll");
@@ -108,6 +115,29 @@ int64_t BreakClock::UntilTheEndOfTheHour(TDateTime now) {
   return Hour - ((static_cast<int64_t>(minute) * 60 + second) * 1000 + millisecond);
 }
 
+void BreakClock::SetWorkingHours(std::function<WorkingHours()> hours) {
+  hours_ = std::move(hours);
+  outside_ = OutsideWorkingHours();
+  FollowWorkingHours();
+}
+
+bool BreakClock::OutsideWorkingHours() const { return hours_ && !hours_().Contains(Now()); }
+
+void BreakClock::FollowWorkingHours() {
+  const bool outside = OutsideWorkingHours();
+  const bool begun = outside_ && !outside;
+  outside_ = outside;
+  if (outside) {
+    // The wall clock may jump meanwhile: the timer only wakes the look.
+    const TDateTime now = Now();
+    const int64_t until = std::llround((hours_().NextStart(now) - now) * 86400000.0);
+    workStarts_->start(static_cast<int>(std::clamp<int64_t>(until, 1000, Hour)));
+  } else {
+    workStarts_->stop();
+  }
+  if (begun) StartFreshPeriod();
+}
+
 void BreakClock::SetSeenBy(const QObject* window, bool seen) {
   if (seen)
     seenBy_.insert(window);
@@ -126,11 +156,13 @@ void BreakClock::SetSeenBy(const QObject* window, bool seen) {
 }
 
 void BreakClock::Tick() {
+  FollowWorkingHours();
   emit TimeLeftChanged();
   PollAway();
 }
 
 void BreakClock::PollAway() {
+  FollowWorkingHours();
   const int next = away_->Poll();
   if (!seen_) {
     emit TimeLeftChanged();

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/DateTime.h"
+#include "settings/WorkingHours.h"
 
 class AwayWatch;
 class IdleSource;
@@ -53,6 +54,14 @@ class BreakClock : public QObject {
   // From the wall-clock instant to the next full hour.
   static int64_t UntilTheEndOfTheHour(TDateTime now);
 
+  // The hours in which breaks are reminded, asked at each use; without
+  // them every instant counts.
+  void SetWorkingHours(std::function<WorkingHours()> hours);
+  bool OutsideWorkingHours() const;
+  // Looks whether working hours have begun, which starts a fresh period,
+  // and waits for their next start while outside them.
+  void FollowWorkingHours();
+
   // The one-second tick runs only while a window that shows the countdown
   // can be seen; the rest of the time the away watch is asked now and then.
   void SetSeenBy(const QObject* window, bool seen);
@@ -81,6 +90,9 @@ class BreakClock : public QObject {
   TTimer* tick_;
   QTimer* pauseEnds_;
   QTimer* postponeEnds_;
+  QTimer* workStarts_;
+  std::function<WorkingHours()> hours_;
+  bool outside_ = false;
   QTimer* nextPoll_;
   AwayWatch* away_;
   TDateTime startTime_ = 0;

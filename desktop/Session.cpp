@@ -19,6 +19,7 @@ Session::Session(QObject* parent) : QObject(parent), setting_(new CSetting), mem
   clock_ = new BreakClock([setting] { return setting->Delay; },
                           [setting] { return std::max(0, setting->IdleReset); }, MakeIdleSource(),
                           MonotonicMilliseconds, this);
+  clock_->SetWorkingHours([setting] { return setting->Hours(); });
   recordWatch_ = new RecordFileWatch(*memos_, this);
   current = this;
 }

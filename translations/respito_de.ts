@@ -322,6 +322,14 @@
         <translation>Pausiert für %1</translation>
     </message>
     <message>
+        <source>Outside working hours</source>
+        <translation>Außerhalb der Arbeitszeit</translation>
+    </message>
+    <message>
+        <source>Respito: outside working hours</source>
+        <translation>Respito: außerhalb der Arbeitszeit</translation>
+    </message>
+    <message>
         <source>Break postponed: %1</source>
         <translation>Pause verschoben: %1</translation>
     </message>
@@ -736,6 +744,30 @@ Möchten Sie sie ersetzen?</translation>
     <message>
         <source>%1 later will have a break</source>
         <translation>In %1 ist Pause</translation>
+    </message>
+    <message>
+        <source>Working hours</source>
+        <translation>Arbeitszeit</translation>
+    </message>
+    <message>
+        <source>Remind only in working hours</source>
+        <translation>Nur während der Arbeitszeit erinnern</translation>
+    </message>
+    <message>
+        <source>Start of working hours</source>
+        <translation>Beginn der Arbeitszeit</translation>
+    </message>
+    <message>
+        <source>to</source>
+        <translation>bis</translation>
+    </message>
+    <message>
+        <source>End of working hours</source>
+        <translation>Ende der Arbeitszeit</translation>
+    </message>
+    <message>
+        <source>Please choose at least one working day</source>
+        <translation>Bitte wählen Sie mindestens einen Arbeitstag</translation>
     </message>
 </context>
 </TS>

@@ -148,7 +148,8 @@ void TForm1::makeStatusBar() {
   const QFontMetrics panelFont = StatusPanel0->fontMetrics();
   const int longest = std::max({panelFont.horizontalAdvance("00:29:59" + tr("(Pausing)")),
                                 panelFont.horizontalAdvance(tr("Paused for %1").arg("00:59:59")),
-                                panelFont.horizontalAdvance(tr("Break postponed: %1").arg("00:59:59"))});
+                                panelFont.horizontalAdvance(tr("Break postponed: %1").arg("00:59:59")),
+                                panelFont.horizontalAdvance(tr("Outside working hours"))});
   StatusPanel0->setFixedWidth(std::max(100, longest + 2 * StatusPanel0->margin() + 8));
   StatusPanel1 = new QLabel(this);
   StatusPanel1->setObjectName("StatusPanel1");
@@ -608,6 +609,7 @@ void TForm1::Timer1Timer() {
 void TForm1::ShowTheNotice() {
   if (BreakForm->isVisible()) return;
   if (CurrentSession().Clock().Paused()) return;
+  if (CurrentSession().Clock().OutsideWorkingHours()) return;
   BreakForm->ShowMemo(MemoForTheNotice());
   BreakForm->Show();
   BreakForm->StartSlide();
@@ -675,6 +677,12 @@ void TForm1::ShowTimeLeft() {
     setCountdownAccessibleText(restMinutes == 0   ? tr("Breaks paused for less than a minute more")
                                : restMinutes == 1 ? tr("Breaks paused for 1 more minute")
                                                   : tr("Breaks paused for %1 more minutes").arg(restMinutes));
+    return;
+  }
+  if (clock.OutsideWorkingHours()) {
+    StatusPanel0->setText(tr("Outside working hours"));
+    TrayIcon1->setToolTip(tr("Respito: outside working hours"));
+    setCountdownAccessibleText(tr("Outside working hours"));
     return;
   }
   const int64_t postponed = clock.PostponeLeftMilliseconds();

@@ -47,6 +47,7 @@ class BreakClockTest : public QObject {
   }
   void cleanup() {
     clock.reset();
+    SetClock(nullptr);
     AwayWatch::SetSuspendedClock(nullptr);
   }
 
@@ -148,6 +149,46 @@ class BreakClockTest : public QObject {
     QVERIFY(!clock->Postponed());
     QCOMPARE(clock->PostponeLeftMilliseconds(), -1);
     QCOMPARE(clock->Paused(), paused);
+  }
+
+  // Outside working hours the clock waits for their start, which begins a
+  // fresh period; inside them it starts nothing. Tuesday, 07:00 to 18:00.
+  void workingHoursBeginAFreshPeriod() {
+    const TDateTime tuesday = EncodeDate(2026, 12, 15);
+    const WorkingHours hours(true, 7 * 60, 18 * 60, DefaultWorkDays);
+    SetClock([&] { return tuesday + EncodeTime(6, 59, 0, 0); });
+    clock->SetWorkingHours([&] { return hours; });
+    QVERIFY(clock->OutsideWorkingHours());
+    auto* starts = clock->findChild<QTimer*>("WorkStarts");
+    QVERIFY(starts->isActive());
+    QCOMPARE(starts->interval(), int(Minute));
+    now += 20 * Minute;
+    clock->Tick();
+    QCOMPARE(clock->TimeLeftMilliseconds(), 10 * Minute);
+
+    SetClock([&] { return tuesday + EncodeTime(7, 0, 0, 0); });
+    starts->start(0);
+    QTRY_VERIFY(!clock->OutsideWorkingHours() && !starts->isActive());
+    QCOMPARE(clock->TimeLeftMilliseconds(), 30 * Minute);
+    QCOMPARE(clock->PeriodTimer().Interval(), 30 * int(Minute));
+    now += Minute;
+    clock->Tick();
+    QCOMPARE(clock->TimeLeftMilliseconds(), 29 * Minute);
+
+    // The evening waits for Wednesday morning, waking at least once an hour.
+    SetClock([&] { return tuesday + EncodeTime(18, 0, 0, 0); });
+    clock->PollAway();
+    QVERIFY(clock->OutsideWorkingHours());
+    QCOMPARE(starts->interval(), 60 * int(Minute));
+    QCOMPARE(clock->TimeLeftMilliseconds(), 29 * Minute);
+  }
+
+  void withoutWorkingHoursEveryInstantCounts() {
+    SetClock([] { return EncodeDate(2026, 12, 19) + EncodeTime(3, 0, 0, 0); });
+    QVERIFY(!clock->OutsideWorkingHours());
+    clock->SetWorkingHours([] { return WorkingHours(); });
+    QVERIFY(!clock->OutsideWorkingHours());
+    QVERIFY(!clock->findChild<QTimer*>("WorkStarts")->isActive());
   }
 
   void untilTheEndOfTheHour_data() {

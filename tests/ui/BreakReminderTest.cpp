@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTimeEdit>
 #include <QTimer>
 #include <memory>
 
@@ -557,6 +558,86 @@ class BreakReminderTest : public FormsFixture {
       QTest::mouseClick(SettingForm->Button1, Qt::LeftButton);
     });
     QVERIFY(!FileExists(TRegistry::AutostartFolder() + "/Daybook.desktop"));
+  }
+
+  // The working hours' rows: off, 07:00 to 18:00, Monday to Friday at first;
+  // the times and days only while the switch is on; stored by Save && Exit,
+  // put back by Exit, and a week without a working day refused.
+  void setupHoldsTheWorkingHours() {
+    QVERIFY(!SettingForm->WorkOnly->isChecked());
+    QCOMPARE(SettingForm->WorkOnly->text(), QString("Remind only in working hours"));
+    QCOMPARE(SettingForm->WorkFrom->text(), QString("07:00"));
+    QCOMPARE(SettingForm->WorkTo->text(), QString("18:00"));
+    QStringList ticked;
+    for (QCheckBox* day : SettingForm->WorkDay)
+      if (day->isChecked()) ticked << day->accessibleName();
+    QCOMPARE(ticked, QStringList({"Monday", "Tuesday", "Wednesday", "Thursday", "Friday"}));
+    QVERIFY(!SettingForm->WorkFrom->isEnabled() && !SettingForm->WorkDay[0]->isEnabled());
+    QCOMPARE(SettingForm->WorkFrom->accessibleName(), QString("Start of working hours"));
+
+    runSetup([] {
+      SettingForm->WorkOnly->setChecked(true);
+      QVERIFY(SettingForm->WorkFrom->isEnabled() && SettingForm->WorkDay[6]->isEnabled());
+      SettingForm->WorkFrom->setTime(QTime(8, 30));
+      SettingForm->WorkTo->setTime(QTime(17, 0));
+      SettingForm->WorkDay[4]->setChecked(false);
+      SettingForm->WorkDay[5]->setChecked(true);
+      QTest::mouseClick(SettingForm->Button1, Qt::LeftButton);
+    });
+    QVERIFY(!SettingForm->isVisible());
+    {
+      CSetting stored;
+      QCOMPARE(stored.WorkOnly, 1);
+      QCOMPARE(stored.WorkFrom, 8 * 60 + 30);
+      QCOMPARE(stored.WorkTo, 17 * 60);
+      QCOMPARE(stored.WorkDays, 0x0F | 0x20);
+    }
+
+    runSetup([] {
+      SettingForm->WorkOnly->setChecked(false);
+      SettingForm->WorkTo->setTime(QTime(20, 0));
+      QTest::mouseClick(SettingForm->Button2, Qt::LeftButton);
+    });
+    QVERIFY(SettingForm->WorkOnly->isChecked());
+    QCOMPARE(SettingForm->WorkTo->text(), QString("17:00"));
+
+    SettingForm->show();
+    for (QCheckBox* day : SettingForm->WorkDay) day->setChecked(false);
+    SettingForm->Button1Click();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].text, QString("Please choose at least one working day"));
+    QVERIFY(SettingForm->isVisible());
+    QCOMPARE(CSetting().WorkDays, 0x0F | 0x20);
+  }
+
+  // Outside working hours no notice comes, postponed or not, and the
+  // countdown says why; their start begins a fresh period. Tuesday 10:30,
+  // work from 11:00.
+  void outsideWorkingHoursNoNoticeComes() {
+    CurrentSession().Settings().WorkOnly = 1;
+    CurrentSession().Settings().WorkFrom = 11 * 60;
+    CurrentSession().Clock().FollowWorkingHours();
+    SettingForm->TimerTimeLeftTimer();
+    QCOMPARE(Form1->StatusPanel0->text(), QString("Outside working hours"));
+    QCOMPARE(Form1->TrayIcon1->toolTip(), QString("Respito: outside working hours"));
+    QCOMPARE(Form1->StatusPanel0->accessibleName(), QString("Outside working hours"));
+    QVERIFY(Form1->StatusPanel0->fontMetrics().horizontalAdvance(Form1->StatusPanel0->text()) <=
+            Form1->StatusPanel0->contentsRect().width());
+    Form1->Timer1Timer();
+    QVERIFY(!BreakForm->isVisible());
+    CurrentSession().Clock().Postpone(60000);
+    CurrentSession().Clock().findChild<QTimer*>("PostponeEnds")->start(0);
+    QTRY_VERIFY(!CurrentSession().Clock().Postponed());
+    QVERIFY(!BreakForm->isVisible());
+    QVERIFY(breakLogLines().isEmpty());
+
+    TempHome::SetFixedNow(Start + 1800 * Second);
+    TempHome::SetFixedMonotonic(TempHome::MonotonicStart + 1800000);
+    SettingForm->TimerTimeLeftTimer();
+    QCOMPARE(Form1->StatusPanel0->text(), QString("00:30:00"));
+    QCOMPARE(SettingForm->StartTime, Start + 1800 * Second);
+    Form1->Timer1Timer();
+    QVERIFY(BreakForm->isVisible());
   }
 
   // Enter anywhere in Setup presses Save && Exit; Escape is its Exit.
