@@ -88,7 +88,7 @@ def main(command, argument=""):
                 return None
             action = node.queryAction()
             for index in range(action.nActions):
-                if action.getName(index) == "press":
+                if action.getName(index).lower() == "press":
                     action.doAction(index)
                     return node.name
             return None
