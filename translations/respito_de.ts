@@ -322,6 +322,10 @@
         <translation>Pausiert für %1</translation>
     </message>
     <message>
+        <source>Break Statistics...</source>
+        <translation>Pausenstatistik...</translation>
+    </message>
+    <message>
         <source>Outside working hours</source>
         <translation>Außerhalb der Arbeitszeit</translation>
     </message>
@@ -693,6 +697,65 @@ Möchten Sie sie ersetzen?</translation>
     <message>
         <source>The settings file %1 cannot be used, because %2.</source>
         <translation>Die Einstellungsdatei %1 kann nicht verwendet werden, weil %2.</translation>
+    </message>
+</context>
+<context>
+    <name>TStatsForm</name>
+    <message>
+        <source>Break Statistics</source>
+        <translation>Pausenstatistik</translation>
+    </message>
+    <message>
+        <source>&amp;Previous Week</source>
+        <translation>&amp;Vorige Woche</translation>
+    </message>
+    <message>
+        <source>&amp;Next Week</source>
+        <translation>&amp;Nächste Woche</translation>
+    </message>
+    <message>
+        <source>Bar chart of the week</source>
+        <translation>Balkendiagramm der Woche</translation>
+    </message>
+    <message>
+        <source>Figures of the week</source>
+        <translation>Zahlen der Woche</translation>
+    </message>
+    <message>
+        <source>Show as &amp;Table</source>
+        <translation>Als &amp;Tabelle zeigen</translation>
+    </message>
+    <message>
+        <source>&amp;Save as CSV...</source>
+        <translation>Als CSV &amp;speichern...</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>S&amp;chließen</translation>
+    </message>
+    <message>
+        <source>Week of %1</source>
+        <translation>Woche vom %1</translation>
+    </message>
+    <message>
+        <source>Show as &amp;Chart</source>
+        <translation>Als &amp;Diagramm zeigen</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>%1 kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>it cannot be made</source>
+        <translation>sie lässt sich nicht anlegen</translation>
+    </message>
+    <message>
+        <source>Save as CSV</source>
+        <translation>Als CSV speichern</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation>CSV-Dateien (*.csv)</translation>
     </message>
 </context>
 <context>

@@ -38,6 +38,7 @@
 #include "ui/fMemoForm.h"
 #include "ui/fOutputForm.h"
 #include "ui/fSettingForm.h"
+#include "ui/fStatsForm.h"
 #include "ui_MainForm.h"
 
 TForm1* Form1 = nullptr;
@@ -188,6 +189,10 @@ void TForm1::makeBreakMenus() {
   PauseFor2 = makePauseForMenu(ui->File1, Output1, PauseForAnHour2, "2");
   PostponeBreak2 = makePostponeMenu(ui->File1, Output1, "2");
   connect(ui->File1, &QMenu::aboutToShow, this, Handled(this, &TForm1::enablePostponing));
+  BreakStatistics1 = new QAction(tr("Break Statistics..."), this);
+  BreakStatistics1->setObjectName("BreakStatistics1");
+  ui->File1->insertAction(Setup1, BreakStatistics1);
+  connect(BreakStatistics1, &QAction::triggered, this, Handled(this, &TForm1::BreakStatistics1Click));
   enablePostponing();
 }
 
@@ -756,6 +761,14 @@ void TForm1::Find1Click() {
   FindForm->activateWindow();
   FindForm->SearchText->setFocus();
   FindForm->SearchText->selectAll();
+}
+
+void TForm1::BreakStatistics1Click() {
+  if (StatsForm == nullptr) StatsForm = new TStatsForm(this);
+  StatsForm->ShowWeek(Date());
+  StatsForm->show();
+  StatsForm->raise();
+  StatsForm->activateWindow();
 }
 
 void TForm1::ShowMemoAt(TDateTime instant) {

@@ -23,6 +23,7 @@ class QLabel;
 class QMenu;
 class QStatusBar;
 class TFindForm;
+class TStatsForm;
 class THelpForm;
 class TImage;
 class TStringGrid;
@@ -68,6 +69,8 @@ class TForm1 : public QMainWindow {
   QAction* Find1;
   // Made at its first use.
   TFindForm* FindForm = nullptr;
+  TStatsForm* StatsForm = nullptr;
+  QAction* BreakStatistics1;
   THelpForm* HelpForm = nullptr;
   QAction* Setup1;
   QAction* Exit1;
@@ -110,6 +113,8 @@ class TForm1 : public QMainWindow {
   void Setup2Click();
   void Output1Click();
   void Find1Click();
+  // The week of today in the break log, as a chart.
+  void BreakStatistics1Click();
   void OutputMemos1Click();
   void Exit1Click();
   void Exit2Click();

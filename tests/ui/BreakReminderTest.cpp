@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QImage>
+#include <QTableWidget>
 #include <QTimeEdit>
 #include <QTimer>
 #include <memory>
@@ -14,15 +16,18 @@
 #include "FormsFixture.h"
 #include "desktop/BreakClock.h"
 #include "desktop/Session.h"
+#include "platform/FileStream.h"
 #include "platform/MonotonicClock.h"
 #include "platform/Registry.h"
 #include "settings/Csetting.h"
 #include "store/BreakLog.h"
+#include "store/BreakWeek.h"
 #include "store/Cdaybook.h"
 #include "ui/MainForm.h"
 #include "ui/fBreakForm.h"
 #include "ui/fMemoForm.h"
 #include "ui/fSettingForm.h"
+#include "ui/fStatsForm.h"
 
 namespace {
 const TDateTime Start = EncodeDate(2026, 12, 15) + EncodeTime(10, 30, 0, 0);
@@ -638,6 +643,74 @@ class BreakReminderTest : public FormsFixture {
     QCOMPARE(SettingForm->StartTime, Start + 1800 * Second);
     Form1->Timer1Timer();
     QVERIFY(BreakForm->isVisible());
+  }
+
+  // The statistics of the week that holds today, the weeks around it, the
+  // table behind "Show as Table" and the CSV file, from a log of two weeks.
+  void breakStatisticsShowTheWeek() {
+    const AnsiString log =
+        "2026-12-09T10:00:00+00:00 postponed 10 min\n"
+        "2026-12-09T10:10:00+00:00 postponed 10 min\n"
+        "2026-12-14T09:00:00+00:00 notice shown\n"
+        "2026-12-14T09:00:30+00:00 notice clicked\n"
+        "2026-12-14T09:30:00+00:00 notice shown\n"
+        "2026-12-14T09:30:10+00:00 postponed 5 min\n"
+        "not an event\n"
+        "2026-12-14T11:00:00+00:00 notice clicked\n"
+        "2026-12-15T08:00:00+00:00 notice shown\n"
+        "2026-12-15T08:00:05+00:00 notice clicked\n";
+    WriteWholeFile(BreakLogFileName(CurrentSession().Settings().DaybookFile), log);
+    Form1->BreakStatistics1->trigger();
+    TStatsForm* stats = Form1->StatsForm;
+    QVERIFY(stats != nullptr && stats->isVisible());
+    QCOMPARE(stats->windowTitle(), QString("Break Statistics"));
+    const BreakWeek expected = WeekOfBreaks(ParseBreakLog(log), Start, 5);
+    const auto column = [stats](int column) {
+      QStringList cells;
+      for (int row = 0; row < 7; ++row) cells << stats->Table->item(row, column)->text();
+      return cells;
+    };
+    QCOMPARE(stats->Table->horizontalHeaderItem(1)->text(), QString("Breaks taken"));
+    QCOMPARE(column(1), QStringList({"2", "1", "0", "0", "0", "0", "0"}));
+    QCOMPARE(column(2), QStringList({"1", "0", "0", "0", "0", "0", "0"}));
+    QCOMPARE(column(3)[0], QString::number(expected.days[0].longestStretchSeconds / 60));
+    QVERIFY(column(3)[0].toInt() > 100);
+    QVERIFY(column(0)[0].startsWith("Mon"));
+
+    // The chart draws the bars of the week's figures, and none for an empty week.
+    const auto taken = [stats] {
+      const QImage image = stats->Chart->grab().toImage();
+      int count = 0;
+      // Below the legend, whose key has the colour too.
+      for (int y = 2 * stats->Chart->fontMetrics().height() + 6; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) count += image.pixelColor(x, y) == TWeekChart::TakenColour();
+      return count;
+    };
+    QVERIFY(taken() > 100);
+
+    QVERIFY(!stats->Table->isVisible());
+    QTest::mouseClick(stats->ShowAsTable, Qt::LeftButton);
+    QVERIFY(stats->Table->isVisible() && !stats->Chart->isVisible());
+    QCOMPARE(stats->ShowAsTable->text(), QString("Show as &Chart"));
+
+    const AnsiString csv = home->root + "/week.csv";
+    QVERIFY(stats->SaveCsv(csv));
+    QCOMPARE(ReadFileBytes(csv), WeekCsv(expected));
+    // Under a regular file no folder can be made, also for root.
+    WriteWholeFile(home->root + "/plain", "x");
+    QVERIFY(!stats->SaveCsv(home->root + "/plain/week.csv"));
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown[0].text.startsWith("Cannot write " + ToQString(home->root) + "/plain/week.csv: "),
+             qPrintable(shown[0].text));
+
+    QTest::mouseClick(stats->PreviousWeek, Qt::LeftButton);
+    QCOMPARE(column(2), QStringList({"0", "0", "2", "0", "0", "0", "0"}));
+    QTest::mouseClick(stats->NextWeek, Qt::LeftButton);
+    QTest::mouseClick(stats->NextWeek, Qt::LeftButton);
+    QCOMPARE(column(1), QStringList({"0", "0", "0", "0", "0", "0", "0"}));
+    QTest::mouseClick(stats->ShowAsTable, Qt::LeftButton);
+    QVERIFY(stats->Chart->isVisible());
+    QCOMPARE(taken(), 0);
   }
 
   // Enter anywhere in Setup presses Save && Exit; Escape is its Exit.
