@@ -322,8 +322,8 @@
         <translation>Pausiert für %1</translation>
     </message>
     <message>
-        <source>Break Statistics...</source>
-        <translation>Pausenstatistik...</translation>
+        <source>Break Statis&amp;tics...</source>
+        <translation>Pausenstatis&amp;tik...</translation>
     </message>
     <message>
         <source>Outside working hours</source>

@@ -189,7 +189,7 @@ void TForm1::makeBreakMenus() {
   PauseFor2 = makePauseForMenu(ui->File1, Output1, PauseForAnHour2, "2");
   PostponeBreak2 = makePostponeMenu(ui->File1, Output1, "2");
   connect(ui->File1, &QMenu::aboutToShow, this, Handled(this, &TForm1::enablePostponing));
-  BreakStatistics1 = new QAction(tr("Break Statistics..."), this);
+  BreakStatistics1 = new QAction(tr("Break Statis&tics..."), this);
   BreakStatistics1->setObjectName("BreakStatistics1");
   ui->File1->insertAction(Setup1, BreakStatistics1);
   connect(BreakStatistics1, &QAction::triggered, this, Handled(this, &TForm1::BreakStatistics1Click));
