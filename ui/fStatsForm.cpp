@@ -25,10 +25,6 @@ QString columnName(const char* text) { return QCoreApplication::translate("Break
 
 int64_t stretchMinutes(const BreakDay& day) { return day.longestStretchSeconds / 60; }
 
-QString hoursAndMinutes(int64_t minutes) {
-  return QString("%1:%2").arg(minutes / 60).arg(minutes % 60, 2, 10, QChar('0'));
-}
-
 QString dayText(const BreakDay& day) {
   const QDate date = QDateOf(day.date);
   return QLocale().dayName(date.dayOfWeek(), QLocale::ShortFormat) + " " + QLocale().toString(date, QLocale::ShortFormat);
@@ -90,8 +86,9 @@ void TWeekChart::paintEvent(QPaintEvent*) {
       const QRect rect(left + which * bar, plot.bottom() - high, bar - 2, high);
       painter.fillRect(rect, colour);
       painter.setPen(palette().color(QPalette::Text));
-      const QString figure = which == 2 ? hoursAndMinutes(figures.first) : QString::number(figures.first);
-      painter.drawText(QRect(rect.left() - bar, rect.top() - line, 3 * bar, line), Qt::AlignCenter, figure);
+      // The stretch in minutes, as the legend and the CSV file give it.
+      painter.drawText(QRect(rect.left() - bar, rect.top() - line, 3 * bar, line), Qt::AlignCenter,
+                       QString::number(figures.first));
     }
     painter.drawText(QRect(plot.left() + index * group, plot.bottom() + 4, group, 2 * line),
                      Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, dayText(day));
