@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "desktop/AwayWatch.h"
 #include "desktop/BreakClock.h"
 #include "desktop/IdleSource.h"
 #include "desktop/RecordFileWatch.h"
@@ -20,6 +21,10 @@ Session::Session(QObject* parent) : QObject(parent), setting_(new CSetting), mem
                           [setting] { return std::max(0, setting->IdleReset); }, MakeIdleSource(),
                           MonotonicMilliseconds, this);
   clock_->SetWorkingHours([setting] { return setting->Hours(); });
+  const AwayWatch* away = &clock_->Away();
+  connect(away, &AwayWatch::CameBack, this, [this, away] {
+    LogBreak(BreakEventNow(BreakEventKind::Away, static_cast<int>(away->LastAbsenceMilliseconds() / 60000)));
+  });
   recordWatch_ = new RecordFileWatch(*memos_, this);
   current = this;
 }

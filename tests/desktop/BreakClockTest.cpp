@@ -8,6 +8,7 @@
 #include "desktop/BreakClock.h"
 #include "desktop/IdleSource.h"
 #include "desktop/RunTime.h"
+#include "platform/MonotonicClock.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ class BreakClockTest : public QObject {
   void cleanup() {
     clock.reset();
     SetClock(nullptr);
+    SetMonotonicClock(nullptr);
     AwayWatch::SetSuspendedClock(nullptr);
   }
 
@@ -91,6 +93,8 @@ class BreakClockTest : public QObject {
     QFETCH(int, threshold);
     QFETCH(qint64, away);
     QFETCH(qint64, left);
+    // The absence is measured on the same clock.
+    SetMonotonicClock([this] { return now; });
     idleReset = threshold;
     now += 20 * Minute;
     idle = away;
@@ -101,6 +105,8 @@ class BreakClockTest : public QObject {
     clock->Tick();
     QCOMPARE(clock->TimeLeftMilliseconds(), left);
     QCOMPARE(changed.count(), left == 10 * Minute ? 1 : 2);
+    // Left when the input stopped, back at the input 800 ms ago.
+    if (left == 30 * Minute) QCOMPARE(clock->Away().LastAbsenceMilliseconds(), away - 800);
   }
 
   void aPauseForAnHourEndsOnTheClock() {

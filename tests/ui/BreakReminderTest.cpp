@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "FormsFixture.h"
+#include "desktop/AwayWatch.h"
 #include "desktop/BreakClock.h"
 #include "desktop/Session.h"
 #include "platform/FileStream.h"
@@ -643,6 +644,12 @@ class BreakReminderTest : public FormsFixture {
     QCOMPARE(SettingForm->StartTime, Start + 1800 * Second);
     Form1->Timer1Timer();
     QVERIFY(BreakForm->isVisible());
+  }
+
+  // Coming back from time away that counts as a break adds its line to the log.
+  void timeAwayIsLogged() {
+    emit CurrentSession().Clock().Away().CameBack();
+    QCOMPARE(breakLogLines(), QStringList{"away 0 min"});
   }
 
   // The statistics of the week that holds today, the weeks around it, the
