@@ -322,6 +322,10 @@
         <translation>Pausiert für %1</translation>
     </message>
     <message>
+        <source>The break log %1 cannot be written</source>
+        <translation>Das Pausenprotokoll %1 kann nicht geschrieben werden</translation>
+    </message>
+    <message>
         <source>Break Statis&amp;tics...</source>
         <translation>Pausenstatis&amp;tik...</translation>
     </message>

@@ -234,10 +234,18 @@ void TForm1::enablePostponing() {
   PostponeBreak2->menuAction()->setEnabled(due);
 }
 
+void TForm1::logBreak(const BreakEvent& event) {
+  if (CurrentSession().LogBreak(event) || logFailureShown_) return;
+  // Said once: the breaks go on all the same.
+  logFailureShown_ = true;
+  StatusPanel1->setText(
+      tr("The break log %1 cannot be written").arg(ToQString(BreakLogFileName(CurrentSession().Settings().DaybookFile))));
+}
+
 void TForm1::FollowTheNotice() {
   connect(BreakForm, &TBreakForm::PostponeChosen, this, Handled([this](int minutes) { PostponeBreakClick(minutes); }));
   connect(BreakForm, &TBreakForm::Dismissed, this, Handled([this] {
-            CurrentSession().LogBreak(BreakEventNow(BreakEventKind::NoticeClicked));
+            logBreak(BreakEventNow(BreakEventKind::NoticeClicked));
             enablePostponing();
           }));
 }
@@ -618,7 +626,7 @@ void TForm1::ShowTheNotice() {
   BreakForm->ShowMemo(MemoForTheNotice());
   BreakForm->Show();
   BreakForm->StartSlide();
-  CurrentSession().LogBreak(BreakEventNow(BreakEventKind::NoticeShown));
+  logBreak(BreakEventNow(BreakEventKind::NoticeShown));
   enablePostponing();
 }
 
@@ -628,7 +636,7 @@ void TForm1::PostponeBreakClick(int minutes) {
       minutes > 0 ? int64_t{minutes} * 60000 : BreakClock::UntilTheEndOfTheHour(Now());
   BreakForm->hide();
   clock.Postpone(milliseconds);
-  CurrentSession().LogBreak(BreakEventNow(BreakEventKind::Postponed, static_cast<int>((milliseconds + 59999) / 60000)));
+  logBreak(BreakEventNow(BreakEventKind::Postponed, static_cast<int>((milliseconds + 59999) / 60000)));
   enablePostponing();
 }
 
@@ -657,14 +665,14 @@ void TForm1::PauseForAnHour1Click() { PauseForClick(60); }
 
 void TForm1::PauseForClick(int minutes) {
   CurrentSession().Clock().PauseFor(int64_t{minutes} * 60000);
-  CurrentSession().LogBreak(BreakEventNow(BreakEventKind::Paused, minutes));
+  logBreak(BreakEventNow(BreakEventKind::Paused, minutes));
 }
 
 void TForm1::PauseUntilTomorrowClick() {
   const TDateTime now = Now();
   const TDateTime until = CurrentSession().Settings().Hours().UntilTomorrow(now);
   CurrentSession().Clock().PauseFor(std::llround((until - now) * 86400000.0));
-  CurrentSession().LogBreak(BreakEventNow(BreakEventKind::PausedUntilTomorrow));
+  logBreak(BreakEventNow(BreakEventKind::PausedUntilTomorrow));
 }
 
 void TForm1::PauseForAnHour2Click() { PauseForAnHour1Click(); }

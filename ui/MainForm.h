@@ -22,6 +22,7 @@ class QDateEdit;
 class QLabel;
 class QMenu;
 class QStatusBar;
+struct BreakEvent;
 class TFindForm;
 class TStatsForm;
 class THelpForm;
@@ -174,6 +175,8 @@ class TForm1 : public QMainWindow {
   QMenu* makePostponeMenu(QMenu* into, QAction* before, const QString& suffix);
   // Postponing needs a notice that shows or waits.
   void enablePostponing();
+  // Adds the event to the break log; a failure is told once in the status bar.
+  void logBreak(const BreakEvent& event);
   void followTheBreakClock();
   void connectTheSheet();
   void nameForScreenReaders();
@@ -208,6 +211,7 @@ class TForm1 : public QMainWindow {
   bool shown_ = false;
   bool closeConfirmed_ = false;
   bool pickedBySelection_ = false;
+  bool logFailureShown_ = false;
 };
 
 extern TForm1* Form1;

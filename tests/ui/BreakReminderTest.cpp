@@ -1,6 +1,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -644,6 +645,21 @@ class BreakReminderTest : public FormsFixture {
     QCOMPARE(SettingForm->StartTime, Start + 1800 * Second);
     Form1->Timer1Timer();
     QVERIFY(BreakForm->isVisible());
+  }
+
+  // A log that cannot be written stands in the way of no break, and says
+  // so once. A folder where the log should be cannot be opened, also by root.
+  void aBreakLogThatCannotBeWrittenIsToldOnce() {
+    const AnsiString log = BreakLogFileName(CurrentSession().Settings().DaybookFile);
+    QVERIFY(QDir().mkpath(ToQString(log)));
+    Form1->Timer1Timer();
+    QVERIFY(BreakForm->isVisible());
+    QCOMPARE(Form1->StatusPanel1->text(), "The break log " + ToQString(log) + " cannot be written");
+    Form1->StatusPanel1->clear();
+    QTest::mouseClick(BreakForm->Later5, Qt::LeftButton);
+    QVERIFY(!BreakForm->isVisible());
+    QVERIFY(CurrentSession().Clock().Postponed());
+    QCOMPARE(Form1->StatusPanel1->text(), QString());
   }
 
   // Coming back from time away that counts as a break adds its line to the log.
