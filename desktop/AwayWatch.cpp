@@ -29,11 +29,14 @@ AwayWatch::AwayWatch(std::function<int()> thresholdMinutes, std::unique_ptr<Idle
     : QObject(parent), thresholdMinutes_(std::move(thresholdMinutes)), idle_(std::move(idle)) {
   connect(idle_.get(), &IdleSource::Idled, this, [this] {
     idleAway_ = true;
+    // Told when the threshold is reached.
+    idleSince_ = bootMilliseconds() - threshold();
   });
   connect(idle_.get(), &IdleSource::Resumed, this, [this] {
     if (!idleAway_) return;
     idleAway_ = false;
-    emit CameBack();
+    cameBack(idleSince_ ? bootMilliseconds() - *idleSince_ : threshold());
+    idleSince_.reset();
   });
   auto* system = new SleepAndLock(this);
   logind_ = system->Listening();
@@ -61,7 +64,12 @@ void AwayWatch::awayEnds(qint64& since) {
   since = -1;
   // The sleep measured here is no second absence for the poll.
   haveSuspended_ = false;
-  if (threshold() > 0 && away >= threshold()) emit CameBack();
+  if (threshold() > 0 && away >= threshold()) cameBack(away);
+}
+
+void AwayWatch::cameBack(qint64 away) {
+  lastAbsence_ = away;
+  emit CameBack();
 }
 
 void AwayWatch::prepareForSleep(bool starting) {
@@ -81,10 +89,10 @@ int AwayWatch::Poll() {
   // Without logind a suspend shows as the time slept growing.
   if (!logind_) {
     const qint64 suspended = suspendedMilliseconds();
-    const bool slept = haveSuspended_ && limit > 0 && suspended - suspended_ >= limit;
+    const qint64 slept = haveSuspended_ ? suspended - suspended_ : 0;
     suspended_ = suspended;
     haveSuspended_ = true;
-    if (slept) emit CameBack();
+    if (limit > 0 && slept >= limit) cameBack(slept);
   }
   if (limit <= 0) {
     idleAway_ = false;
@@ -94,9 +102,13 @@ int AwayWatch::Poll() {
   if (idle < 0) return LongestPoll;
   if (!idleAway_ && idle >= limit) {
     idleAway_ = true;
+    idleSince_ = bootMilliseconds() - idle;
   } else if (idleAway_ && idle < limit) {
     idleAway_ = false;
-    emit CameBack();
+    // Until the input that ended it.
+    const qint64 back = bootMilliseconds() - idle;
+    cameBack(idleSince_ ? back - *idleSince_ : limit);
+    idleSince_.reset();
   }
   // Polling again when the threshold would be reached catches every absence.
   return idle < limit ? static_cast<int>(std::clamp<qint64>(limit - idle, 1000, LongestPoll)) : LongestPoll;

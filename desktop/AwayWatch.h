@@ -7,6 +7,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class IdleSource;
 
@@ -29,6 +30,9 @@ class AwayWatch : public QObject {
   // system's.
   static void SetSuspendedClock(std::function<qint64()> clock);
   bool HasLogind() const { return logind_; }
+  // How long the absence that CameBack last told of lasted, on the
+  // boot-time clock: until the first input after it.
+  qint64 LastAbsenceMilliseconds() const { return lastAbsence_; }
 
  signals:
   void CameBack();
@@ -38,6 +42,7 @@ class AwayWatch : public QObject {
   qint64 threshold() const;
   void awayBegins(qint64& since);
   void awayEnds(qint64& since);
+  void cameBack(qint64 away);
 
   std::function<int()> thresholdMinutes_;
   std::unique_ptr<IdleSource> idle_;
@@ -45,6 +50,9 @@ class AwayWatch : public QObject {
   qint64 sleptSince_ = -1;
   qint64 lockedSince_ = -1;
   bool idleAway_ = false;
+  // When the time without input began, while there is none.
+  std::optional<qint64> idleSince_;
+  qint64 lastAbsence_ = 0;
   qint64 lastThreshold_ = -1;
   qint64 suspended_ = 0;
   bool haveSuspended_ = false;

@@ -1,5 +1,8 @@
 #include "desktop/BreakClock.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "desktop/AwayWatch.h"
 #include "desktop/IdleSource.h"
 #include "desktop/RunTime.h"
@@ -31,6 +34,22 @@ BreakClock::BreakClock(std::function<int()> delayMinutes, std::function<int()> i
     paused_ = false;
     emit PauseChanged();
   });
+
+  postponeEnds_ = new QTimer(this);
+  postponeEnds_->setObjectName("PostponeEnds");
+  postponeEnds_->setSingleShot(true);
+  postponeEnds_->setTimerType(Qt::PreciseTimer);
+  connect(postponeEnds_, &QTimer::timeout, this, [this] {
+    postponeUntil_ = -1;
+    emit PostponeEnded();
+    emit TimeLeftChanged();
+  });
+
+  workStarts_ = new QTimer(this);
+  workStarts_->setObjectName("WorkStarts");
+  workStarts_->setSingleShot(true);
+  workStarts_->setTimerType(Qt::PreciseTimer);
+  connect(workStarts_, &QTimer::timeout, this, Handled(this, &BreakClock::FollowWorkingHours));
 
   nextPoll_ = new QTimer(this);
   nextPoll_->setObjectName("NextAwayPoll");
@@ -66,14 +85,58 @@ void BreakClock::SetPaused(bool paused) {
   emit PauseChanged();
 }
 
-void BreakClock::PauseForAnHour() {
+void BreakClock::PauseForAnHour() { PauseFor(Hour); }
+
+void BreakClock::PauseFor(int64_t milliseconds) {
+  // A timer counts in int milliseconds: some 24 days, far beyond tomorrow.
+  milliseconds = std::clamp<int64_t>(milliseconds, 0, 24 * int64_t{Hour});
   paused_ = true;
-  pauseUntil_ = monotonic_() + Hour;
-  pauseEnds_->start(Hour);
+  pauseUntil_ = monotonic_() + milliseconds;
+  pauseEnds_->start(static_cast<int>(milliseconds));
   emit PauseChanged();
 }
 
 int64_t BreakClock::PauseLeftMilliseconds() const { return pauseUntil_ < 0 ? -1 : pauseUntil_ - monotonic_(); }
+
+void BreakClock::Postpone(int64_t milliseconds) {
+  milliseconds = std::max<int64_t>(0, milliseconds);
+  postponeUntil_ = monotonic_() + milliseconds;
+  postponeEnds_->start(static_cast<int>(std::min<int64_t>(milliseconds, 24 * int64_t{Hour})));
+  emit TimeLeftChanged();
+}
+
+int64_t BreakClock::PostponeLeftMilliseconds() const {
+  return postponeUntil_ < 0 ? -1 : std::max<int64_t>(0, postponeUntil_ - monotonic_());
+}
+
+int64_t BreakClock::UntilTheEndOfTheHour(TDateTime now) {
+  int hour, minute, second, millisecond;
+  DecodeTime(now, hour, minute, second, millisecond);
+  return Hour - ((static_cast<int64_t>(minute) * 60 + second) * 1000 + millisecond);
+}
+
+void BreakClock::SetWorkingHours(std::function<WorkingHours()> hours) {
+  hours_ = std::move(hours);
+  outside_ = OutsideWorkingHours();
+  FollowWorkingHours();
+}
+
+bool BreakClock::OutsideWorkingHours() const { return hours_ && !hours_().Contains(Now()); }
+
+void BreakClock::FollowWorkingHours() {
+  const bool outside = OutsideWorkingHours();
+  const bool begun = outside_ && !outside;
+  outside_ = outside;
+  if (outside) {
+    // The wall clock may jump meanwhile: the timer only wakes the look.
+    const TDateTime now = Now();
+    const int64_t until = std::llround((hours_().NextStart(now) - now) * 86400000.0);
+    workStarts_->start(static_cast<int>(std::clamp<int64_t>(until, 1000, Hour)));
+  } else {
+    workStarts_->stop();
+  }
+  if (begun) StartFreshPeriod();
+}
 
 void BreakClock::SetSeenBy(const QObject* window, bool seen) {
   if (seen)
@@ -93,11 +156,13 @@ void BreakClock::SetSeenBy(const QObject* window, bool seen) {
 }
 
 void BreakClock::Tick() {
+  FollowWorkingHours();
   emit TimeLeftChanged();
   PollAway();
 }
 
 void BreakClock::PollAway() {
+  FollowWorkingHours();
   const int next = away_->Poll();
   if (!seen_) {
     emit TimeLeftChanged();

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/DateTime.h"
+#include "settings/WorkingHours.h"
 
 class AwayWatch;
 class IdleSource;
@@ -39,8 +40,27 @@ class BreakClock : public QObject {
   // Pause Break: on or off, and it takes over from a pause for an hour.
   void SetPaused(bool paused);
   void PauseForAnHour();
+  // Paused for the given time, ending by itself as the pause for an hour does.
+  void PauseFor(int64_t milliseconds);
   // What is left of a pause for an hour; -1 when none runs.
   int64_t PauseLeftMilliseconds() const;
+
+  // The notice put off: it comes again after the given time, while the
+  // period runs on. A later postponement takes over from an earlier one.
+  void Postpone(int64_t milliseconds);
+  bool Postponed() const { return postponeUntil_ >= 0; }
+  // What is left of the postponement; -1 when none runs.
+  int64_t PostponeLeftMilliseconds() const;
+  // From the wall-clock instant to the next full hour.
+  static int64_t UntilTheEndOfTheHour(TDateTime now);
+
+  // The hours in which breaks are reminded, asked at each use; without
+  // them every instant counts.
+  void SetWorkingHours(std::function<WorkingHours()> hours);
+  bool OutsideWorkingHours() const;
+  // Looks whether working hours have begun, which starts a fresh period,
+  // and waits for their next start while outside them.
+  void FollowWorkingHours();
 
   // The one-second tick runs only while a window that shows the countdown
   // can be seen; the rest of the time the away watch is asked now and then.
@@ -60,6 +80,8 @@ class BreakClock : public QObject {
   void TimeLeftChanged();
   void PeriodEnded();
   void PauseChanged();
+  // A postponement has run out: the notice is due again.
+  void PostponeEnded();
 
  private:
   std::function<int()> delayMinutes_;
@@ -67,11 +89,16 @@ class BreakClock : public QObject {
   TTimer* period_;
   TTimer* tick_;
   QTimer* pauseEnds_;
+  QTimer* postponeEnds_;
+  QTimer* workStarts_;
+  std::function<WorkingHours()> hours_;
+  bool outside_ = false;
   QTimer* nextPoll_;
   AwayWatch* away_;
   TDateTime startTime_ = 0;
   int64_t periodStart_ = 0;
   int64_t pauseUntil_ = -1;
+  int64_t postponeUntil_ = -1;
   bool paused_ = false;
   QSet<const QObject*> seenBy_;
   // Ticking from the start, as a timer of a form description does.

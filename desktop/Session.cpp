@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "desktop/AwayWatch.h"
 #include "desktop/BreakClock.h"
 #include "desktop/IdleSource.h"
 #include "desktop/RecordFileWatch.h"
 #include "platform/MonotonicClock.h"
 #include "settings/Csetting.h"
+#include "store/BreakLog.h"
 #include "store/Cdaybook.h"
 
 namespace {
@@ -18,6 +20,11 @@ Session::Session(QObject* parent) : QObject(parent), setting_(new CSetting), mem
   clock_ = new BreakClock([setting] { return setting->Delay; },
                           [setting] { return std::max(0, setting->IdleReset); }, MakeIdleSource(),
                           MonotonicMilliseconds, this);
+  clock_->SetWorkingHours([setting] { return setting->Hours(); });
+  const AwayWatch* away = &clock_->Away();
+  connect(away, &AwayWatch::CameBack, this, [this, away] {
+    LogBreak(BreakEventNow(BreakEventKind::Away, static_cast<int>(away->LastAbsenceMilliseconds() / 60000)));
+  });
   recordWatch_ = new RecordFileWatch(*memos_, this);
   current = this;
 }
@@ -52,4 +59,13 @@ Session::Undo Session::UndoLastCommit() {
   if ((now != nullptr ? now->Text : AnsiString()) != undone.after) return Undo::ChangedSince;
   SaveMemo(undone.key, undone.before);
   return Undo::Done;
+}
+
+bool Session::LogBreak(const BreakEvent& event) noexcept {
+  try {
+    BreakLog(BreakLogFileName(setting_->DaybookFile)).Append(event);
+    return true;
+  } catch (...) {
+    return false;
+  }
 }

@@ -11,6 +11,7 @@
 class BreakClock;
 class CDaybook;
 class CSetting;
+struct BreakEvent;
 class RecordFileWatch;
 
 class Session : public QObject {
@@ -37,6 +38,10 @@ class Session : public QObject {
   // Puts back what the last commit replaced, while the slot still holds what
   // it wrote; another program's later memo is kept.
   Undo UndoLastCommit();
+
+  // Appends the event to the break log beside the record file. A log that
+  // cannot be written must never stand in the way of a break: false then.
+  bool LogBreak(const BreakEvent& event) noexcept;
 
  private:
   std::unique_ptr<CSetting> setting_;

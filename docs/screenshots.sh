@@ -14,17 +14,27 @@ if [ "${3:-}" = de ]; then
   OUT="$OUT/de"
   mkdir -p "$OUT"
   today=$(date +%d.%m.%Y) day3=$(date -d '-3 days' +%d.%m.%Y)
-  SETUP=Einstellungen OUTPUT=Ausgabeoptionen ABOUT=Über FIND="Notizen suchen" HELP=Respito-Hilfe MEMO=Notiz NOTICE=Pausenzeit
+  SETUP=Einstellungen OUTPUT=Ausgabeoptionen ABOUT=Über FIND="Notizen suchen" HELP=Respito-Hilfe MEMO=Notiz NOTICE=Pausenzeit STATS=Pausenstatistik
   SETUP_KEYS="alt+d e" OUTPUT_KEYS="alt+d a" ABOUT_KEYS="alt+h b" CANCEL_KEY=alt+a FILE_KEY=alt+d
 else
   today=$(date +%d/%m/%y) day3=$(date -d '-3 days' +%d/%m/%y)
-  SETUP=Setup OUTPUT="Output Options" ABOUT=About FIND="Find Memos" HELP="Respito Help" MEMO=Memo NOTICE="Break Time"
+  SETUP=Setup OUTPUT="Output Options" ABOUT=About FIND="Find Memos" HELP="Respito Help" MEMO=Memo NOTICE="Break Time" STATS="Break Statistics"
   SETUP_KEYS="alt+f s" OUTPUT_KEYS="alt+f o" ABOUT_KEYS="alt+h a" CANCEL_KEY=alt+c FILE_KEY=alt+f
 fi
 hour=$(date +%H)
 # A memo for the present hour, so that the break notice shows it.
 printf '%s %s:00:00\003Review the draft of the yearly report and send the comments to Paul before the meeting\003%s 10:00:00\003Team meeting, room 4\003%s 08:00:00\003Call back Mrs Jensen about the invoice\003%s 09:00:00\003Caf\303\251 with Ann\003' \
   "$today" "$hour" "$today" "$today" "$day3" >"$WORK/app/record.txt"
+# A week of the break log up to today, for the statistics window.
+monday=$(date -d "-$(( $(date +%u) - 1 )) days" +%F)
+offset=$(date +%:z)
+for day in $(seq 0 $(( $(date +%u) - 1 ))); do
+  d=$(date -d "$monday +$day days" +%F)
+  for at in 08:55 10:25 11:50 13:40 15:10 16:45; do printf '%sT%s:00%s notice shown\n' "$d" "$at" "$offset"; done
+  for at in 08:56 10:31 13:41 16:47; do printf '%sT%s:00%s notice clicked\n' "$d" "$at" "$offset"; done
+  for at in 11:51 15:11; do printf '%sT%s:00%s postponed %s min\n' "$d" "$at" "$offset" $(( 5 + 5 * (day % 2) )); done
+  if [ $(( day % 2 )) = 0 ]; then printf '%sT12:30:00%s away 35 min\n' "$d" "$offset"; fi
+done | sort >"$WORK/app/breaks.log"
 write_settings '"Delay"=dword:00000001
 "AutoRun"=dword:00000001
 '
@@ -40,7 +50,7 @@ top=$(xwininfo -id "$main" | awk '/Absolute upper-left Y/ {print $4}')
 # The File menu open over the window, with its keys.
 xdotool key --delay 150 $FILE_KEY
 sleep 0.7
-import -window root -crop "300x230+$((left - 1))+$((top - 25))" "$OUT/file-menu.png"
+import -window root -crop "300x300+$((left - 1))+$((top - 25))" "$OUT/file-menu.png"
 xdotool key --delay 100 Escape Escape
 sleep 0.3
 
@@ -76,4 +86,8 @@ sleep 0.5
 notice=$(wait_notice "$NOTICE")
 sleep 2
 import -window root -crop 360x240+664+528 "$OUT/break-notice.png"
+
+xdotool windowactivate --sync "$main"
+xdotool key --delay 150 $FILE_KEY t
+shot "$(wait_window "$STATS")" break-statistics.png
 echo "pictures in $OUT"

@@ -176,6 +176,14 @@
         <source>It is your break time!</source>
         <translation>Es ist Zeit für eine Pause!</translation>
     </message>
+    <message>
+        <source>5 min later</source>
+        <translation>5 Min. später</translation>
+    </message>
+    <message>
+        <source>10 min later</source>
+        <translation>10 Min. später</translation>
+    </message>
 </context>
 <context>
     <name>TFileStream</name>
@@ -262,8 +270,8 @@
         <translation>&amp;Pausieren</translation>
     </message>
     <message>
-        <source>Pause for 1 hour</source>
-        <translation>Für 1 Stunde pausieren</translation>
+        <source>1 hour</source>
+        <translation>1 Stunde</translation>
     </message>
     <message>
         <source>&amp;Output Memos</source>
@@ -312,6 +320,74 @@
     <message>
         <source>Paused for %1</source>
         <translation>Pausiert für %1</translation>
+    </message>
+    <message>
+        <source>The break log %1 cannot be written</source>
+        <translation>Das Pausenprotokoll %1 kann nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>Break Statis&amp;tics...</source>
+        <translation>Pausenstatis&amp;tik...</translation>
+    </message>
+    <message>
+        <source>Outside working hours</source>
+        <translation>Außerhalb der Arbeitszeit</translation>
+    </message>
+    <message>
+        <source>Respito: outside working hours</source>
+        <translation>Respito: außerhalb der Arbeitszeit</translation>
+    </message>
+    <message>
+        <source>Break postponed: %1</source>
+        <translation>Pause verschoben: %1</translation>
+    </message>
+    <message>
+        <source>Pause for</source>
+        <translation>Pausieren für</translation>
+    </message>
+    <message>
+        <source>30 minutes</source>
+        <translation>30 Minuten</translation>
+    </message>
+    <message>
+        <source>2 hours</source>
+        <translation>2 Stunden</translation>
+    </message>
+    <message>
+        <source>Until Tomorrow</source>
+        <translation>Bis morgen</translation>
+    </message>
+    <message>
+        <source>Postpone Break</source>
+        <translation>Pause verschieben</translation>
+    </message>
+    <message>
+        <source>5 minutes</source>
+        <translation>5 Minuten</translation>
+    </message>
+    <message>
+        <source>10 minutes</source>
+        <translation>10 Minuten</translation>
+    </message>
+    <message>
+        <source>15 minutes</source>
+        <translation>15 Minuten</translation>
+    </message>
+    <message>
+        <source>To the End of This Hour</source>
+        <translation>Bis zum Ende dieser Stunde</translation>
+    </message>
+    <message>
+        <source>Break postponed for less than a minute more</source>
+        <translation>Pause noch weniger als eine Minute verschoben</translation>
+    </message>
+    <message>
+        <source>Break postponed for 1 more minute</source>
+        <translation>Pause noch 1 Minute verschoben</translation>
+    </message>
+    <message>
+        <source>Break postponed for %1 more minutes</source>
+        <translation>Pause noch %1 Minuten verschoben</translation>
     </message>
     <message>
         <source>Next: %1:00 </source>
@@ -628,6 +704,65 @@ Möchten Sie sie ersetzen?</translation>
     </message>
 </context>
 <context>
+    <name>TStatsForm</name>
+    <message>
+        <source>Break Statistics</source>
+        <translation>Pausenstatistik</translation>
+    </message>
+    <message>
+        <source>&amp;Previous Week</source>
+        <translation>&amp;Vorige Woche</translation>
+    </message>
+    <message>
+        <source>&amp;Next Week</source>
+        <translation>&amp;Nächste Woche</translation>
+    </message>
+    <message>
+        <source>Bar chart of the week</source>
+        <translation>Balkendiagramm der Woche</translation>
+    </message>
+    <message>
+        <source>Figures of the week</source>
+        <translation>Zahlen der Woche</translation>
+    </message>
+    <message>
+        <source>Show as &amp;Table</source>
+        <translation>Als &amp;Tabelle zeigen</translation>
+    </message>
+    <message>
+        <source>&amp;Save as CSV...</source>
+        <translation>Als CSV &amp;speichern...</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>S&amp;chließen</translation>
+    </message>
+    <message>
+        <source>Week of %1</source>
+        <translation>Woche vom %1</translation>
+    </message>
+    <message>
+        <source>Show as &amp;Chart</source>
+        <translation>Als &amp;Diagramm zeigen</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>%1 kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>it cannot be made</source>
+        <translation>sie lässt sich nicht anlegen</translation>
+    </message>
+    <message>
+        <source>Save as CSV</source>
+        <translation>Als CSV speichern</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation>CSV-Dateien (*.csv)</translation>
+    </message>
+</context>
+<context>
     <name>TSettingForm</name>
     <message>
         <source>AutoRun</source>
@@ -676,6 +811,30 @@ Möchten Sie sie ersetzen?</translation>
     <message>
         <source>%1 later will have a break</source>
         <translation>In %1 ist Pause</translation>
+    </message>
+    <message>
+        <source>Working hours</source>
+        <translation>Arbeitszeit</translation>
+    </message>
+    <message>
+        <source>Remind only in working hours</source>
+        <translation>Nur während der Arbeitszeit erinnern</translation>
+    </message>
+    <message>
+        <source>Start of working hours</source>
+        <translation>Beginn der Arbeitszeit</translation>
+    </message>
+    <message>
+        <source>to</source>
+        <translation>bis</translation>
+    </message>
+    <message>
+        <source>End of working hours</source>
+        <translation>Ende der Arbeitszeit</translation>
+    </message>
+    <message>
+        <source>Please choose at least one working day</source>
+        <translation>Bitte wählen Sie mindestens einen Arbeitstag</translation>
     </message>
 </context>
 </TS>

@@ -12,6 +12,7 @@
 #include <QStatusBar>
 #include <QTimeEdit>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string_view>
@@ -25,6 +26,7 @@
 #include "platform/Application.h"
 #include "platform/FileStream.h"
 #include "settings/Csetting.h"
+#include "store/BreakLog.h"
 #include "store/Cdaybook.h"
 #include "store/Slots.h"
 #include "ui/TImage.h"
@@ -36,6 +38,7 @@
 #include "ui/fMemoForm.h"
 #include "ui/fOutputForm.h"
 #include "ui/fSettingForm.h"
+#include "ui/fStatsForm.h"
 #include "ui_MainForm.h"
 
 TForm1* Form1 = nullptr;
@@ -102,6 +105,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm1) {
   takeComponents();
   makeStatusBar();
   makeTray();
+  makeBreakMenus();
   followTheBreakClock();
   connectTheSheet();
   nameForScreenReaders();
@@ -143,8 +147,10 @@ void TForm1::makeStatusBar() {
   StatusPanel0->setObjectName("StatusPanel0");
   // Wide enough for its longest text in the desktop's font.
   const QFontMetrics panelFont = StatusPanel0->fontMetrics();
-  const int longest = std::max(panelFont.horizontalAdvance("00:29:59" + tr("(Pausing)")),
-                               panelFont.horizontalAdvance(tr("Paused for %1").arg("00:59:59")));
+  const int longest = std::max({panelFont.horizontalAdvance("00:29:59" + tr("(Pausing)")),
+                                panelFont.horizontalAdvance(tr("Paused for %1").arg("00:59:59")),
+                                panelFont.horizontalAdvance(tr("Break postponed: %1").arg("00:59:59")),
+                                panelFont.horizontalAdvance(tr("Outside working hours"))});
   StatusPanel0->setFixedWidth(std::max(100, longest + 2 * StatusPanel0->margin() + 8));
   StatusPanel1 = new QLabel(this);
   StatusPanel1->setObjectName("StatusPanel1");
@@ -176,11 +182,80 @@ void TForm1::makeTray() {
   connect(&trayClick_, &QTimer::timeout, this, [this] { PopupMenu1->popup(QCursor::pos()); });
 }
 
+void TForm1::makeBreakMenus() {
+  PauseFor1 = makePauseForMenu(PopupMenu1, PauseForAnHour1, PauseForAnHour1, "1");
+  PopupMenu1->removeAction(PauseForAnHour1);
+  PostponeBreak1 = makePostponeMenu(PopupMenu1, OutputMemos1, "1");
+  PauseFor2 = makePauseForMenu(ui->File1, Output1, PauseForAnHour2, "2");
+  PostponeBreak2 = makePostponeMenu(ui->File1, Output1, "2");
+  connect(ui->File1, &QMenu::aboutToShow, this, Handled(this, &TForm1::enablePostponing));
+  BreakStatistics1 = new QAction(tr("Break Statis&tics..."), this);
+  BreakStatistics1->setObjectName("BreakStatistics1");
+  ui->File1->insertAction(Setup1, BreakStatistics1);
+  connect(BreakStatistics1, &QAction::triggered, this, Handled(this, &TForm1::BreakStatistics1Click));
+  enablePostponing();
+}
+
+QMenu* TForm1::makePauseForMenu(QMenu* into, QAction* before, QAction* anHour, const QString& suffix) {
+  auto* menu = new QMenu(tr("Pause for"), this);
+  menu->setObjectName("PauseFor" + suffix);
+  QAction* half = menu->addAction(tr("30 minutes"));
+  half->setObjectName("PauseFor30Minutes" + suffix);
+  connect(half, &QAction::triggered, this, Handled([this] { PauseForClick(30); }));
+  menu->addAction(anHour);
+  QAction* two = menu->addAction(tr("2 hours"));
+  two->setObjectName("PauseFor2Hours" + suffix);
+  connect(two, &QAction::triggered, this, Handled([this] { PauseForClick(120); }));
+  QAction* tomorrow = menu->addAction(tr("Until Tomorrow"));
+  tomorrow->setObjectName("PauseUntilTomorrow" + suffix);
+  connect(tomorrow, &QAction::triggered, this, Handled(this, &TForm1::PauseUntilTomorrowClick));
+  into->insertMenu(before, menu);
+  return menu;
+}
+
+QMenu* TForm1::makePostponeMenu(QMenu* into, QAction* before, const QString& suffix) {
+  auto* menu = new QMenu(tr("Postpone Break"), this);
+  menu->setObjectName("PostponeBreak" + suffix);
+  const std::pair<int, QString> lengths[] = {
+      {5, tr("5 minutes")}, {10, tr("10 minutes")}, {15, tr("15 minutes")}, {0, tr("To the End of This Hour")}};
+  for (const auto& [minutes, text] : lengths) {
+    QAction* action = menu->addAction(text);
+    action->setObjectName(minutes == 0 ? "PostponeToTheEndOfTheHour" + suffix
+                                       : QString("Postpone%1Minutes").arg(minutes) + suffix);
+    connect(action, &QAction::triggered, this, Handled([this, minutes = minutes] { PostponeBreakClick(minutes); }));
+  }
+  into->insertMenu(before, menu);
+  return menu;
+}
+
+void TForm1::enablePostponing() {
+  const bool due = (BreakForm != nullptr && BreakForm->isVisible()) || CurrentSession().Clock().Postponed();
+  PostponeBreak1->menuAction()->setEnabled(due);
+  PostponeBreak2->menuAction()->setEnabled(due);
+}
+
+void TForm1::logBreak(const BreakEvent& event) {
+  if (CurrentSession().LogBreak(event) || logFailureShown_) return;
+  // Said once: the breaks go on all the same.
+  logFailureShown_ = true;
+  StatusPanel1->setText(
+      tr("The break log %1 cannot be written").arg(ToQString(BreakLogFileName(CurrentSession().Settings().DaybookFile))));
+}
+
+void TForm1::FollowTheNotice() {
+  connect(BreakForm, &TBreakForm::PostponeChosen, this, Handled([this](int minutes) { PostponeBreakClick(minutes); }));
+  connect(BreakForm, &TBreakForm::Dismissed, this, Handled([this] {
+            logBreak(BreakEventNow(BreakEventKind::NoticeClicked));
+            enablePostponing();
+          }));
+}
+
 void TForm1::followTheBreakClock() {
   BreakClock& clock = CurrentSession().Clock();
   Timer1 = &clock.PeriodTimer();
   connect(&clock, &BreakClock::PeriodEnded, this, Handled(this, &TForm1::Timer1Timer));
   connect(&clock, &BreakClock::TimeLeftChanged, this, Handled(this, &TForm1::ShowTimeLeft));
+  connect(&clock, &BreakClock::PostponeEnded, this, Handled(this, &TForm1::ShowTheNotice));
   connect(&clock, &BreakClock::PauseChanged, this, Handled([this] {
             const bool paused = CurrentSession().Clock().Paused();
             PauseBreak1->setChecked(paused);
@@ -552,11 +627,30 @@ void TForm1::Image4Click() {
 
 void TForm1::Timer1Timer() {
   SettingForm->ResetTimeLeft();
+  // A postponed notice comes at its own time.
+  if (CurrentSession().Clock().Postponed()) return;
+  ShowTheNotice();
+}
+
+void TForm1::ShowTheNotice() {
   if (BreakForm->isVisible()) return;
   if (CurrentSession().Clock().Paused()) return;
+  if (CurrentSession().Clock().OutsideWorkingHours()) return;
   BreakForm->ShowMemo(MemoForTheNotice());
   BreakForm->Show();
   BreakForm->StartSlide();
+  logBreak(BreakEventNow(BreakEventKind::NoticeShown));
+  enablePostponing();
+}
+
+void TForm1::PostponeBreakClick(int minutes) {
+  BreakClock& clock = CurrentSession().Clock();
+  const int64_t milliseconds =
+      minutes > 0 ? int64_t{minutes} * 60000 : BreakClock::UntilTheEndOfTheHour(Now());
+  BreakForm->hide();
+  clock.Postpone(milliseconds);
+  logBreak(BreakEventNow(BreakEventKind::Postponed, static_cast<int>((milliseconds + 59999) / 60000)));
+  enablePostponing();
 }
 
 QString TForm1::MemoForTheNotice() const {
@@ -580,11 +674,24 @@ void TForm1::PauseBreak1Click() {
   clock.SetPaused(!clock.Paused());
 }
 
-void TForm1::PauseForAnHour1Click() { CurrentSession().Clock().PauseForAnHour(); }
+void TForm1::PauseForAnHour1Click() { PauseForClick(60); }
+
+void TForm1::PauseForClick(int minutes) {
+  CurrentSession().Clock().PauseFor(int64_t{minutes} * 60000);
+  logBreak(BreakEventNow(BreakEventKind::Paused, minutes));
+}
+
+void TForm1::PauseUntilTomorrowClick() {
+  const TDateTime now = Now();
+  const TDateTime until = CurrentSession().Settings().Hours().UntilTomorrow(now);
+  CurrentSession().Clock().PauseFor(std::llround((until - now) * 86400000.0));
+  logBreak(BreakEventNow(BreakEventKind::PausedUntilTomorrow));
+}
 
 void TForm1::PauseForAnHour2Click() { PauseForAnHour1Click(); }
 
 void TForm1::ShowTimeLeft() {
+  enablePostponing();
   const BreakClock& clock = CurrentSession().Clock();
   const int64_t left = clock.TimeLeftMilliseconds();
   const bool paused = clock.Paused();
@@ -596,6 +703,23 @@ void TForm1::ShowTimeLeft() {
     setCountdownAccessibleText(restMinutes == 0   ? tr("Breaks paused for less than a minute more")
                                : restMinutes == 1 ? tr("Breaks paused for 1 more minute")
                                                   : tr("Breaks paused for %1 more minutes").arg(restMinutes));
+    return;
+  }
+  if (clock.OutsideWorkingHours()) {
+    StatusPanel0->setText(tr("Outside working hours"));
+    TrayIcon1->setToolTip(tr("Respito: outside working hours"));
+    setCountdownAccessibleText(tr("Outside working hours"));
+    return;
+  }
+  const int64_t postponed = clock.PostponeLeftMilliseconds();
+  if (postponed >= 0 && !paused) {
+    const QString text = tr("Break postponed: %1").arg(ToQString(DurationToStr(postponed)));
+    StatusPanel0->setText(text);
+    TrayIcon1->setToolTip(text);
+    const int64_t postponedMinutes = postponed / 60000;
+    setCountdownAccessibleText(postponedMinutes == 0   ? tr("Break postponed for less than a minute more")
+                               : postponedMinutes == 1 ? tr("Break postponed for 1 more minute")
+                                                       : tr("Break postponed for %1 more minutes").arg(postponedMinutes));
     return;
   }
   StatusPanel0->setText(ToQString(DurationToStr(left)) + (paused ? tr("(Pausing)") : QString()));
@@ -658,6 +782,14 @@ void TForm1::Find1Click() {
   FindForm->activateWindow();
   FindForm->SearchText->setFocus();
   FindForm->SearchText->selectAll();
+}
+
+void TForm1::BreakStatistics1Click() {
+  if (StatsForm == nullptr) StatsForm = new TStatsForm(this);
+  StatsForm->ShowWeek(Date());
+  StatsForm->show();
+  StatsForm->raise();
+  StatsForm->activateWindow();
 }
 
 void TForm1::ShowMemoAt(TDateTime instant) {

@@ -22,7 +22,9 @@ class QDateEdit;
 class QLabel;
 class QMenu;
 class QStatusBar;
+struct BreakEvent;
 class TFindForm;
+class TStatsForm;
 class THelpForm;
 class TImage;
 class TStringGrid;
@@ -59,10 +61,17 @@ class TForm1 : public QMainWindow {
   QAction* PauseBreak2;
   QAction* PauseForAnHour1;
   QAction* PauseForAnHour2;
+  // "Pause for" and "Postpone Break": 1 in the tray's menu, 2 in the File menu.
+  QMenu* PauseFor1;
+  QMenu* PauseFor2;
+  QMenu* PostponeBreak1;
+  QMenu* PostponeBreak2;
   QAction* Output1;
   QAction* Find1;
   // Made at its first use.
   TFindForm* FindForm = nullptr;
+  TStatsForm* StatsForm = nullptr;
+  QAction* BreakStatistics1;
   THelpForm* HelpForm = nullptr;
   QAction* Setup1;
   QAction* Exit1;
@@ -90,10 +99,23 @@ class TForm1 : public QMainWindow {
   // Breaks paused for an hour, ending by themselves.
   void PauseForAnHour1Click();
   void PauseForAnHour2Click();
+  // Pauses for that long, or until the next day's working hours begin.
+  void PauseForClick(int minutes);
+  void PauseUntilTomorrowClick();
+  // The notice hidden and shown again after that many minutes, or at the
+  // next full hour for 0; the period runs on meanwhile.
+  void PostponeBreakClick(int minutes);
+  // The notice with the memo of the hour, unless it shows already or breaks
+  // are paused.
+  void ShowTheNotice();
+  // The notice's own buttons and clicks, once it is made.
+  void FollowTheNotice();
   void Setup1Click();
   void Setup2Click();
   void Output1Click();
   void Find1Click();
+  // The week of today in the break log, as a chart.
+  void BreakStatistics1Click();
   void OutputMemos1Click();
   void Exit1Click();
   void Exit2Click();
@@ -148,6 +170,14 @@ class TForm1 : public QMainWindow {
   void takeComponents();
   void makeStatusBar();
   void makeTray();
+  // The submenus that the tray's menu and the File menu both hold.
+  void makeBreakMenus();
+  QMenu* makePauseForMenu(QMenu* into, QAction* before, QAction* anHour, const QString& suffix);
+  QMenu* makePostponeMenu(QMenu* into, QAction* before, const QString& suffix);
+  // Postponing needs a notice that shows or waits.
+  void enablePostponing();
+  // Adds the event to the break log; a failure is told once in the status bar.
+  void logBreak(const BreakEvent& event);
   void followTheBreakClock();
   void connectTheSheet();
   void nameForScreenReaders();
@@ -182,6 +212,7 @@ class TForm1 : public QMainWindow {
   bool shown_ = false;
   bool closeConfirmed_ = false;
   bool pickedBySelection_ = false;
+  bool logFailureShown_ = false;
 };
 
 extern TForm1* Form1;

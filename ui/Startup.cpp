@@ -89,6 +89,7 @@ void CreateForms(TApplication& application) {
   session.reset(new Session);
   application.CreateForm(Form1);
   application.CreateForm(BreakForm);
+  Form1->FollowTheNotice();
   application.CreateForm(SettingForm, Form1);
   application.CreateForm(MemoForm, Form1);
   application.CreateForm(OutputForm, Form1);

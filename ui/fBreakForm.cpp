@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScreen>
 #include <QTextLayout>
 
@@ -55,6 +56,11 @@ TBreakForm::TBreakForm(QWidget* parent)
   const int textWidth = qMax(StaticText1->width(), 121);
   StaticText1->setGeometry(16, 48, textWidth, qMax(StaticText1->height(), 20));
   setFixedSize(qMax(150, textWidth + 2 * 16 + 6), 119);
+  Later5 = makeLaterButton(tr("5 min later"), 5);
+  Later5->setObjectName("Later5");
+  Later10 = makeLaterButton(tr("10 min later"), 10);
+  Later10->setObjectName("Later10");
+  placeButtons();
   designSize_ = size();
 
   BreakTimer = new TTimer(10, false, this);
@@ -66,7 +72,35 @@ TBreakForm::TBreakForm(QWidget* parent)
   move(resting.x(), resting.y() + height());
 }
 
-TBreakForm::~TBreakForm() = default;
+TBreakForm::~TBreakForm() {
+  // The main window asks whether the notice shows until it goes itself.
+  if (BreakForm == this) BreakForm = nullptr;
+}
+
+QPushButton* TBreakForm::makeLaterButton(const QString& text, int minutes) {
+  auto* button = new QPushButton(text, this);
+  // A click must leave the keyboard where the user works.
+  button->setFocusPolicy(Qt::NoFocus);
+  button->setFlat(true);
+  button->setCursor(Qt::PointingHandCursor);
+  button->setAccessibleName(text);
+  button->setStyleSheet("QPushButton { color: #0000c0; text-decoration: underline; border: none; "
+                        "background: transparent; padding: 0; }");
+  button->adjustSize();
+  connect(button, &QPushButton::clicked, this, Handled([this, minutes] {
+            hide();
+            emit PostponeChosen(minutes);
+          }));
+  return button;
+}
+
+void TBreakForm::placeButtons() {
+  const QLabel* above = MemoLine->isVisibleTo(this) ? MemoLine : StaticText1;
+  const int top = above->geometry().bottom() + 8;
+  Later5->move(16, top);
+  Later10->move(Later5->geometry().right() + 12, top);
+  setFixedSize(qMax(width(), Later10->geometry().right() + 16), qMax(height(), Later10->geometry().bottom() + 12));
+}
 
 void TBreakForm::Show() {
   // Said whole, memo and all, the moment it appears.
@@ -83,6 +117,7 @@ void TBreakForm::ShowMemo(const QString& memo) {
     MemoLine->hide();
     MemoLine->clear();
     setFixedSize(designSize_);
+    placeButtons();
   } else {
     // As wide as the memo needs, up to 320 px; what does not fit on two
     // lines ends in an ellipsis.
@@ -109,6 +144,7 @@ void TBreakForm::ShowMemo(const QString& memo) {
     MemoLine->setGeometry(16, StaticText1->geometry().bottom() + 6, width, metrics.lineSpacing() * lines.size() + 2);
     setFixedSize(qMax(designSize_.width(), width + 2 * 16), qMax(designSize_.height(), MemoLine->geometry().bottom() + 24));
     MemoLine->show();
+    placeButtons();
   }
   // The bottom right, as ever: the notice keeps its distance from the edge.
   move(ScreenWidth() - width() - 20, y());
@@ -125,9 +161,13 @@ void TBreakForm::BreakTimerTimer() {
   if (Step == 1010) BreakTimer->SetEnabled(false);
 }
 
-void TBreakForm::StaticText1Click() { hide(); }
+void TBreakForm::StaticText1Click() { FormClick(); }
 
-void TBreakForm::FormClick() { hide(); }
+void TBreakForm::FormClick() {
+  const bool shown = isVisible();
+  hide();
+  if (shown) emit Dismissed();
+}
 
 void TBreakForm::StaticText1MouseMove() {
   QPalette palette = StaticText1->palette();

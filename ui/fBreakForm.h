@@ -11,6 +11,7 @@ namespace Ui {
 class TBreakForm;
 }
 class QLabel;
+class QPushButton;
 class TTimer;
 
 class TBreakForm : public QWidget {
@@ -29,8 +30,17 @@ class TBreakForm : public QWidget {
 
   QLabel* StaticText1;
   QLabel* MemoLine;
+  // Link-like buttons under the text that put the notice off.
+  QPushButton* Later5;
+  QPushButton* Later10;
   TTimer* BreakTimer;
   int32_t Step = 0;
+
+ signals:
+  // One of the buttons hid the notice, which is wanted again after that many minutes.
+  void PostponeChosen(int minutes);
+  // A click put the notice away.
+  void Dismissed();
 
  public slots:
   void BreakTimerTimer();
@@ -45,6 +55,10 @@ class TBreakForm : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
+  QPushButton* makeLaterButton(const QString& text, int minutes);
+  // Puts the buttons under the text or the memo and grows the window to hold them.
+  void placeButtons();
+
   std::unique_ptr<Ui::TBreakForm> ui;
   QSize designSize_;
 };

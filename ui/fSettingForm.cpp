@@ -1,11 +1,15 @@
 #include "ui/fSettingForm.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTimeEdit>
 #include <cstdint>
 
 #include "desktop/BreakClock.h"
@@ -31,6 +35,7 @@ TSettingForm::TSettingForm(QWidget* parent)
   stTimeLeft = ui->stTimeLeft;
   Button1 = ui->Button1;
   Button2 = ui->Button2;
+  makeWorkingHoursRows();
   // The first of the tab order has the focus when the dialog opens.
   Button1->setFocus();
   // One size, like the other dialogs: window managers then offer no
@@ -53,6 +58,66 @@ TSettingForm::TSettingForm(QWidget* parent)
   AutoRun->setChecked(Setting->AutoRunEntryExists());
   Delay->setValue(static_cast<int16_t>(Setting->Delay));
   IdleReset->setValue(Setting->IdleReset);
+  showWorkingHours();
+}
+
+void TSettingForm::makeWorkingHoursRows() {
+  WorkingHoursBox = new QGroupBox(tr("Working hours"), this);
+  WorkingHoursBox->setObjectName("WorkingHoursBox");
+  auto* rows = new QVBoxLayout(WorkingHoursBox);
+  WorkOnly = new QCheckBox(tr("Remind only in working hours"), WorkingHoursBox);
+  WorkOnly->setObjectName("WorkOnly");
+  rows->addWidget(WorkOnly);
+  auto* times = new QHBoxLayout;
+  WorkFrom = new QTimeEdit(WorkingHoursBox);
+  WorkFrom->setObjectName("WorkFrom");
+  WorkFrom->setAccessibleName(tr("Start of working hours"));
+  auto* to = new QLabel(tr("to"), WorkingHoursBox);
+  WorkTo = new QTimeEdit(WorkingHoursBox);
+  WorkTo->setObjectName("WorkTo");
+  WorkTo->setAccessibleName(tr("End of working hours"));
+  // The day sheet's way of writing the hours, whatever the locale's.
+  for (QTimeEdit* edit : {WorkFrom, WorkTo}) edit->setDisplayFormat("HH:mm");
+  times->addWidget(WorkFrom);
+  times->addWidget(to);
+  times->addWidget(WorkTo);
+  times->addStretch(1);
+  rows->addLayout(times);
+  auto* days = new QGridLayout;
+  const QLocale locale;
+  for (int day = 0; day < 7; ++day) {
+    WorkDay[day] = new QCheckBox(locale.dayName(day + 1, QLocale::ShortFormat), WorkingHoursBox);
+    WorkDay[day]->setObjectName(QString("WorkDay%1").arg(day + 1));
+    WorkDay[day]->setAccessibleName(locale.dayName(day + 1, QLocale::LongFormat));
+    days->addWidget(WorkDay[day], day / 4, day % 4);
+  }
+  rows->addLayout(days);
+  auto* setup = static_cast<QBoxLayout*>(layout());
+  setup->insertWidget(setup->indexOf(ui->IdleResetBox) + 1, WorkingHoursBox);
+  const auto enable = [this](bool on) {
+    for (QWidget* row : std::initializer_list<QWidget*>{WorkFrom, WorkTo}) row->setEnabled(on);
+    for (QCheckBox* day : WorkDay) day->setEnabled(on);
+  };
+  connect(WorkOnly, &QCheckBox::toggled, this, enable);
+  QWidget* previous = IdleReset;
+  for (QWidget* next : std::initializer_list<QWidget*>{WorkOnly, WorkFrom, WorkTo}) {
+    setTabOrder(previous, next);
+    previous = next;
+  }
+  for (QCheckBox* day : WorkDay) {
+    setTabOrder(previous, day);
+    previous = day;
+  }
+}
+
+void TSettingForm::showWorkingHours() {
+  const WorkingHours hours = Setting->Hours();
+  WorkOnly->setChecked(hours.On());
+  WorkFrom->setTime(QTime(hours.From() / 60, hours.From() % 60));
+  WorkTo->setTime(QTime(hours.To() / 60 % 24, hours.To() % 60));
+  for (int day = 0; day < 7; ++day) WorkDay[day]->setChecked((hours.Days() & (MondayBit << day)) != 0);
+  for (QWidget* row : std::initializer_list<QWidget*>{WorkFrom, WorkTo}) row->setEnabled(hours.On());
+  for (QCheckBox* day : WorkDay) day->setEnabled(hours.On());
 }
 
 TSettingForm::~TSettingForm() {
@@ -72,11 +137,24 @@ void TSettingForm::Button1Click() {
   }
   Setting->Delay = StrToInt(text);
   Setting->AutoRun = AutoRun->isChecked() ? 1 : 0;
+  int32_t days = 0;
+  for (int day = 0; day < 7; ++day)
+    if (WorkDay[day]->isChecked()) days |= MondayBit << day;
+  if (WorkOnly->isChecked() && days == 0) {
+    ShowMessage(tr("Please choose at least one working day"));
+    return;
+  }
   Setting->IdleReset = IdleReset->value();
+  Setting->WorkOnly = WorkOnly->isChecked() ? 1 : 0;
+  Setting->WorkFrom = WorkFrom->time().hour() * 60 + WorkFrom->time().minute();
+  Setting->WorkTo = WorkTo->time().hour() * 60 + WorkTo->time().minute();
+  // Days left unticked while off keep what was stored.
+  if (days != 0) Setting->WorkDays = days;
   Setting->Save();
   // The countdown and the period timer start together, also when the
   // interval stays as it was.
   CurrentSession().Clock().StartFreshPeriod();
+  CurrentSession().Clock().FollowWorkingHours();
   reject();
 }
 
@@ -84,6 +162,7 @@ void TSettingForm::Button2Click() {
   AutoRun->setChecked(Setting->AutoRunEntryExists());
   Delay->setValue(Setting->Delay);
   IdleReset->setValue(Setting->IdleReset);
+  showWorkingHours();
 }
 
 void TSettingForm::DelayChange() {

@@ -19,6 +19,7 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QSpinBox;
+class QTimeEdit;
 class TTimer;
 
 class TSettingForm : public QDialog {
@@ -43,6 +44,13 @@ class TSettingForm : public QDialog {
   QLabel* StaticText2;
   QSpinBox* IdleReset;
   QLabel* stTimeLeft;
+  // Breaks only in working hours: the switch, start and end, and the days
+  // from Monday on.
+  QGroupBox* WorkingHoursBox;
+  QCheckBox* WorkOnly;
+  QTimeEdit* WorkFrom;
+  QTimeEdit* WorkTo;
+  QCheckBox* WorkDay[7];
   QPushButton* Button1;
   QPushButton* Button2;
   TTimer* TimerTimeLeft;
@@ -62,6 +70,9 @@ class TSettingForm : public QDialog {
 
  private:
   void showTimeLeft();
+  void makeWorkingHoursRows();
+  // The rows as the settings hold them.
+  void showWorkingHours();
   std::unique_ptr<Ui::TSettingForm> ui;
 };
 

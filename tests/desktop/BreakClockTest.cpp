@@ -1,12 +1,14 @@
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 #include "desktop/AwayWatch.h"
 #include "desktop/BreakClock.h"
 #include "desktop/IdleSource.h"
 #include "desktop/RunTime.h"
+#include "platform/MonotonicClock.h"
 
 namespace {
 
@@ -46,6 +48,8 @@ class BreakClockTest : public QObject {
   }
   void cleanup() {
     clock.reset();
+    SetClock(nullptr);
+    SetMonotonicClock(nullptr);
     AwayWatch::SetSuspendedClock(nullptr);
   }
 
@@ -89,6 +93,8 @@ class BreakClockTest : public QObject {
     QFETCH(int, threshold);
     QFETCH(qint64, away);
     QFETCH(qint64, left);
+    // The absence is measured on the same clock.
+    SetMonotonicClock([this] { return now; });
     idleReset = threshold;
     now += 20 * Minute;
     idle = away;
@@ -99,6 +105,8 @@ class BreakClockTest : public QObject {
     clock->Tick();
     QCOMPARE(clock->TimeLeftMilliseconds(), left);
     QCOMPARE(changed.count(), left == 10 * Minute ? 1 : 2);
+    // Left when the input stopped, back at the input 800 ms ago.
+    if (left == 30 * Minute) QCOMPARE(clock->Away().LastAbsenceMilliseconds(), away - 800);
   }
 
   void aPauseForAnHourEndsOnTheClock() {
@@ -114,6 +122,97 @@ class BreakClockTest : public QObject {
     QTRY_VERIFY(!clock->Paused());
     QCOMPARE(clock->PauseLeftMilliseconds(), -1);
     QCOMPARE(changed.count(), 2);
+  }
+
+  // A postponement counts down on the clock beside the period, which it
+  // leaves alone, and ends by itself whether breaks are paused or not.
+  void aPostponementRunsBesideThePeriod_data() {
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<bool>("paused");
+    for (int minutes : {5, 10, 15, 60})
+      for (bool paused : {false, true}) QTest::addRow("%d min%s", minutes, paused ? ", paused" : "") << minutes << paused;
+  }
+  void aPostponementRunsBesideThePeriod() {
+    QFETCH(int, minutes);
+    QFETCH(bool, paused);
+    QCOMPARE(clock->PostponeLeftMilliseconds(), -1);
+    if (paused) clock->SetPaused(true);
+    now += 3 * Minute;
+    clock->Postpone(minutes * Minute);
+    QVERIFY(clock->Postponed());
+    now += 1000;
+    QCOMPARE(clock->PostponeLeftMilliseconds(), minutes * Minute - 1000);
+    QCOMPARE(clock->TimeLeftMilliseconds(), 27 * Minute - 1000);
+    QCOMPARE(clock->PeriodTimer().Interval(), 30 * int(Minute));
+    auto* ends = clock->findChild<QTimer*>("PostponeEnds");
+    QCOMPARE(ends->interval(), minutes * int(Minute));
+    // A second postponement takes over from the first.
+    clock->Postpone(2 * Minute);
+    QCOMPARE(clock->PostponeLeftMilliseconds(), 2 * Minute);
+    QSignalSpy ended(clock.get(), &BreakClock::PostponeEnded);
+    ends->start(0);
+    QTRY_COMPARE(ended.count(), 1);
+    QVERIFY(!clock->Postponed());
+    QCOMPARE(clock->PostponeLeftMilliseconds(), -1);
+    QCOMPARE(clock->Paused(), paused);
+  }
+
+  // Outside working hours the clock waits for their start, which begins a
+  // fresh period; inside them it starts nothing. Tuesday, 07:00 to 18:00.
+  void workingHoursBeginAFreshPeriod() {
+    const TDateTime tuesday = EncodeDate(2026, 12, 15);
+    const WorkingHours hours(true, 7 * 60, 18 * 60, DefaultWorkDays);
+    SetClock([&] { return tuesday + EncodeTime(6, 59, 0, 0); });
+    clock->SetWorkingHours([&] { return hours; });
+    QVERIFY(clock->OutsideWorkingHours());
+    auto* starts = clock->findChild<QTimer*>("WorkStarts");
+    QVERIFY(starts->isActive());
+    QCOMPARE(starts->interval(), int(Minute));
+    now += 20 * Minute;
+    clock->Tick();
+    QCOMPARE(clock->TimeLeftMilliseconds(), 10 * Minute);
+
+    SetClock([&] { return tuesday + EncodeTime(7, 0, 0, 0); });
+    starts->start(0);
+    QTRY_VERIFY(!clock->OutsideWorkingHours() && !starts->isActive());
+    QCOMPARE(clock->TimeLeftMilliseconds(), 30 * Minute);
+    QCOMPARE(clock->PeriodTimer().Interval(), 30 * int(Minute));
+    now += Minute;
+    clock->Tick();
+    QCOMPARE(clock->TimeLeftMilliseconds(), 29 * Minute);
+
+    // The evening waits for Wednesday morning, waking at least once an hour.
+    SetClock([&] { return tuesday + EncodeTime(18, 0, 0, 0); });
+    clock->PollAway();
+    QVERIFY(clock->OutsideWorkingHours());
+    QCOMPARE(starts->interval(), 60 * int(Minute));
+    QCOMPARE(clock->TimeLeftMilliseconds(), 29 * Minute);
+  }
+
+  void withoutWorkingHoursEveryInstantCounts() {
+    SetClock([] { return EncodeDate(2026, 12, 19) + EncodeTime(3, 0, 0, 0); });
+    QVERIFY(!clock->OutsideWorkingHours());
+    clock->SetWorkingHours([] { return WorkingHours(); });
+    QVERIFY(!clock->OutsideWorkingHours());
+    QVERIFY(!clock->findChild<QTimer*>("WorkStarts")->isActive());
+  }
+
+  void untilTheEndOfTheHour_data() {
+    QTest::addColumn<int>("minute");
+    QTest::addColumn<int>("second");
+    QTest::addColumn<int>("millisecond");
+    QTest::addColumn<qint64>("left");
+    QTest::newRow("on the hour") << 0 << 0 << 0 << qint64(60 * Minute);
+    QTest::newRow("half past") << 30 << 0 << 0 << qint64(30 * Minute);
+    QTest::newRow("just before") << 59 << 59 << 500 << qint64(500);
+  }
+  void untilTheEndOfTheHour() {
+    QFETCH(int, minute);
+    QFETCH(int, second);
+    QFETCH(int, millisecond);
+    QFETCH(qint64, left);
+    QCOMPARE(BreakClock::UntilTheEndOfTheHour(EncodeDate(2026, 12, 15) + EncodeTime(10, minute, second, millisecond)),
+             left);
   }
 
   // Pause Break takes over from a pause for an hour, either way.

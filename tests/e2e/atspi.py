@@ -4,6 +4,7 @@ does. Each command waits for what it looks for and prints it, or fails:
   cell NAME            a grid cell that speaks NAME
   status PATTERN       the countdown label: its spoken name matching PATTERN
   button NAME          a push button named NAME that is showing
+  press NAME           the same, pressed through its press action
   alert PREFIX         a showing alert whose name begins with PREFIX
   dump                 the whole tree, role and name, for a person to read
 """
@@ -13,7 +14,8 @@ import time
 
 import pyatspi
 
-CLOCK = re.compile(r"^\d\d:\d\d:\d\d")
+# The clock shown, alone or after words such as "Break postponed: ".
+CLOCK = re.compile(r"^(.*: )?\d\d:\d\d:\d\d")
 
 
 def walk(node, depth=0):
@@ -80,6 +82,18 @@ def main(command, argument=""):
     elif command == "button":
         found = wait_for(
             lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == argument and showing(n) and n.name, 10)
+    elif command == "press":
+        def press(node):
+            if node.getRole() != pyatspi.ROLE_PUSH_BUTTON or node.name != argument or not showing(node):
+                return None
+            action = node.queryAction()
+            for index in range(action.nActions):
+                if action.getName(index).lower() == "press":
+                    action.doAction(index)
+                    return node.name
+            return None
+
+        found = wait_for(press, 10)
     elif command == "alert":
         found = wait_for(lambda n: n.getRole() == pyatspi.ROLE_ALERT and (n.name or "").startswith(argument)
                          and showing(n) and n.name, 100)

@@ -1,26 +1,35 @@
 #include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QImage>
+#include <QTableWidget>
+#include <QTimeEdit>
 #include <QTimer>
 #include <memory>
 
 #include "FormsFixture.h"
+#include "desktop/AwayWatch.h"
 #include "desktop/BreakClock.h"
 #include "desktop/Session.h"
+#include "platform/FileStream.h"
 #include "platform/MonotonicClock.h"
 #include "platform/Registry.h"
 #include "settings/Csetting.h"
+#include "store/BreakLog.h"
+#include "store/BreakWeek.h"
 #include "store/Cdaybook.h"
 #include "ui/MainForm.h"
 #include "ui/fBreakForm.h"
 #include "ui/fMemoForm.h"
 #include "ui/fSettingForm.h"
+#include "ui/fStatsForm.h"
 
 namespace {
 const TDateTime Start = EncodeDate(2026, 12, 15) + EncodeTime(10, 30, 0, 0);
@@ -42,6 +51,21 @@ class BreakReminderTest : public FormsFixture {
   QColor textColour() const { return BreakForm->StaticText1->palette().color(QPalette::WindowText); }
 
   bool ticking = false;
+
+  // The break log's lines as the file holds them.
+  QStringList breakLogLines() const {
+    const std::vector<BreakEvent> events =
+        BreakLog(BreakLogFileName(CurrentSession().Settings().DaybookFile)).Read();
+    QStringList lines;
+    for (const BreakEvent& event : events) lines << ToQString(BreakEventLine(event)).trimmed().section(' ', 1);
+    return lines;
+  }
+
+  QAction* action(const QString& name) const {
+    auto* found = Form1->findChild<QAction*>(name);
+    if (found == nullptr) qFatal("no action %s", qPrintable(name));
+    return found;
+  }
 
   QLineEdit* delayText() const { return SettingForm->Delay->findChild<QLineEdit*>(); }
 
@@ -208,6 +232,153 @@ class BreakReminderTest : public FormsFixture {
     Form1->PauseBreak2->trigger();
     QVERIFY(!Form1->PauseBreak2->isChecked());
     QVERIFY(!CurrentSession().Clock().findChild<QTimer*>("PauseEnds")->isActive());
+  }
+
+  // The notice put off from its own buttons or from either menu: it comes
+  // back after that time unless breaks are paused by then, and period ends
+  // meanwhile show nothing. The clock stands at 10:30:00.
+  void postponing_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<bool>("paused");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("5 min later") << "Later5" << 5 << false << "00:04:59";
+    QTest::newRow("10 min later") << "Later10" << 10 << false << "00:09:59";
+    QTest::newRow("tray, 5 minutes") << "Postpone5Minutes1" << 5 << false << "00:04:59";
+    QTest::newRow("File, 10 minutes") << "Postpone10Minutes2" << 10 << false << "00:09:59";
+    QTest::newRow("tray, 15 minutes") << "Postpone15Minutes1" << 15 << false << "00:14:59";
+    QTest::newRow("File, to the end of the hour") << "PostponeToTheEndOfTheHour2" << 30 << false << "00:29:59";
+    QTest::newRow("5 min later, then paused") << "Later5" << 5 << true << "00:29:59(Pausing)";
+    QTest::newRow("tray, 15 minutes, then paused") << "Postpone15Minutes1" << 15 << true << "00:29:59(Pausing)";
+    QTest::newRow("end of the hour, then paused") << "PostponeToTheEndOfTheHour1" << 30 << true
+                                                  << "00:29:59(Pausing)";
+  }
+  void postponing() {
+    QFETCH(QString, how);
+    QFETCH(int, minutes);
+    QFETCH(bool, paused);
+    QFETCH(QString, shown);
+    QVERIFY(!Form1->PostponeBreak1->menuAction()->isEnabled());
+    QVERIFY(!Form1->PostponeBreak2->menuAction()->isEnabled());
+    Form1->Timer1Timer();
+    QVERIFY(BreakForm->isVisible());
+    QVERIFY(Form1->PostponeBreak1->menuAction()->isEnabled());
+    QVERIFY(Form1->PostponeBreak2->menuAction()->isEnabled());
+    if (how.startsWith("Later"))
+      QTest::mouseClick(BreakForm->findChild<QPushButton*>(how), Qt::LeftButton);
+    else
+      action(how)->trigger();
+    QVERIFY(!BreakForm->isVisible());
+    // Still enabled: a postponed notice may be put off again.
+    QVERIFY(Form1->PostponeBreak2->menuAction()->isEnabled());
+    auto* ends = CurrentSession().Clock().findChild<QTimer*>("PostponeEnds");
+    QVERIFY(ends->isActive());
+    QCOMPARE(ends->interval(), minutes * 60000);
+
+    if (paused) Form1->PauseBreak1Click();
+    TempHome::SetFixedMonotonic(TempHome::MonotonicStart + 1000);
+    SettingForm->TimerTimeLeftTimer();
+    QCOMPARE(Form1->StatusPanel0->text(), paused ? shown : "Break postponed: " + shown);
+    if (!paused) QCOMPARE(Form1->TrayIcon1->toolTip(), "Break postponed: " + shown);
+    QVERIFY(Form1->StatusPanel0->fontMetrics().horizontalAdvance(Form1->StatusPanel0->text()) <=
+            Form1->StatusPanel0->contentsRect().width());
+
+    // A period end while postponed shows nothing and starts the countdown again.
+    Form1->Timer1Timer();
+    QVERIFY(!BreakForm->isVisible());
+    QVERIFY(ends->isActive());
+
+    ends->start(0);
+    QTRY_VERIFY(!ends->isActive());
+    QCOMPARE(BreakForm->isVisible(), !paused);
+    QVERIFY(!CurrentSession().Clock().Postponed());
+    QStringList expected = {"notice shown", QString("postponed %1 min").arg(minutes)};
+    if (!paused) expected << "notice shown";
+    QCOMPARE(breakLogLines(), expected);
+  }
+
+  // The notice never takes the focus: its buttons are pressed by the mouse
+  // or through the accessibility bus; a click beside them still only hides it.
+  void theNoticeButtonsAreNamedAndPressedWithoutFocus() {
+    Form1->Timer1Timer();
+    QVERIFY(BreakForm->isVisible());
+    BreakForm->ShowMemo("Team meeting about the new release and the plans for next year");
+    for (QPushButton* button : {BreakForm->Later5, BreakForm->Later10}) {
+      QCOMPARE(button->focusPolicy(), Qt::NoFocus);
+      QVERIFY(BreakForm->rect().contains(button->geometry()));
+      QVERIFY(button->geometry().top() > BreakForm->MemoLine->geometry().bottom());
+      QVERIFY(button->width() >= button->sizeHint().width());
+    }
+    QVERIFY(BreakForm->Later10->geometry().left() > BreakForm->Later5->geometry().right());
+    QAccessibleInterface* later10 = QAccessible::queryAccessibleInterface(BreakForm->Later10);
+    QCOMPARE(later10->text(QAccessible::Name), QString("10 min later"));
+    QVERIFY(later10->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    // The press action animates a click, which comes a moment later.
+    later10->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_VERIFY(!BreakForm->isVisible());
+    QCOMPARE(CurrentSession().Clock().findChild<QTimer*>("PostponeEnds")->interval(), 10 * 60000);
+    QCOMPARE(QAccessible::queryAccessibleInterface(BreakForm->Later5)->text(QAccessible::Name),
+             QString("5 min later"));
+
+    // A click on the notice beside the buttons hides it and postpones nothing.
+    CurrentSession().Clock().findChild<QTimer*>("PostponeEnds")->start(0);
+    QTRY_VERIFY(BreakForm->isVisible());
+    QTest::mouseClick(BreakForm, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    QVERIFY(!BreakForm->isVisible());
+    QVERIFY(!CurrentSession().Clock().Postponed());
+    QVERIFY(!Form1->PostponeBreak1->menuAction()->isEnabled());
+    QCOMPARE(breakLogLines(),
+             QStringList({"notice shown", "postponed 10 min", "notice shown", "notice clicked"}));
+  }
+
+  // Every length of "Pause for" ends by itself; "Until Tomorrow" runs to
+  // midnight, or to the next day's working hours where breaks keep to them.
+  // The clock stands at Tuesday 10:30:00.
+  void pauseForAChosenTime_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("workingHours");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("30 minutes") << "PauseFor30Minutes1" << false << "00:29:59" << "paused 30 min";
+    QTest::newRow("1 hour") << "PauseForAnHour2" << false << "00:59:59" << "paused 60 min";
+    QTest::newRow("2 hours") << "PauseFor2Hours2" << false << "01:59:59" << "paused 120 min";
+    QTest::newRow("until midnight") << "PauseUntilTomorrow1" << false << "13:29:59" << "paused until tomorrow";
+    QTest::newRow("until tomorrow's working hours") << "PauseUntilTomorrow2" << true << "20:29:59"
+                                                    << "paused until tomorrow";
+  }
+  void pauseForAChosenTime() {
+    QFETCH(QString, name);
+    QFETCH(bool, workingHours);
+    QFETCH(QString, shown);
+    QFETCH(QString, logged);
+    CurrentSession().Settings().WorkOnly = workingHours ? 1 : 0;
+    action(name)->trigger();
+    QVERIFY(Form1->PauseBreak1->isChecked() && Form1->PauseBreak2->isChecked());
+    TempHome::SetFixedMonotonic(TempHome::MonotonicStart + 1000);
+    SettingForm->TimerTimeLeftTimer();
+    QCOMPARE(Form1->StatusPanel0->text(), "Paused for " + shown);
+    QCOMPARE(Form1->TrayIcon1->toolTip(), "Respito: breaks paused for " + shown);
+    QCOMPARE(breakLogLines(), QStringList{logged});
+    auto* ends = CurrentSession().Clock().findChild<QTimer*>("PauseEnds");
+    ends->start(0);
+    QTRY_VERIFY(!Form1->PauseBreak1->isChecked());
+    Form1->Timer1Timer();
+    QVERIFY(BreakForm->isVisible());
+  }
+
+  void bothMenusHoldPauseForAndPostpone() {
+    for (QMenu* menu : {Form1->PopupMenu1, Form1->findChild<QMenu*>("File1")}) {
+      QStringList texts;
+      for (QAction* item : menu->actions()) texts << item->text();
+      QVERIFY2(texts.contains("Pause for") && texts.contains("Postpone Break"), qPrintable(texts.join('|')));
+      QVERIFY(!texts.contains("Pause for 1 hour"));
+    }
+    QStringList lengths;
+    for (QAction* item : Form1->PauseFor1->actions()) lengths << item->text();
+    QCOMPARE(lengths, QStringList({"30 minutes", "1 hour", "2 hours", "Until Tomorrow"}));
+    lengths.clear();
+    for (QAction* item : Form1->PostponeBreak2->actions()) lengths << item->text();
+    QCOMPARE(lengths, QStringList({"5 minutes", "10 minutes", "15 minutes", "To the End of This Hour"}));
   }
 
   // Nothing ticks while nobody can see the countdown; the tray's tooltip is
@@ -411,6 +582,175 @@ class BreakReminderTest : public FormsFixture {
       QTest::mouseClick(SettingForm->Button1, Qt::LeftButton);
     });
     QVERIFY(!FileExists(TRegistry::AutostartFolder() + "/Daybook.desktop"));
+  }
+
+  // The working hours' rows: off, 07:00 to 18:00, Monday to Friday at first;
+  // the times and days only while the switch is on; stored by Save && Exit,
+  // put back by Exit, and a week without a working day refused.
+  void setupHoldsTheWorkingHours() {
+    QVERIFY(!SettingForm->WorkOnly->isChecked());
+    QCOMPARE(SettingForm->WorkOnly->text(), QString("Remind only in working hours"));
+    QCOMPARE(SettingForm->WorkFrom->text(), QString("07:00"));
+    QCOMPARE(SettingForm->WorkTo->text(), QString("18:00"));
+    QStringList ticked;
+    for (QCheckBox* day : SettingForm->WorkDay)
+      if (day->isChecked()) ticked << day->accessibleName();
+    QCOMPARE(ticked, QStringList({"Monday", "Tuesday", "Wednesday", "Thursday", "Friday"}));
+    QVERIFY(!SettingForm->WorkFrom->isEnabled() && !SettingForm->WorkDay[0]->isEnabled());
+    QCOMPARE(SettingForm->WorkFrom->accessibleName(), QString("Start of working hours"));
+
+    runSetup([] {
+      SettingForm->WorkOnly->setChecked(true);
+      QVERIFY(SettingForm->WorkFrom->isEnabled() && SettingForm->WorkDay[6]->isEnabled());
+      SettingForm->WorkFrom->setTime(QTime(8, 30));
+      SettingForm->WorkTo->setTime(QTime(17, 0));
+      SettingForm->WorkDay[4]->setChecked(false);
+      SettingForm->WorkDay[5]->setChecked(true);
+      QTest::mouseClick(SettingForm->Button1, Qt::LeftButton);
+    });
+    QVERIFY(!SettingForm->isVisible());
+    {
+      CSetting stored;
+      QCOMPARE(stored.WorkOnly, 1);
+      QCOMPARE(stored.WorkFrom, 8 * 60 + 30);
+      QCOMPARE(stored.WorkTo, 17 * 60);
+      QCOMPARE(stored.WorkDays, 0x0F | 0x20);
+    }
+
+    runSetup([] {
+      SettingForm->WorkOnly->setChecked(false);
+      SettingForm->WorkTo->setTime(QTime(20, 0));
+      QTest::mouseClick(SettingForm->Button2, Qt::LeftButton);
+    });
+    QVERIFY(SettingForm->WorkOnly->isChecked());
+    QCOMPARE(SettingForm->WorkTo->text(), QString("17:00"));
+
+    SettingForm->show();
+    for (QCheckBox* day : SettingForm->WorkDay) day->setChecked(false);
+    SettingForm->Button1Click();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].text, QString("Please choose at least one working day"));
+    QVERIFY(SettingForm->isVisible());
+    QCOMPARE(CSetting().WorkDays, 0x0F | 0x20);
+  }
+
+  // Outside working hours no notice comes, postponed or not, and the
+  // countdown says why; their start begins a fresh period. Tuesday 10:30,
+  // work from 11:00.
+  void outsideWorkingHoursNoNoticeComes() {
+    CurrentSession().Settings().WorkOnly = 1;
+    CurrentSession().Settings().WorkFrom = 11 * 60;
+    CurrentSession().Clock().FollowWorkingHours();
+    SettingForm->TimerTimeLeftTimer();
+    QCOMPARE(Form1->StatusPanel0->text(), QString("Outside working hours"));
+    QCOMPARE(Form1->TrayIcon1->toolTip(), QString("Respito: outside working hours"));
+    QCOMPARE(Form1->StatusPanel0->accessibleName(), QString("Outside working hours"));
+    QVERIFY(Form1->StatusPanel0->fontMetrics().horizontalAdvance(Form1->StatusPanel0->text()) <=
+            Form1->StatusPanel0->contentsRect().width());
+    Form1->Timer1Timer();
+    QVERIFY(!BreakForm->isVisible());
+    CurrentSession().Clock().Postpone(60000);
+    CurrentSession().Clock().findChild<QTimer*>("PostponeEnds")->start(0);
+    QTRY_VERIFY(!CurrentSession().Clock().Postponed());
+    QVERIFY(!BreakForm->isVisible());
+    QVERIFY(breakLogLines().isEmpty());
+
+    TempHome::SetFixedNow(Start + 1800 * Second);
+    TempHome::SetFixedMonotonic(TempHome::MonotonicStart + 1800000);
+    SettingForm->TimerTimeLeftTimer();
+    QCOMPARE(Form1->StatusPanel0->text(), QString("00:30:00"));
+    QCOMPARE(SettingForm->StartTime, Start + 1800 * Second);
+    Form1->Timer1Timer();
+    QVERIFY(BreakForm->isVisible());
+  }
+
+  // A log that cannot be written stands in the way of no break, and says
+  // so once. A folder where the log should be cannot be opened, also by root.
+  void aBreakLogThatCannotBeWrittenIsToldOnce() {
+    const AnsiString log = BreakLogFileName(CurrentSession().Settings().DaybookFile);
+    QVERIFY(QDir().mkpath(ToQString(log)));
+    Form1->Timer1Timer();
+    QVERIFY(BreakForm->isVisible());
+    QCOMPARE(Form1->StatusPanel1->text(), "The break log " + ToQString(log) + " cannot be written");
+    Form1->StatusPanel1->clear();
+    QTest::mouseClick(BreakForm->Later5, Qt::LeftButton);
+    QVERIFY(!BreakForm->isVisible());
+    QVERIFY(CurrentSession().Clock().Postponed());
+    QCOMPARE(Form1->StatusPanel1->text(), QString());
+  }
+
+  // Coming back from time away that counts as a break adds its line to the log.
+  void timeAwayIsLogged() {
+    emit CurrentSession().Clock().Away().CameBack();
+    QCOMPARE(breakLogLines(), QStringList{"away 0 min"});
+  }
+
+  // The statistics of the week that holds today, the weeks around it, the
+  // table behind "Show as Table" and the CSV file, from a log of two weeks.
+  void breakStatisticsShowTheWeek() {
+    const AnsiString log =
+        "2026-12-09T10:00:00+00:00 postponed 10 min\n"
+        "2026-12-09T10:10:00+00:00 postponed 10 min\n"
+        "2026-12-14T09:00:00+00:00 notice shown\n"
+        "2026-12-14T09:00:30+00:00 notice clicked\n"
+        "2026-12-14T09:30:00+00:00 notice shown\n"
+        "2026-12-14T09:30:10+00:00 postponed 5 min\n"
+        "not an event\n"
+        "2026-12-14T11:00:00+00:00 notice clicked\n"
+        "2026-12-15T08:00:00+00:00 notice shown\n"
+        "2026-12-15T08:00:05+00:00 notice clicked\n";
+    WriteWholeFile(BreakLogFileName(CurrentSession().Settings().DaybookFile), log);
+    Form1->BreakStatistics1->trigger();
+    TStatsForm* stats = Form1->StatsForm;
+    QVERIFY(stats != nullptr && stats->isVisible());
+    QCOMPARE(stats->windowTitle(), QString("Break Statistics"));
+    const BreakWeek expected = WeekOfBreaks(ParseBreakLog(log), Start, 5);
+    const auto column = [stats](int column) {
+      QStringList cells;
+      for (int row = 0; row < 7; ++row) cells << stats->Table->item(row, column)->text();
+      return cells;
+    };
+    QCOMPARE(stats->Table->horizontalHeaderItem(1)->text(), QString("Breaks taken"));
+    QCOMPARE(column(1), QStringList({"2", "1", "0", "0", "0", "0", "0"}));
+    QCOMPARE(column(2), QStringList({"1", "0", "0", "0", "0", "0", "0"}));
+    QCOMPARE(column(3)[0], QString::number(expected.days[0].longestStretchSeconds / 60));
+    QVERIFY(column(3)[0].toInt() > 100);
+    QVERIFY(column(0)[0].startsWith("Mon"));
+
+    // The chart draws the bars of the week's figures, and none for an empty week.
+    const auto taken = [stats] {
+      const QImage image = stats->Chart->grab().toImage();
+      int count = 0;
+      // Below the legend, whose key has the colour too.
+      for (int y = 2 * stats->Chart->fontMetrics().height() + 6; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) count += image.pixelColor(x, y) == TWeekChart::TakenColour();
+      return count;
+    };
+    QVERIFY(taken() > 100);
+
+    QVERIFY(!stats->Table->isVisible());
+    QTest::mouseClick(stats->ShowAsTable, Qt::LeftButton);
+    QVERIFY(stats->Table->isVisible() && !stats->Chart->isVisible());
+    QCOMPARE(stats->ShowAsTable->text(), QString("Show as &Chart"));
+
+    const AnsiString csv = home->root + "/week.csv";
+    QVERIFY(stats->SaveCsv(csv));
+    QCOMPARE(ReadFileBytes(csv), WeekCsv(expected));
+    // Under a regular file no folder can be made, also for root.
+    WriteWholeFile(home->root + "/plain", "x");
+    QVERIFY(!stats->SaveCsv(home->root + "/plain/week.csv"));
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown[0].text.startsWith("Cannot write " + ToQString(home->root) + "/plain/week.csv: "),
+             qPrintable(shown[0].text));
+
+    QTest::mouseClick(stats->PreviousWeek, Qt::LeftButton);
+    QCOMPARE(column(2), QStringList({"0", "0", "2", "0", "0", "0", "0"}));
+    QTest::mouseClick(stats->NextWeek, Qt::LeftButton);
+    QTest::mouseClick(stats->NextWeek, Qt::LeftButton);
+    QCOMPARE(column(1), QStringList({"0", "0", "0", "0", "0", "0", "0"}));
+    QTest::mouseClick(stats->ShowAsTable, Qt::LeftButton);
+    QVERIFY(stats->Chart->isVisible());
+    QCOMPARE(taken(), 0);
   }
 
   // Enter anywhere in Setup presses Save && Exit; Escape is its Exit.

@@ -332,9 +332,9 @@ class MainWindowTest : public FormsFixture {
     for (QAction* a : Form1->findChild<QMenu*>("File1")->actions()) file << (a->isSeparator() ? "-" : a->text());
     for (QAction* a : Form1->findChild<QMenu*>("Help1")->actions()) help << a->text();
     for (QAction* a : Form1->PopupMenu1->actions()) popup << (a->isSeparator() ? "-" : a->text());
-    QCOMPARE(file, QStringList({"&Pause Break", "Pause for 1 hour", "&Output Memos", "&Find Memos...", "&Setup", "-", "E&xit"}));
+    QCOMPARE(file, QStringList({"&Pause Break", "Pause for", "Postpone Break", "&Output Memos", "&Find Memos...", "Break Statis&tics...", "&Setup", "-", "E&xit"}));
     QCOMPARE(help, QStringList({"&Contents", "&Search for Help On...", "&Website of Respito", "&About Respito"}));
-    QCOMPARE(popup, QStringList({"&Restore", "-", "&Pause Break", "Pause for 1 hour", "&Output Memos", "&Setup", "-", "&Exit"}));
+    QCOMPARE(popup, QStringList({"&Restore", "-", "&Pause Break", "Pause for", "Postpone Break", "&Output Memos", "&Setup", "-", "&Exit"}));
     QCOMPARE(Form1->TrayIcon1->toolTip(), QString("Respito"));
     QVERIFY(!Form1->Output1->icon().isNull());
     QVERIFY(Form1->PauseBreak2->icon().isNull());
