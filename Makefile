@@ -123,6 +123,11 @@ windows: windows-configure
 # Qt's toolchain file loads the project's MinGW-w64 one and finds the Qt for
 # Windows; the host's moc, rcc and uic of the same version do the build's work.
 windows-configure: deps-windows locales windows-qt
+	@# CMake keeps the toolchain a folder was first configured with: one that
+	@# has not found the Qt for Windows (the core alone, made by an older make)
+	@# is configured anew.
+	@if [ -f $(WINDOWS_BUILD)/CMakeCache.txt ] && ! grep -q '^Qt6_DIR:PATH=/' $(WINDOWS_BUILD)/CMakeCache.txt; then \
+	  rm -rf $(WINDOWS_BUILD)/CMakeCache.txt $(WINDOWS_BUILD)/CMakeFiles; fi
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(QT_WINDOWS)/lib/cmake/Qt6/qt.toolchain.cmake \
 	  -DQT_CHAINLOAD_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
 	  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
