@@ -24,7 +24,7 @@ PACKAGES = cmake g++ clang libclang-rt-14-dev make pkg-config libgtest-dev libbe
 # The cross-build of the core for 64-bit Windows and Wine to run its tests;
 # wine64 alone runs 64-bit programs, so no i386 architecture is needed.
 WINDOWS_PACKAGES = g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64 wine64 xz-utils \
-                   librsvg2-bin nsis zip
+                   librsvg2-bin nsis zip qt6-translations-l10n
 # Locales the tests read their date and time formats from.
 TEST_LOCALES = en_US en_GB de_DE fi_FI nb_NO
 
@@ -88,11 +88,13 @@ test-asan: deps locales
 # with a US-English user locale (Wine takes it from LC_ALL, and its
 # character set for file names from the system's locale of that name: the
 # one the build makes, through LOCPATH). Only that
-# prefix's wineserver is ended. Then the program itself, as the zip holds
+# prefix's wineserver is ended. Then the form tests, from a folder laid out
+# as the shipped one (tests/windows_forms.sh). Then the program itself, as the zip holds
 # it, under Wine on an X server of its own (tests/e2e/windows.sh, with a
-# prefix of its own). A failing test fails make test.
+# prefix of its own), and the installer and uninstaller, silent, in a
+# prefix made afresh. A failing test fails make test.
 test-windows: windows
-	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target core_tests WindowsBackendsTest
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target core_tests WindowsBackendsTest form_tests
 	@prefix=$(CURDIR)/$(WINDOWS_BUILD)/wineprefix; home=$(CURDIR)/$(WINDOWS_BUILD)/wine-home; mkdir -p $$home; \
 	export WINEPREFIX=$$prefix HOME=$$home WINEDEBUG=-all LOCPATH=$(CURDIR)/$(BUILD)/locales LC_ALL=en_US.UTF-8 \
 	  RESPITO_USER_LOCALE=en-US; \
@@ -106,8 +108,13 @@ test-windows: windows
 	  $(WINE) $(WINDOWS_BUILD)/tests/WindowsBackendsTest.exe; result=$$?; \
 	$(WINESERVER) -k 2>/dev/null; \
 	[ $$result = 0 ] && echo "Windows back-end tests passed under Wine" || { echo "Windows back-end tests FAILED under Wine"; exit $$result; }; \
+	WINE=$(WINE) bash tests/windows_forms.sh $(WINDOWS_BUILD) $(QT_WINDOWS); result=$$?; \
+	$(WINESERVER) -k 2>/dev/null; \
+	[ $$result = 0 ] || exit $$result; \
 	bash tests/e2e/windows.sh $(WINDOWS_BUILD)/deploy/Respito $(BUILD)/locales $(WINDOWS_BUILD) || \
 	  { echo "Windows end-to-end test FAILED under Wine"; exit 1; }
+	bash tests/e2e/windows_installer.sh $(WINDOWS_BUILD)/respito-$(VERSION)-win64-setup.exe \
+	  $(WINDOWS_BUILD)/deploy/Respito $(WINDOWS_BUILD) || { echo "Windows installer test FAILED under Wine"; exit 1; }
 
 # The program for 64-bit Windows: build/windows/respito.exe, the folder of it
 # with the DLLs and plugins it needs, zipped, and the per-user installer.

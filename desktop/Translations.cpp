@@ -49,7 +49,8 @@ void InstallTranslations(QCoreApplication& application) {
       delete own;
     // Qt's own texts: the standard buttons, the file dialog, the context menus.
     auto* qt = new QTranslator(&application);
-    if (qt->load(language, "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (qt->load(language, "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        qt->load(language, "qtbase", "_", ":/i18n"))
       application.installTranslator(qt);
     else
       delete qt;

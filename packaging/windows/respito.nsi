@@ -1,6 +1,8 @@
 ; The per-user installer of Respito for Windows, built by makensis.
 ; makensis -DVERSION=… -DSOURCE=<the deployed folder> -DOUTFILE=… respito.nsi
-Unicode true
+; A 64-bit program gets a 64-bit installer, which also runs where only
+; 64-bit Windows programs can run (Wine without its 32-bit half).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
 

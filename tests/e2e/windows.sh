@@ -4,7 +4,8 @@
 # regional settings' key; the first start writes its settings to HKCU and
 # Setup the Run value; the older program's settings under HKLM are taken over
 # at the first start, and with their interval of one minute the notice slides
-# up at the bottom right of the work area.
+# up at the bottom right of the work area. Help > Website opens the page in
+# the system's browser.
 # windows.sh <deployed program folder> <built locales> <Windows build folder> [folder for screenshots]
 set -euo pipefail
 DEPLOYED=$(cd "${1:?the deployed program folder}" && pwd)
@@ -12,6 +13,8 @@ LOCALES=$(cd "${2:?the folder of the built locales}" && pwd)
 BUILD=$(cd "${3:?the Windows build folder}" && pwd)
 SHOTS=${4:-}
 FIXTURES=$(cd "$(dirname "$0")/../fixtures" && pwd)
+# The page Help > Website opens, as the build names it.
+WEBSITE=$(sed -n 's/^RESPITO_WEBSITE:STRING=//p' "$BUILD/CMakeCache.txt")
 WINE=/usr/lib/wine/wine64
 WINESERVER=/usr/lib/wine/wineserver
 
@@ -120,6 +123,18 @@ case "$run" in
   *'\app\respito.exe') ;;
   *) fail "the Run value is '$run'" ;;
 esac
+
+# Help > Website hands the page to the system's browser: Wine's, here a
+# stand-in that notes the address it is given.
+printf '#!/bin/sh\necho "$1" >"%s"\n' "$WORK/opened" >"$WORK/browser"
+chmod +x "$WORK/browser"
+"$WINE" reg add 'HKCU\Software\Wine\WineBrowser' /v Browsers /t REG_SZ /d "$WORK/browser" /f >/dev/null 2>&1 ||
+  fail "reg add failed"
+xdotool windowactivate --sync "$window" 2>/dev/null || true
+xdotool key --delay 300 alt+h w
+for _ in $(seq 100); do [ -s "$WORK/opened" ] && break; sleep 0.1; done
+[ "$(cat "$WORK/opened" 2>/dev/null)" = "${WEBSITE:?}" ] ||
+  fail "Help > Website opened '$(cat "$WORK/opened" 2>/dev/null)', not $WEBSITE"
 quit_program "$window"
 
 # The older program's values under HKLM and no key under HKCU: the first start takes them over.

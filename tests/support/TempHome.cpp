@@ -34,6 +34,10 @@ bool FileExists(const AnsiString& fileName) {
   return ::stat(fileName.c_str(), &info) == 0;
 }
 
+#ifndef _WIN32
+bool RenameOver(const AnsiString& from, const AnsiString& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
+#endif
+
 TFormatSettings BritishFormat() {
   TFormatSettings f;
   f.ShortDateFormat = "dd/mm/yyyy";

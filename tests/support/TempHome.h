@@ -12,6 +12,8 @@
 AnsiString ReadFileBytes(const AnsiString& fileName);
 void WriteFileBytes(const AnsiString& fileName, const AnsiString& bytes);
 bool FileExists(const AnsiString& fileName);
+// Renames a file over another, as sync tools and editors replace a file.
+bool RenameOver(const AnsiString& from, const AnsiString& to);
 
 // Day-month-year with a 24-hour clock, as in Britain.
 TFormatSettings BritishFormat();

@@ -35,12 +35,20 @@ std::string UserLocaleName() {
   return text;
 }
 
+namespace {
+
+std::wstring wide(const std::string& text) {
+  const int length = ::MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
+  std::wstring result(static_cast<std::size_t>(length), L'\0');
+  ::MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, result.data(), length);
+  return result;
+}
+
+}  // namespace
+
 bool SetModifiedTime(const std::string& fileName, long long nanoseconds) {
-  const int length = ::MultiByteToWideChar(CP_UTF8, 0, fileName.c_str(), -1, nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, fileName.c_str(), -1, wide.data(), length);
   const HANDLE file =
-      ::CreateFileW(wide.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      ::CreateFileW(wide(fileName).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   // FILETIME counts 100 ns from 1601.
@@ -49,4 +57,8 @@ bool SetModifiedTime(const std::string& fileName, long long nanoseconds) {
   const bool set = ::SetFileTime(file, nullptr, nullptr, &time) != 0;
   ::CloseHandle(file);
   return set;
+}
+
+bool RenameOver(const std::string& from, const std::string& to) {
+  return ::MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
 }

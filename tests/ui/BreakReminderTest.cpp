@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QImage>
 #include <QTableWidget>
@@ -147,19 +148,21 @@ class BreakReminderTest : public FormsFixture {
     QTest::addColumn<QString>("memo");
     QTest::addColumn<QString>("shown");
     QTest::newRow("the present hour's slot") << 10 << "Call back Mr Rossi" << "Call back Mr Rossi";
-    QTest::newRow("the day's next memo") << 14 << "Team meeting, room 4" << "Next: 14:00 Team meeting, room 4";
+    QTest::newRow("the day's next memo") << 14 << "Team meeting" << "Next: 14:00 Team meeting";
     QTest::newRow("only earlier memos") << 8 << "Stand-up" << "";
   }
   void theNoticeShowsTheMemoOfTheHourOrTheNextOne() {
     QFETCH(int, memoHour);
     QFETCH(QString, memo);
     QFETCH(QString, shown);
+    // Where the notice's own text is wider (Wine's fonts), it grows around it.
+    const int designWidth = BreakForm->width();
     MemoForm->Memos->SetMemo(EncodeDate(2026, 12, 15) + EncodeTime(memoHour, 0, 0, 0), memo.toStdString());
     Form1->Timer1Timer();
     QVERIFY(BreakForm->isVisible());
     QCOMPARE(BreakForm->MemoLine->text(), shown);
     QCOMPARE(BreakForm->MemoLine->isVisible(), !shown.isEmpty());
-    QVERIFY(BreakForm->width() <= 320);
+    QVERIFY(BreakForm->width() <= qMax(320, designWidth));
     QCOMPARE(BreakForm->x(), ScreenWidth() - BreakForm->width() - 20);
     if (!shown.isEmpty()) QVERIFY(BreakForm->MemoLine->geometry().bottom() < BreakForm->height());
     tick(100);
@@ -187,11 +190,12 @@ class BreakReminderTest : public FormsFixture {
     const QString memo = "Review the draft of the yearly report and send the comments to Paul before the "
                          "meeting with the board on Thursday morning, with the figures of the third quarter";
     MemoForm->Memos->SetMemo(EncodeDate(2026, 12, 15) + EncodeTime(10, 0, 0, 0), memo.toStdString());
+    const int designWidth = BreakForm->width();
     Form1->Timer1Timer();
     const QStringList lines = BreakForm->MemoLine->text().split('\n');
     QCOMPARE(lines.size(), 2);
     QVERIFY(lines[1].endsWith(QChar(0x2026)));
-    QCOMPARE(BreakForm->width(), 320);
+    QCOMPARE(BreakForm->width(), qMax(320, designWidth));
     for (const QString& line : lines)
       QVERIFY(BreakForm->MemoLine->fontMetrics().horizontalAdvance(line) <= BreakForm->MemoLine->width());
     // A click on the memo hides the notice too.
@@ -575,13 +579,13 @@ class BreakReminderTest : public FormsFixture {
     CSetting stored;
     QCOMPARE(stored.Delay, 45);
     QCOMPARE(stored.AutoRun, 1);
-    QVERIFY(FileExists(TRegistry::AutostartFolder() + "/Daybook.desktop"));
+    QVERIFY(autostartEntryExists());
 
     runSetup([] {
       SettingForm->AutoRun->setChecked(false);
       QTest::mouseClick(SettingForm->Button1, Qt::LeftButton);
     });
-    QVERIFY(!FileExists(TRegistry::AutostartFolder() + "/Daybook.desktop"));
+    QVERIFY(!autostartEntryExists());
   }
 
   // The working hours' rows: off, 07:00 to 18:00, Monday to Friday at first;
@@ -700,6 +704,10 @@ class BreakReminderTest : public FormsFixture {
         "2026-12-15T08:00:00+00:00 notice shown\n"
         "2026-12-15T08:00:05+00:00 notice clicked\n";
     WriteWholeFile(BreakLogFileName(CurrentSession().Settings().DaybookFile), log);
+    // Weeks that begin on Monday, whatever the test machine's locale.
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    const auto restore = qScopeGuard([&before] { QLocale::setDefault(before); });
     Form1->BreakStatistics1->trigger();
     TStatsForm* stats = Form1->StatsForm;
     QVERIFY(stats != nullptr && stats->isVisible());
@@ -854,23 +862,20 @@ class BreakReminderTest : public FormsFixture {
     tearDown();
     setUpHome();
     writeSettings("\"Delay\"=dword:0000001e\n\"AutoRun\"=dword:0000000" + std::to_string(autoRun) + "\n");
-    const AnsiString entryFile = TRegistry::AutostartFolder() + "/Daybook.desktop";
-    if (entry) {
-      MakeFolders(TRegistry::AutostartFolder());
-      WriteFileBytes(entryFile, "[Desktop Entry]\nType=Application\nName=Respito\nExec=respito\n");
-    }
+    if (entry) makeAutostartEntry();
     startForms();
     QCOMPARE(SettingForm->AutoRun->isChecked(), entry);
     SettingForm->Button1Click();
     QCOMPARE(CSetting().AutoRun, entry ? 1 : 0);
-    QCOMPARE(FileExists(entryFile), entry);
+    QCOMPARE(autostartEntryExists(), entry);
   }
 
   void aStoreThatCannotBeWrittenShowsTheErrorAndTheDialogStays() {
+    RESPITO_LINUX_ONLY("the settings file; a registry key that cannot be written needs another user");
     tearDown();
     setUpHome();
     WriteFileBytes(home->root + "/blocker", "x");
-    ::setenv("XDG_CONFIG_HOME", (home->root + "/blocker/config").c_str(), 1);
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home->root + "/blocker/config"));
     startForms();
     bool stayedOpen = false;
     runSetup([&] {

@@ -76,7 +76,7 @@ class DaySheetTest : public FormsFixture {
     if (change == "none") return;
     const AnsiString bytes = theirFile(change == "replaced" ? "theirs" : "");
     WriteFileBytes(recordFile() + ".sync", bytes);
-    QVERIFY(::rename((recordFile() + ".sync").c_str(), recordFile().c_str()) == 0);
+    QVERIFY(RenameOver(recordFile() + ".sync", recordFile()));
   }
 
   QFileSystemWatcher* watcher() const { return CurrentSession().RecordWatch().findChild<QFileSystemWatcher*>(); }
@@ -116,7 +116,7 @@ class DaySheetTest : public FormsFixture {
     type("typed here");
     const AnsiString other = keyOf(2026, 12, 15, 10) + "\x03" "from the laptop\x03";
     WriteFileBytes(recordFile() + ".sync", other);
-    QVERIFY(::rename((recordFile() + ".sync").c_str(), recordFile().c_str()) == 0);
+    QVERIFY(RenameOver(recordFile() + ".sync", recordFile()));
     QTRY_COMPARE_WITH_TIMEOUT(grid()->Cell(1, 3), QString("from the laptop"), 1000);
     QCOMPARE(grid()->Cell(1, 1), QString("typed here"));
     QVERIFY(editor() != nullptr);
@@ -311,6 +311,7 @@ class DaySheetTest : public FormsFixture {
   // The watch on the record file holds also where the folder's name is no
   // UTF-8, as names made under a Latin-1 locale are.
   void aChangeFromAnotherProgramShowsAlsoInAFolderNamedInLatin1() {
+    RESPITO_LINUX_ONLY("Windows names files in UTF-16, never in bytes of a code page");
     tearDown();
     setUpHome();
     const AnsiString folder = home->root + "/\xe9t\xe9/";
@@ -321,7 +322,7 @@ class DaySheetTest : public FormsFixture {
     const AnsiString file = folder + "record.txt";
     QCOMPARE(MemoForm->Memos->Setting->DaybookFile, file);
     WriteFileBytes(file + ".sync", keyOf(2026, 12, 15, 10) + "\x03" "from the laptop\x03");
-    QVERIFY(::rename((file + ".sync").c_str(), file.c_str()) == 0);
+    QVERIFY(RenameOver(file + ".sync", file));
     QTRY_COMPARE(grid()->Cell(1, 3), QString("from the laptop"));
     // Written in place after the rename: the watch follows the new file.
     const int descriptor = ::open(file.c_str(), O_WRONLY | O_TRUNC);
@@ -741,7 +742,7 @@ class DaySheetTest : public FormsFixture {
     press(2);
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].text,
-             QString::fromStdString("Cannot create file " + home->root + "/blocker/record.txt: Not a directory."));
+             QString::fromStdString("Cannot create file " + home->root + "/blocker/record.txt: ") + notAFolderReason() + ".");
     QCOMPARE(LastRow, 0);
     QCOMPARE(grid()->Cell(1, 0), QString("Kept on screen"));
     MemoForm->Memos->Setting->DaybookFile = recordFile();
@@ -775,6 +776,7 @@ class DaySheetTest : public FormsFixture {
   void everyLocaleFillsTypesSavesAndReadsBack_data() {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("key");
+    RESPITO_LINUX_ONLY("glibc's locales; Windows' regional formats are tested in the core's Windows tests");
     QTest::newRow("C") << "C" << "12/15/26 07:00:00";
     QTest::newRow("en_US") << "en_US.UTF-8" << "12/15/2026 07:00:00 AM";
     QTest::newRow("en_GB") << "en_GB.UTF-8" << "15/12/26 07:00:00";
@@ -790,9 +792,9 @@ class DaySheetTest : public FormsFixture {
     const QByteArray name = locale.toUtf8();
     if (locale != "C" && !QFile::exists(QString(RESPITO_LOCALE_DIR "/") + locale))
       QSKIP(qPrintable(locale + " not built (make locales)"));
-    ::setenv("LOCPATH", RESPITO_LOCALE_DIR, 1);
+    qputenv("LOCPATH", RESPITO_LOCALE_DIR);
     FormatSettings = FormatSettingsFromLocale(name.constData());
-    ::unsetenv("LOCPATH");
+    qunsetenv("LOCPATH");
     storeMemo(15, 9, "Stored before");
     storeMemo(15, 14, "Team meeting");
     Form1->ShowDay(EncodeDate(2026, 12, 15));
@@ -825,11 +827,12 @@ class DaySheetTest : public FormsFixture {
   // new key texts at once; the slot being typed keeps its text and is saved
   // under the new key.
   void aChangeOfTheRegionalFormatsRefillsTheSheet() {
+    RESPITO_LINUX_ONLY("glibc's locales; a change of Windows' formats comes as the same event");
     if (!QFile::exists(RESPITO_LOCALE_DIR "/fi_FI.UTF-8")) QSKIP("fi_FI not built (make locales)");
     storeMemo(15, 9, "Under the British key");
     const AnsiString britishKey = keyOf(2026, 12, 15, 9);
     const TFormatSettings british = FormatSettings;
-    ::setenv("LOCPATH", RESPITO_LOCALE_DIR, 1);
+    qputenv("LOCPATH", RESPITO_LOCALE_DIR);
     FormatSettings = FormatSettingsFromLocale("fi_FI.UTF-8");
     storeMemo(15, 10, "Under the Finnish key");
     FormatSettings = british;
@@ -845,7 +848,7 @@ class DaySheetTest : public FormsFixture {
     QApplication::sendEvent(Form1, &change);
     qunsetenv("LC_TIME");
     if (!lcAll.isNull()) qputenv("LC_ALL", lcAll);
-    ::unsetenv("LOCPATH");
+    qunsetenv("LOCPATH");
     QCOMPARE(FormatSettings.TimeSeparator, '.');
     QCOMPARE(grid()->Cell(1, 3), QString("Under the Finnish key"));
     QCOMPARE(grid()->Cell(1, 2), QString());

@@ -33,6 +33,12 @@ class FormsFixture : public QObject {
   void writeSettings(const AnsiString& valueLines);
   AnsiString recordFile() const;
   AnsiString recordBytes() const;
+  // The entry that starts the program at login: a file on Linux, the Run
+  // value on Windows.
+  static bool autostartEntryExists();
+  static void makeAutostartEntry();
+  // What the system says of a path under a regular file, without the stop.
+  static QString notAFolderReason();
   // The key text of a slot of a day of the fixed clock's year.
   static AnsiString keyOf(int year, int month, int day, int hour);
 
@@ -55,6 +61,16 @@ class FormsFixture : public QObject {
 };
 
 TApplication& testApplication();
+
+// For what only a Linux desktop has (glibc's locales, signals, links, the
+// settings file); the Windows means are tested beside them.
+#ifdef _WIN32
+#define RESPITO_LINUX_ONLY(why) QSKIP(why)
+#else
+#define RESPITO_LINUX_ONLY(why) \
+  do {                          \
+  } while (false)
+#endif
 
 #define RESPITO_FORMS_TEST_MAIN(TestClass)            \
   int main(int argc, char** argv) {                   \

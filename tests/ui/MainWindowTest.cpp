@@ -1,6 +1,8 @@
 #include <csignal>
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -171,6 +173,7 @@ class MainWindowTest : public FormsFixture {
     QCOMPARE(recordBytes(), keyOf(2026, 12, 15, 8) + "\x03second memo\x03");
   }
 
+#ifndef _WIN32
   // The end of the session comes as a signal: the slot being typed is saved
   // without a question, and the window closes.
   void aSignalToEndSavesTheSlotBeingTyped_data() {
@@ -197,6 +200,7 @@ class MainWindowTest : public FormsFixture {
     QVERIFY(shown.isEmpty());
     QCOMPARE(recordBytes(), keyOf(2026, 12, 15, 8) + "\x03second memo\x03");
   }
+#endif
 
   // The message names the file the user knows, after the words of the run
   // time, then why it cannot be written, and through a link the file it
@@ -214,7 +218,11 @@ class MainWindowTest : public FormsFixture {
     MakeFolders(ExtractFilePath(target));
     WriteFileBytes(target, "");
     QVERIFY(::chmod(target.c_str(), 0444) == 0);
+#ifdef _WIN32
+    if (kind == "link") QSKIP("links need an administrator on Windows");
+#else
     if (kind == "link") QVERIFY(::symlink(target.c_str(), recordFile().c_str()) == 0);
+#endif
     startForms();
     Form1->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form1));
@@ -238,7 +246,7 @@ class MainWindowTest : public FormsFixture {
     QVERIFY(Form1->isVisible());
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].text,
-             QString::fromStdString("Cannot create file " + home->root + "/blocker/record.txt: Not a directory."));
+             QString::fromStdString("Cannot create file " + home->root + "/blocker/record.txt: ") + notAFolderReason() + ".");
     MemoForm->Memos->Setting->DaybookFile = recordFile();
     Form1->Exit1->trigger();
     QVERIFY(!Form1->isVisible());
@@ -385,6 +393,7 @@ class MainWindowTest : public FormsFixture {
   void websiteWithoutABrowserSaysSo_data() {
     QTest::addColumn<int>("opener");
     QTest::addColumn<bool>("told");
+    RESPITO_LINUX_ONLY("Windows opens the page with ShellExecuteW, which the end-to-end test under Wine tries");
     QTest::newRow("no xdg-open and no browser") << -1 << true;
     QTest::newRow("xdg-open finds no browser") << 3 << true;
     QTest::newRow("xdg-open opens the page") << 0 << false;

@@ -1,7 +1,9 @@
 #include <QCheckBox>
 #include <cerrno>
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 #include <QDateEdit>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -73,6 +75,11 @@ class OutputAboutTest : public FormsFixture {
     return events;
   }
   static bool canRead(const QString& library) {
+#ifdef _WIN32
+    // The readers are Debian's Python modules.
+    Q_UNUSED(library);
+    return false;
+#endif
     return QFile::exists("/usr/bin/python3") && QProcess::execute("/usr/bin/python3", {"-c", "import " + library}) == 0;
   }
 
@@ -212,6 +219,7 @@ class OutputAboutTest : public FormsFixture {
   // way of writing the key changes nothing.
   void theUidComesFromTheInstantAndTheRecordFile() {
     const QTimeZone berlin("Europe/Berlin");
+    if (!berlin.isValid()) QSKIP("this system knows no Europe/Berlin (Wine has no zone names)");
     const QDateTime now(QDate(2026, 12, 15), QTime(10, 30), Qt::UTC);
     const auto uidOf = [&](const AnsiString& recordFile) {
       const QString text = QString::fromStdString(ICalendarOf(
@@ -413,7 +421,7 @@ class OutputAboutTest : public FormsFixture {
     WriteFileBytes(home->root + "/blocker", "x");
     exportTo(home->root + "/blocker/memos.txt");
     QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown[0].text, QString::fromStdString("Cannot write " + home->root + "/blocker/memos.txt: Not a directory"));
+    QCOMPARE(shown[0].text, QString::fromStdString("Cannot write " + home->root + "/blocker/memos.txt: ") + notAFolderReason());
     QVERIFY(OutputForm->isVisible());
   }
 
@@ -467,6 +475,10 @@ class OutputAboutTest : public FormsFixture {
     QFETCH(QString, own);
     QFETCH(QString, what);
     QFETCH(bool, throughALink);
+#ifdef _WIN32
+    if (throughALink) QSKIP("links need an administrator on Windows");
+    if (own == "store") QSKIP("the settings are in the registry");
+#endif
     storeTwoDays();
     MemoForm->Memos->SaveToDisk();
     const AnsiString ownFile = own == "record" ? recordFile()
@@ -475,10 +487,12 @@ class OutputAboutTest : public FormsFixture {
     if (!FileExists(ownFile)) WriteFileBytes(ownFile, "");
     const AnsiString before = ReadFileBytes(ownFile);
     AnsiString name = ownFile;
+#ifndef _WIN32
     if (throughALink) {
       name = outputFile("output.txt");
       QVERIFY(::symlink(ownFile.c_str(), name.c_str()) == 0);
     }
+#endif
     answers << IDYES;
     exportTo(name);
     QCOMPARE(ReadFileBytes(ownFile), before);
@@ -489,6 +503,9 @@ class OutputAboutTest : public FormsFixture {
   }
 
   void aFifoIsRefusedAtOnce() {
+#ifdef _WIN32
+    QSKIP("Windows has no named pipes in folders");
+#else
     storeTwoDays();
     const AnsiString name = outputFile("pipe.txt");
     QVERIFY(::mkfifo(name.c_str(), 0600) == 0);
@@ -496,6 +513,7 @@ class OutputAboutTest : public FormsFixture {
     OutputForm->btnOKClick();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].text, QString::fromStdString("Cannot write " + name + ": it is not a regular file."));
+#endif
   }
 
   // A spreadsheet reads the file back with every memo in one cell.
@@ -526,6 +544,9 @@ class OutputAboutTest : public FormsFixture {
   void theVersionLabelComesFromTheExecutable_data() {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("label");
+#ifdef _WIN32
+    QSKIP("Windows reads the version resource, as the test below does");
+#else
     const QByteArray start = QByteArray::fromStdString(VersionBlockStart());
     const QByteArray end = QByteArray::fromStdString(VersionBlockEnd());
     QTest::newRow("no version block") << QByteArray("\x7f" "ELF and nothing else") << "Version 1.2";
@@ -535,6 +556,7 @@ class OutputAboutTest : public FormsFixture {
     QTest::newRow("another language only")
         << start + "StringFileInfo\\040704B0\\FileVersion\t9.9.9.9\n" + end << "Version 1.2";
     QTest::newRow("a block without its end") << start + "StringFileInfo\\040904E4\\FileVersion\t1.2.0.1\n" << "Version 1.2";
+#endif
   }
   void theVersionLabelComesFromTheExecutable() {
     QFETCH(QByteArray, file);
