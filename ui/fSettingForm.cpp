@@ -36,6 +36,7 @@ TSettingForm::TSettingForm(QWidget* parent)
   Button1 = ui->Button1;
   Button2 = ui->Button2;
   makeWorkingHoursRows();
+  makeHoldBreaksRow();
   // The first of the tab order has the focus when the dialog opens.
   Button1->setFocus();
   // One size, like the other dialogs: window managers then offer no
@@ -59,6 +60,15 @@ TSettingForm::TSettingForm(QWidget* parent)
   Delay->setValue(static_cast<int16_t>(Setting->Delay));
   IdleReset->setValue(Setting->IdleReset);
   showWorkingHours();
+  HoldBreaks->setChecked(Setting->HoldBreaks == 1);
+}
+
+void TSettingForm::makeHoldBreaksRow() {
+  HoldBreaks = new QCheckBox(tr("Hold breaks while a window is full screen or a meeting keeps the screen on"), this);
+  HoldBreaks->setObjectName("HoldBreaks");
+  auto* setup = static_cast<QBoxLayout*>(layout());
+  setup->insertWidget(setup->indexOf(WorkingHoursBox) + 1, HoldBreaks);
+  setTabOrder(WorkDay[6], HoldBreaks);
 }
 
 void TSettingForm::makeWorkingHoursRows() {
@@ -150,6 +160,7 @@ void TSettingForm::Button1Click() {
   Setting->WorkTo = WorkTo->time().hour() * 60 + WorkTo->time().minute();
   // Days left unticked while off keep what was stored.
   if (days != 0) Setting->WorkDays = days;
+  Setting->HoldBreaks = HoldBreaks->isChecked() ? 1 : 0;
   Setting->Save();
   // The countdown and the period timer start together, also when the
   // interval stays as it was.
@@ -163,6 +174,7 @@ void TSettingForm::Button2Click() {
   Delay->setValue(Setting->Delay);
   IdleReset->setValue(Setting->IdleReset);
   showWorkingHours();
+  HoldBreaks->setChecked(Setting->HoldBreaks == 1);
 }
 
 void TSettingForm::DelayChange() {
