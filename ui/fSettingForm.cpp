@@ -64,8 +64,18 @@ TSettingForm::TSettingForm(QWidget* parent)
 }
 
 void TSettingForm::makeHoldBreaksRow() {
-  HoldBreaks = new QCheckBox(tr("Hold breaks while a window is full screen or a meeting keeps the screen on"), this);
+  const QString text = tr("Hold breaks while a window is full screen or a meeting keeps the screen on");
+  HoldBreaks = new QCheckBox(text, this);
   HoldBreaks->setObjectName("HoldBreaks");
+  HoldBreaks->setAccessibleName(text);
+  // Longer than the rows above are wide: two lines, broken at the blank
+  // nearest the middle, rather than a dialog widened for one line.
+  if (HoldBreaks->sizeHint().width() > WorkingHoursBox->sizeHint().width()) {
+    const int middle = text.size() / 2;
+    const int before = text.lastIndexOf(' ', middle), after = text.indexOf(' ', middle);
+    const int at = after < 0 || (before >= 0 && middle - before <= after - middle) ? before : after;
+    if (at > 0) HoldBreaks->setText(text.left(at) + '\n' + text.mid(at + 1));
+  }
   auto* setup = static_cast<QBoxLayout*>(layout());
   setup->insertWidget(setup->indexOf(WorkingHoursBox) + 1, HoldBreaks);
   setTabOrder(WorkDay[6], HoldBreaks);

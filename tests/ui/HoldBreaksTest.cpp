@@ -250,8 +250,10 @@ class HoldBreaksTest : public FormsFixture {
   // On by default; Save && Exit stores the box, Exit puts back what is stored.
   void setupHoldsTheHoldBreaksBox() {
     startForms();
-    QCOMPARE(SettingForm->HoldBreaks->text(),
-             QString("Hold breaks while a window is full screen or a meeting keeps the screen on"));
+    const QString text = "Hold breaks while a window is full screen or a meeting keeps the screen on";
+    QCOMPARE(SettingForm->HoldBreaks->accessibleName(), text);
+    // Wrapped, if at all, at a blank.
+    QCOMPARE(SettingForm->HoldBreaks->text().replace('\n', ' '), text);
     QVERIFY(SettingForm->HoldBreaks->isChecked());
     for (bool on : {false, true}) {
       QTimer::singleShot(0, SettingForm, [on] {
