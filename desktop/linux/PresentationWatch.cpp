@@ -10,6 +10,8 @@
 #include <QVariantMap>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <cerrno>
+#include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
 
@@ -68,17 +70,29 @@ class FullScreenWindow : public QObject {
 
  private:
   void readEvents() {
-    bool look = false;
-    // Xlib may have queued events while answering a request: all are read.
-    while (XPending(display_) > 0) {
-      XEvent event;
-      XNextEvent(display_, &event);
-      if (event.type != PropertyNotify) continue;
-      if ((event.xproperty.window == root_ && event.xproperty.atom == activeWindow_) ||
-          (event.xproperty.window == active_ && event.xproperty.atom == state_))
-        look = true;
+    // A connection the server closed is left to Qt's own, which saves the
+    // slot being typed before the program ends; Xlib would end it at once.
+    char byte;
+    const ssize_t peeked = ::recv(ConnectionNumber(display_), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    if (peeked == 0 || (peeked < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+      reader_->setEnabled(false);
+      return;
     }
-    if (look) followActiveWindow();
+    // Xlib may queue events while it waits for an answer, also during the
+    // look itself: all are read before the notifier is waited for again.
+    for (;;) {
+      bool look = false;
+      while (XPending(display_) > 0) {
+        XEvent event;
+        XNextEvent(display_, &event);
+        if (event.type != PropertyNotify) continue;
+        if ((event.xproperty.window == root_ && event.xproperty.atom == activeWindow_) ||
+            (event.xproperty.window == active_ && event.xproperty.atom == state_))
+          look = true;
+      }
+      if (!look) return;
+      followActiveWindow();
+    }
   }
 
   // One property of 32-bit items, or none.
