@@ -286,6 +286,8 @@ class HoldBreaksTest : public FormsFixture {
     QVERIFY(session->registerService("org.gnome.SessionManager"));
     QVERIFY(session->registerObject("/org/gnome/SessionManager", &gnome, QDBusConnection::ExportAllProperties));
     startForms();
+    const CSetting* setting = &CurrentSession().Settings();
+    CurrentSession().Clock().SetPresentationWatch(MakePresentationWatch(), [setting] { return setting->HoldBreaks == 1; });
     if (atStart == 0) {
       setGnomeInhibited(1 | 2 | 4);
       QTest::qWait(200);
