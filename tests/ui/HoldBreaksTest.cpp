@@ -1,9 +1,11 @@
 // A notice that falls due while the user presents waits until the
-// presentation ends: a fake watch tells of it, or GNOME's session manager,
-// a small fake on a private session bus of its own.
+// presentation ends: a fake watch tells of it, or GNOME's session manager
+// and logind, small fakes on private buses of their own.
 #include <QCheckBox>
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
@@ -12,6 +14,7 @@
 #include <QThread>
 #include <QTimer>
 #include <memory>
+#include <mutex>
 
 #include "FormsFixture.h"
 #include "desktop/BreakClock.h"
@@ -58,6 +61,7 @@ class PrivateBus {
   QString address_;
 };
 
+PrivateBus* systemBus = nullptr;
 PrivateBus* sessionBus = nullptr;
 
 // Presents as the test says, and tells of a change only when told to.
@@ -72,6 +76,47 @@ class FakeWatch : public PresentationWatch {
 
 }  // namespace
 
+// One of logind's inhibitors as ListInhibitors tells it.
+struct Inhibitor {
+  QString what, who, why, mode;
+  uint user = 0, process = 0;
+};
+Q_DECLARE_METATYPE(Inhibitor)
+using Inhibitors = QList<Inhibitor>;
+Q_DECLARE_METATYPE(Inhibitors)
+
+QDBusArgument& operator<<(QDBusArgument& argument, const Inhibitor& inhibitor) {
+  argument.beginStructure();
+  argument << inhibitor.what << inhibitor.who << inhibitor.why << inhibitor.mode << inhibitor.user << inhibitor.process;
+  argument.endStructure();
+  return argument;
+}
+const QDBusArgument& operator>>(const QDBusArgument& argument, Inhibitor& inhibitor) {
+  argument.beginStructure();
+  argument >> inhibitor.what >> inhibitor.who >> inhibitor.why >> inhibitor.mode >> inhibitor.user >> inhibitor.process;
+  argument.endStructure();
+  return argument;
+}
+
+class FakeLogind : public QObject {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Manager")
+ public:
+  void Set(const Inhibitors& inhibitors) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    inhibitors_ = inhibitors;
+  }
+ public slots:
+  Inhibitors ListInhibitors() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return inhibitors_;
+  }
+
+ private:
+  std::mutex mutex_;
+  Inhibitors inhibitors_;
+};
+
 class FakeGnomeSession : public QObject {
   Q_OBJECT
   Q_CLASSINFO("D-Bus Interface", "org.gnome.SessionManager")
@@ -85,8 +130,9 @@ class HoldBreaksTest : public FormsFixture {
   Q_OBJECT
 
   QThread serviceThread;
-  std::unique_ptr<QDBusConnection> session;
+  std::unique_ptr<QDBusConnection> system, session;
   FakeGnomeSession gnome;
+  FakeLogind logind;
   Presenting presenting = Presenting::No;
 
   QStringList breakLogLines() const {
@@ -122,8 +168,13 @@ class HoldBreaksTest : public FormsFixture {
 
  private slots:
   void initTestCase() {
+    qDBusRegisterMetaType<Inhibitor>();
+    qDBusRegisterMetaType<Inhibitors>();
     serviceThread.start();
     gnome.moveToThread(&serviceThread);
+    logind.moveToThread(&serviceThread);
+    system.reset(new QDBusConnection(QDBusConnection::connectToBus(systemBus->Address(), "fake-system")));
+    QVERIFY(system->isConnected());
     session.reset(new QDBusConnection(QDBusConnection::connectToBus(sessionBus->Address(), "fake-session")));
     QVERIFY(session->isConnected());
   }
@@ -141,6 +192,8 @@ class HoldBreaksTest : public FormsFixture {
     tearDown();
     session->unregisterObject("/org/gnome/SessionManager");
     session->unregisterService("org.gnome.SessionManager");
+    system->unregisterObject("/org/freedesktop/login1");
+    system->unregisterService("org.freedesktop.login1");
   }
 
   void aDueNoticeWaitsWhilePresenting_data() {
@@ -305,6 +358,46 @@ class HoldBreaksTest : public FormsFixture {
     QTRY_VERIFY(BreakForm->isVisible());
     QVERIFY(breakLogLines().endsWith("notice shown"));
   }
+
+  // logind tells nothing when an inhibitor comes or goes: it is asked when
+  // the notice falls due and again while it waits. Only another program's
+  // idle inhibitor in block mode holds it.
+  void logindsIdleInhibitorsHoldTheNotice_data() {
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("ours");
+    QTest::addColumn<bool>("holds");
+    QTest::newRow("idle, block") << "idle" << "block" << false << true;
+    QTest::newRow("idle among others, block") << "shutdown:sleep:idle" << "block" << false << true;
+    QTest::newRow("idle, delay") << "idle" << "delay" << false << false;
+    QTest::newRow("sleep, block") << "sleep" << "block" << false << false;
+    QTest::newRow("idle, block, our own") << "idle" << "block" << true << false;
+  }
+  void logindsIdleInhibitorsHoldTheNotice() {
+    QFETCH(QString, what);
+    QFETCH(QString, mode);
+    QFETCH(bool, ours);
+    QFETCH(bool, holds);
+    startForms();
+    const uint process = static_cast<uint>(QCoreApplication::applicationPid()) + (ours ? 0 : 1);
+    logind.Set({{what, "Meetings", "Presenting", mode, 1000, process}});
+    QVERIFY(system->registerService("org.freedesktop.login1"));
+    QVERIFY(system->registerObject("/org/freedesktop/login1", &logind, QDBusConnection::ExportAllSlots));
+    const CSetting* setting = &CurrentSession().Settings();
+    CurrentSession().Clock().SetPresentationWatch(MakePresentationWatch(), [setting] { return setting->HoldBreaks == 1; });
+    Form1->Timer1Timer();
+    QCOMPARE(BreakForm->isVisible(), !holds);
+    if (!holds) return;
+    QCOMPARE(Form1->StatusPanel0->text(), QString("Break held: the screen is kept on"));
+    QCOMPARE(breakLogLines(), QStringList{"held (inhibited)"});
+    holdLook()->start(0);
+    QTest::qWait(50);
+    QVERIFY(!BreakForm->isVisible());
+    logind.Set({});
+    holdLook()->start(0);
+    QTRY_VERIFY(BreakForm->isVisible());
+    QCOMPARE(breakLogLines(), QStringList({"held (inhibited)", "notice shown"}));
+  }
 };
 
 int main(int argc, char** argv) {
@@ -314,6 +407,7 @@ int main(int argc, char** argv) {
   qunsetenv("WAYLAND_DISPLAY");
   qunsetenv("XDG_SESSION_TYPE");
   PrivateBus system, session;
+  systemBus = &system;
   sessionBus = &session;
   qputenv("DBUS_SYSTEM_BUS_ADDRESS", system.Address().toUtf8());
   qputenv("DBUS_SESSION_BUS_ADDRESS", session.Address().toUtf8());
