@@ -10,6 +10,7 @@
 #include <QVariantMap>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <algorithm>
 #include <cerrno>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -27,11 +28,22 @@ constexpr uint InhibitIdle = 8;
 
 // Another client's window may go at any moment; asking after it then is an
 // error that must not end the program, as Xlib's own handler would.
+// The handler is the process's: set once, it hands on the errors of other
+// connections.
 XErrorHandler previousHandler = nullptr;
-Display* watchedDisplay = nullptr;
+std::vector<Display*> watchedDisplays;
 int passOverErrorsOfTheWatch(Display* display, XErrorEvent* error) {
-  if (display == watchedDisplay || previousHandler == nullptr) return 0;
-  return previousHandler(display, error);
+  for (Display* watched : watchedDisplays)
+    if (display == watched) return 0;
+  return previousHandler != nullptr ? previousHandler(display, error) : 0;
+}
+void passOverErrorsOf(Display* display) {
+  static const bool installed = [] {
+    previousHandler = XSetErrorHandler(passOverErrorsOfTheWatch);
+    return true;
+  }();
+  (void)installed;
+  watchedDisplays.push_back(display);
 }
 
 // The active window's full-screen state, on an X connection of its own that
@@ -43,8 +55,7 @@ class FullScreenWindow : public QObject {
     if (qEnvironmentVariableIsEmpty("DISPLAY")) return;
     display_ = XOpenDisplay(nullptr);
     if (display_ == nullptr) return;
-    watchedDisplay = display_;
-    previousHandler = XSetErrorHandler(passOverErrorsOfTheWatch);
+    passOverErrorsOf(display_);
     root_ = DefaultRootWindow(display_);
     activeWindow_ = XInternAtom(display_, "_NET_ACTIVE_WINDOW", False);
     state_ = XInternAtom(display_, "_NET_WM_STATE", False);
@@ -59,9 +70,8 @@ class FullScreenWindow : public QObject {
   ~FullScreenWindow() override {
     if (display_ == nullptr) return;
     delete reader_;
+    watchedDisplays.erase(std::find(watchedDisplays.begin(), watchedDisplays.end(), display_));
     XCloseDisplay(display_);
-    XSetErrorHandler(previousHandler);
-    watchedDisplay = nullptr;
   }
   bool FullScreen() const { return fullScreen_; }
 

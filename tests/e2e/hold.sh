@@ -45,4 +45,14 @@ notice=$(wait_notice)
 cat "$log"
 [ "$(grep -c ' held (full screen)$' "$log")" = 1 ] || fail "the hold is logged more than once"
 tail -n 1 "$log" | grep -q ' notice shown$' || fail "the log does not end with the notice shown"
+
+# An active window that goes away is no error that ends the program.
+xdotool windowactivate --sync "$slides" 2>/dev/null || true
+kill "$SLIDES_PID"
+for _ in $(seq 100); do
+  [ "$(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //')" != "$(printf '0x%x' "$slides")" ] && break
+  sleep 0.1
+done
+$ATSPI label '.' >/dev/null || true
+kill -0 "$APP_PID" 2>/dev/null || { cat "$WORK/program.log" >&2; fail "the program ended when the active window went"; }
 echo "1 passed, 0 failed"
