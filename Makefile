@@ -16,7 +16,7 @@ JOBS       ?= $(shell nproc)
 
 PACKAGES = cmake g++ clang libclang-rt-14-dev make pkg-config libgtest-dev libbenchmark-dev locales \
            qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6 libgl-dev \
-           xvfb xauth xdotool xclip x11-utils openbox trayer libglib2.0-bin \
+           xvfb xauth xdotool wmctrl xclip x11-utils openbox trayer libglib2.0-bin \
            desktop-file-utils appstream imagemagick fonts-dejavu-core \
            libxss-dev libwayland-dev wayland-protocols dbus-daemon faketime at-spi2-core python3-pyatspi strace python3-icalendar python3-vobject \
            qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n \

@@ -9,6 +9,8 @@
 
 namespace {
 constexpr int Hour = 3600000;
+// A held notice comes at most this long after the presentation ends.
+constexpr int HoldLook = 5000;
 }
 
 BreakClock::BreakClock(std::function<int()> delayMinutes, std::function<int()> idleResetMinutes,
@@ -56,6 +58,11 @@ BreakClock::BreakClock(std::function<int()> delayMinutes, std::function<int()> i
   nextPoll_->setSingleShot(true);
   connect(nextPoll_, &QTimer::timeout, this, Handled(this, &BreakClock::PollAway));
 
+  holdLook_ = new QTimer(this);
+  holdLook_->setObjectName("HoldLook");
+  holdLook_->setSingleShot(true);
+  connect(holdLook_, &QTimer::timeout, this, Handled(this, &BreakClock::lookAtTheHold));
+
   away_ = new AwayWatch(std::move(idleResetMinutes), std::move(idle), this);
   connect(away_, &AwayWatch::CameBack, this, Handled(this, &BreakClock::StartFreshPeriod));
   ResetTimeLeft();
@@ -69,6 +76,7 @@ void BreakClock::ResetTimeLeft() {
 }
 
 void BreakClock::StartFreshPeriod() {
+  endHold();
   period_->Restart(delayMinutes_() * 60000);
   ResetTimeLeft();
   emit TimeLeftChanged();
@@ -79,6 +87,8 @@ int64_t BreakClock::TimeLeftMilliseconds() const {
 }
 
 void BreakClock::SetPaused(bool paused) {
+  // A notice due while paused is gone, as at a period end while paused.
+  if (paused) endHold();
   paused_ = paused;
   pauseUntil_ = -1;
   pauseEnds_->stop();
@@ -90,6 +100,7 @@ void BreakClock::PauseForAnHour() { PauseFor(Hour); }
 void BreakClock::PauseFor(int64_t milliseconds) {
   // A timer counts in int milliseconds: some 24 days, far beyond tomorrow.
   milliseconds = std::clamp<int64_t>(milliseconds, 0, 24 * int64_t{Hour});
+  endHold();
   paused_ = true;
   pauseUntil_ = monotonic_() + milliseconds;
   pauseEnds_->start(static_cast<int>(milliseconds));
@@ -100,6 +111,8 @@ int64_t BreakClock::PauseLeftMilliseconds() const { return pauseUntil_ < 0 ? -1 
 
 void BreakClock::Postpone(int64_t milliseconds) {
   milliseconds = std::max<int64_t>(0, milliseconds);
+  // The postponement's end asks again.
+  endHold();
   postponeUntil_ = monotonic_() + milliseconds;
   postponeEnds_->start(static_cast<int>(std::min<int64_t>(milliseconds, 24 * int64_t{Hour})));
   emit TimeLeftChanged();
@@ -136,6 +149,43 @@ void BreakClock::FollowWorkingHours() {
     workStarts_->stop();
   }
   if (begun) StartFreshPeriod();
+}
+
+void BreakClock::SetPresentationWatch(std::unique_ptr<PresentationWatch> watch, std::function<bool()> holding) {
+  endHold();
+  delete presentation_;
+  presentation_ = watch.release();
+  holding_ = std::move(holding);
+  if (presentation_ == nullptr) return;
+  presentation_->setParent(this);
+  connect(presentation_, &PresentationWatch::Changed, this, Handled(this, &BreakClock::lookAtTheHold));
+}
+
+bool BreakClock::HoldsTheNotice() {
+  const Presenting now =
+      presentation_ != nullptr && holding_ && holding_() ? presentation_->State() : Presenting::No;
+  if (now == Presenting::No) {
+    endHold();
+    return false;
+  }
+  const bool began = held_ == Presenting::No;
+  held_ = now;
+  holdLook_->start(HoldLook);
+  if (began) emit HoldBegan(now);
+  emit TimeLeftChanged();
+  return true;
+}
+
+void BreakClock::lookAtTheHold() {
+  if (held_ == Presenting::No) return;
+  if (HoldsTheNotice()) return;
+  emit HoldEnded();
+  emit TimeLeftChanged();
+}
+
+void BreakClock::endHold() {
+  held_ = Presenting::No;
+  holdLook_->stop();
 }
 
 void BreakClock::SetSeenBy(const QObject* window, bool seen) {

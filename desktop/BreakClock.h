@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "desktop/PresentationWatch.h"
 #include "platform/DateTime.h"
 #include "settings/WorkingHours.h"
 
@@ -62,6 +63,16 @@ class BreakClock : public QObject {
   // and waits for their next start while outside them.
   void FollowWorkingHours();
 
+  // While the watch tells of a presentation and holding() says yes, a due
+  // notice waits until it ends. The watch is the clock's from then on.
+  void SetPresentationWatch(std::unique_ptr<PresentationWatch> watch, std::function<bool()> holding);
+  // Asked when the notice is due: true while it must wait, which begins a
+  // hold, or goes on with the one that runs.
+  bool HoldsTheNotice();
+  bool Held() const { return held_ != Presenting::No; }
+  // Why the notice waits; No when it does not.
+  Presenting HeldFor() const { return held_; }
+
   // The one-second tick runs only while a window that shows the countdown
   // can be seen; the rest of the time the away watch is asked now and then.
   void SetSeenBy(const QObject* window, bool seen);
@@ -82,6 +93,10 @@ class BreakClock : public QObject {
   void PauseChanged();
   // A postponement has run out: the notice is due again.
   void PostponeEnded();
+  // A due notice begins to wait, for the given reason.
+  void HoldBegan(Presenting reason);
+  // The presentation is over: the waiting notice is due now.
+  void HoldEnded();
 
  private:
   std::function<int()> delayMinutes_;
@@ -94,6 +109,12 @@ class BreakClock : public QObject {
   std::function<WorkingHours()> hours_;
   bool outside_ = false;
   QTimer* nextPoll_;
+  // Asks the watch again while a notice waits, for the watches that tell
+  // of no change.
+  QTimer* holdLook_;
+  PresentationWatch* presentation_ = nullptr;
+  std::function<bool()> holding_;
+  Presenting held_ = Presenting::No;
   AwayWatch* away_;
   TDateTime startTime_ = 0;
   int64_t periodStart_ = 0;
@@ -103,4 +124,8 @@ class BreakClock : public QObject {
   QSet<const QObject*> seenBy_;
   // Ticking from the start, as a timer of a form description does.
   bool seen_ = true;
+
+  // Looks whether the presentation that holds the notice is over.
+  void lookAtTheHold();
+  void endHold();
 };

@@ -5,6 +5,7 @@
 #include "desktop/AwayWatch.h"
 #include "desktop/BreakClock.h"
 #include "desktop/IdleSource.h"
+#include "desktop/PresentationWatch.h"
 #include "desktop/RecordFileWatch.h"
 #include "platform/MonotonicClock.h"
 #include "settings/Csetting.h"
@@ -21,6 +22,7 @@ Session::Session(QObject* parent) : QObject(parent), setting_(new CSetting), mem
                           [setting] { return std::max(0, setting->IdleReset); }, MakeIdleSource(),
                           MonotonicMilliseconds, this);
   clock_->SetWorkingHours([setting] { return setting->Hours(); });
+  clock_->SetPresentationWatch(MakePresentationWatch(), [setting] { return setting->HoldBreaks == 1; });
   const AwayWatch* away = &clock_->Away();
   connect(away, &AwayWatch::CameBack, this, [this, away] {
     LogBreak(BreakEventNow(BreakEventKind::Away, static_cast<int>(away->LastAbsenceMilliseconds() / 60000)));

@@ -342,6 +342,14 @@
         <translation>Pause verschoben: %1</translation>
     </message>
     <message>
+        <source>Break held: full screen</source>
+        <translation>Pause zurückgehalten: Vollbild</translation>
+    </message>
+    <message>
+        <source>Break held: the screen is kept on</source>
+        <translation>Pause zurückgehalten: Bildschirm bleibt an</translation>
+    </message>
+    <message>
         <source>Pause for</source>
         <translation>Pausieren für</translation>
     </message>
@@ -819,6 +827,10 @@ Möchten Sie sie ersetzen?</translation>
     <message>
         <source>Remind only in working hours</source>
         <translation>Nur während der Arbeitszeit erinnern</translation>
+    </message>
+    <message>
+        <source>Hold breaks while a window is full screen or a meeting keeps the screen on</source>
+        <translation>Pausen zurückhalten, solange ein Fenster im Vollbild ist oder eine Besprechung den Bildschirm anlässt</translation>
     </message>
     <message>
         <source>Start of working hours</source>

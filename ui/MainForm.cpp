@@ -150,7 +150,9 @@ void TForm1::makeStatusBar() {
   const int longest = std::max({panelFont.horizontalAdvance("00:29:59" + tr("(Pausing)")),
                                 panelFont.horizontalAdvance(tr("Paused for %1").arg("00:59:59")),
                                 panelFont.horizontalAdvance(tr("Break postponed: %1").arg("00:59:59")),
-                                panelFont.horizontalAdvance(tr("Outside working hours"))});
+                                panelFont.horizontalAdvance(tr("Outside working hours")),
+                                panelFont.horizontalAdvance(tr("Break held: full screen")),
+                                panelFont.horizontalAdvance(tr("Break held: the screen is kept on"))});
   StatusPanel0->setFixedWidth(std::max(100, longest + 2 * StatusPanel0->margin() + 8));
   StatusPanel1 = new QLabel(this);
   StatusPanel1->setObjectName("StatusPanel1");
@@ -229,7 +231,8 @@ QMenu* TForm1::makePostponeMenu(QMenu* into, QAction* before, const QString& suf
 }
 
 void TForm1::enablePostponing() {
-  const bool due = (BreakForm != nullptr && BreakForm->isVisible()) || CurrentSession().Clock().Postponed();
+  const bool due = (BreakForm != nullptr && BreakForm->isVisible()) || CurrentSession().Clock().Postponed() ||
+                   CurrentSession().Clock().Held();
   PostponeBreak1->menuAction()->setEnabled(due);
   PostponeBreak2->menuAction()->setEnabled(due);
 }
@@ -256,6 +259,11 @@ void TForm1::followTheBreakClock() {
   connect(&clock, &BreakClock::PeriodEnded, this, Handled(this, &TForm1::Timer1Timer));
   connect(&clock, &BreakClock::TimeLeftChanged, this, Handled(this, &TForm1::ShowTimeLeft));
   connect(&clock, &BreakClock::PostponeEnded, this, Handled(this, &TForm1::ShowTheNotice));
+  connect(&clock, &BreakClock::HoldEnded, this, Handled(this, &TForm1::ShowTheNotice));
+  connect(&clock, &BreakClock::HoldBegan, this, Handled([this](Presenting reason) {
+            logBreak(BreakEventNow(BreakEventKind::Held, 0,
+                                   reason == Presenting::FullScreen ? HoldReason::FullScreen : HoldReason::Inhibited));
+          }));
   connect(&clock, &BreakClock::PauseChanged, this, Handled([this] {
             const bool paused = CurrentSession().Clock().Paused();
             PauseBreak1->setChecked(paused);
@@ -636,6 +644,7 @@ void TForm1::ShowTheNotice() {
   if (BreakForm->isVisible()) return;
   if (CurrentSession().Clock().Paused()) return;
   if (CurrentSession().Clock().OutsideWorkingHours()) return;
+  if (CurrentSession().Clock().HoldsTheNotice()) return;
   BreakForm->ShowMemo(MemoForTheNotice());
   BreakForm->Show();
   BreakForm->StartSlide();
@@ -709,6 +718,14 @@ void TForm1::ShowTimeLeft() {
     StatusPanel0->setText(tr("Outside working hours"));
     TrayIcon1->setToolTip(tr("Respito: outside working hours"));
     setCountdownAccessibleText(tr("Outside working hours"));
+    return;
+  }
+  if (clock.Held() && !paused) {
+    const QString text = clock.HeldFor() == Presenting::FullScreen ? tr("Break held: full screen")
+                                                                   : tr("Break held: the screen is kept on");
+    StatusPanel0->setText(text);
+    TrayIcon1->setToolTip(text);
+    setCountdownAccessibleText(text);
     return;
   }
   const int64_t postponed = clock.PostponeLeftMilliseconds();

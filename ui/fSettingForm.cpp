@@ -36,6 +36,7 @@ TSettingForm::TSettingForm(QWidget* parent)
   Button1 = ui->Button1;
   Button2 = ui->Button2;
   makeWorkingHoursRows();
+  makeHoldBreaksRow();
   // The first of the tab order has the focus when the dialog opens.
   Button1->setFocus();
   // One size, like the other dialogs: window managers then offer no
@@ -59,6 +60,25 @@ TSettingForm::TSettingForm(QWidget* parent)
   Delay->setValue(static_cast<int16_t>(Setting->Delay));
   IdleReset->setValue(Setting->IdleReset);
   showWorkingHours();
+  HoldBreaks->setChecked(Setting->HoldBreaks == 1);
+}
+
+void TSettingForm::makeHoldBreaksRow() {
+  const QString text = tr("Hold breaks while a window is full screen or a meeting keeps the screen on");
+  HoldBreaks = new QCheckBox(text, this);
+  HoldBreaks->setObjectName("HoldBreaks");
+  HoldBreaks->setAccessibleName(text);
+  // Longer than the rows above are wide: two lines, broken at the blank
+  // nearest the middle, rather than a dialog widened for one line.
+  if (HoldBreaks->sizeHint().width() > WorkingHoursBox->sizeHint().width()) {
+    const int middle = text.size() / 2;
+    const int before = text.lastIndexOf(' ', middle), after = text.indexOf(' ', middle);
+    const int at = after < 0 || (before >= 0 && middle - before <= after - middle) ? before : after;
+    if (at > 0) HoldBreaks->setText(text.left(at) + '\n' + text.mid(at + 1));
+  }
+  auto* setup = static_cast<QBoxLayout*>(layout());
+  setup->insertWidget(setup->indexOf(WorkingHoursBox) + 1, HoldBreaks);
+  setTabOrder(WorkDay[6], HoldBreaks);
 }
 
 void TSettingForm::makeWorkingHoursRows() {
@@ -150,6 +170,7 @@ void TSettingForm::Button1Click() {
   Setting->WorkTo = WorkTo->time().hour() * 60 + WorkTo->time().minute();
   // Days left unticked while off keep what was stored.
   if (days != 0) Setting->WorkDays = days;
+  Setting->HoldBreaks = HoldBreaks->isChecked() ? 1 : 0;
   Setting->Save();
   // The countdown and the period timer start together, also when the
   // interval stays as it was.
@@ -163,6 +184,7 @@ void TSettingForm::Button2Click() {
   Delay->setValue(Setting->Delay);
   IdleReset->setValue(Setting->IdleReset);
   showWorkingHours();
+  HoldBreaks->setChecked(Setting->HoldBreaks == 1);
 }
 
 void TSettingForm::DelayChange() {

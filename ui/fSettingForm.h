@@ -51,6 +51,8 @@ class TSettingForm : public QDialog {
   QTimeEdit* WorkFrom;
   QTimeEdit* WorkTo;
   QCheckBox* WorkDay[7];
+  // Whether a full-screen window or a meeting holds the notice back.
+  QCheckBox* HoldBreaks;
   QPushButton* Button1;
   QPushButton* Button2;
   TTimer* TimerTimeLeft;
@@ -71,6 +73,7 @@ class TSettingForm : public QDialog {
  private:
   void showTimeLeft();
   void makeWorkingHoursRows();
+  void makeHoldBreaksRow();
   // The rows as the settings hold them.
   void showWorkingHours();
   std::unique_ptr<Ui::TSettingForm> ui;

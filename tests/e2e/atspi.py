@@ -3,6 +3,7 @@ does. Each command waits for what it looks for and prints it, or fails:
 
   cell NAME            a grid cell that speaks NAME
   status PATTERN       the countdown label: its spoken name matching PATTERN
+  label PATTERN        a label whose spoken name matches PATTERN, clock or not
   button NAME          a push button named NAME that is showing
   press NAME           the same, pressed through its press action
   alert PREFIX         a showing alert whose name begins with PREFIX
@@ -79,6 +80,9 @@ def main(command, argument=""):
             return None
 
         found = wait_for(countdown, 10)
+    elif command == "label":
+        pattern = re.compile(argument)
+        found = wait_for(lambda n: n.getRole() == pyatspi.ROLE_LABEL and pattern.search(n.name or "") and n.name, 10)
     elif command == "button":
         found = wait_for(
             lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == argument and showing(n) and n.name, 10)

@@ -4,8 +4,12 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 
+#include "desktop/BreakClock.h"
+#include "desktop/PresentationWatch.h"
+#include "desktop/Session.h"
 #include "platform/Application.h"
 #include "platform/Registry.h"
+#include "settings/Csetting.h"
 #include "ui/MainForm.h"
 #include "ui/TStringGrid.h"
 #include "ui/Startup.h"
@@ -24,7 +28,20 @@ void FormsFixture::setUpHome() {
   SetWebPageOpener([this](const QString& address) { shown.append({address, "browser", 0}); });
 }
 
-void FormsFixture::startForms() { CreateForms(testApplication()); }
+namespace {
+// What the tester's own desktop shows must not hold a test's notice.
+class NobodyPresents : public PresentationWatch {
+ public:
+  Presenting State() override { return Presenting::No; }
+};
+}  // namespace
+
+void FormsFixture::startForms() {
+  CreateForms(testApplication());
+  const CSetting* setting = &CurrentSession().Settings();
+  CurrentSession().Clock().SetPresentationWatch(std::make_unique<NobodyPresents>(),
+                                                [setting] { return setting->HoldBreaks == 1; });
+}
 
 void FormsFixture::tearDown() {
   DestroyFormsAndSession(testApplication());
