@@ -38,13 +38,15 @@ Session::~Session() {
 
 Session& CurrentSession() { return *current; }
 
-void Session::SaveMemo(TDateTime key, const AnsiString& text) {
+void SaveMemoIn(CDaybook& memos, TDateTime key, const AnsiString& text) {
   if (!text.empty())
-    memos_->SetMemo(StrToDateTime(DateTimeToStr(key)), text);
+    memos.SetMemo(StrToDateTime(DateTimeToStr(key)), text);
   else
-    memos_->DeleteMemo(key);
-  memos_->SaveToDisk();
+    memos.DeleteMemo(key);
+  memos.SaveToDisk();
 }
+
+void Session::SaveMemo(TDateTime key, const AnsiString& text) { SaveMemoIn(*memos_, key, text); }
 
 void Session::Commit(TDateTime key, const AnsiString& before, const AnsiString& text) {
   SaveMemo(key, text);

@@ -58,5 +58,9 @@ class Session : public QObject {
   LastCommit lastCommit_;
 };
 
+// The one way a memo is saved: set under the key, or deleted for an empty
+// text, and the record file written.
+void SaveMemoIn(CDaybook& memos, TDateTime key, const AnsiString& text);
+
 // The session that the program started, which the forms share.
 Session& CurrentSession();

@@ -438,6 +438,11 @@ void TForm1::RecordFileChanged() {
   showOutsideChanges();
 }
 
+void TForm1::ShowHandedOverMemos() {
+  MarkDaysWithMemos();
+  showOutsideChanges();
+}
+
 void TForm1::showOutsideChanges() {
   for (int row = 0; row < 12; ++row) {
     // The slot being typed into keeps what is typed; its commit decides.

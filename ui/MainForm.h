@@ -134,6 +134,8 @@ class TForm1 : public QMainWindow {
   void ShowKeysOfTheFormats();
   // Shows what another program changed in the record file.
   void RecordFileChanged();
+  // Shows the memos that a later start saved through this copy.
+  void ShowHandedOverMemos();
   // What the break notice tells of the day: the memo of the present hour's
   // slot, or "Next: 14:00 …" with the day's next memo; empty when none is left.
   QString MemoForTheNotice() const;
