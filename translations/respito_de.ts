@@ -282,6 +282,10 @@
         <translation>Notizen &amp;suchen …</translation>
     </message>
     <message>
+        <source>&amp;Add Memo for This Hour...</source>
+        <translation>&amp;Notiz für diese Stunde …</translation>
+    </message>
+    <message>
         <source>&amp;Setup</source>
         <translation>&amp;Einstellungen</translation>
     </message>

@@ -130,6 +130,8 @@ void TForm1::takeComponents() {
   PauseForAnHour2 = ui->PauseForAnHour2;
   Output1 = ui->Output1;
   Find1 = ui->Find1;
+  AddMemo1 = ui->AddMemo1;
+  AddMemo2 = ui->AddMemo2;
   Setup1 = ui->Setup1;
   Exit1 = ui->Exit1;
   Contents1 = ui->Contents1;
@@ -162,6 +164,7 @@ void TForm1::makeTray() {
   PopupMenu1 = new QMenu(this);
   PopupMenu1->setObjectName("PopupMenu1");
   PopupMenu1->addAction(Restore1);
+  PopupMenu1->addAction(AddMemo2);
   PopupMenu1->addSeparator();
   PopupMenu1->addAction(PauseBreak1);
   PopupMenu1->addAction(PauseForAnHour1);
@@ -320,6 +323,8 @@ void TForm1::connectTheMenus() {
   connect(PauseForAnHour2, &QAction::triggered, this, Handled(this, &TForm1::PauseForAnHour2Click));
   connect(Output1, &QAction::triggered, this, Handled(this, &TForm1::Output1Click));
   connect(Find1, &QAction::triggered, this, Handled(this, &TForm1::Find1Click));
+  connect(AddMemo1, &QAction::triggered, this, Handled(this, &TForm1::AddMemo1Click));
+  connect(AddMemo2, &QAction::triggered, this, Handled(this, &TForm1::AddMemo2Click));
   connect(OutputMemos1, &QAction::triggered, this, Handled(this, &TForm1::OutputMemos1Click));
   connect(Setup1, &QAction::triggered, this, Handled(this, &TForm1::Setup1Click));
   connect(Setup2, &QAction::triggered, this, Handled(this, &TForm1::Setup2Click));
@@ -814,6 +819,17 @@ void TForm1::ShowMemoAt(TDateTime instant) {
   LastRow = row;
   StringGrid1->setFocus();
 }
+
+void TForm1::AddMemo1Click() {
+  const TDateTime now = Now();
+  int hour, minute, second, millisecond;
+  DecodeTime(now, hour, minute, second, millisecond);
+  // Every hour of the day is a slot of the day view or of the night view.
+  ShowMemoAt(std::floor(now) + EncodeTime(hour, 0, 0, 0));
+  StringGrid1DblClick();
+}
+
+void TForm1::AddMemo2Click() { AddMemo1Click(); }
 
 void TForm1::Exit1Click() {
   if (!CommitBeforeQuitting()) return;

@@ -68,6 +68,9 @@ class TForm1 : public QMainWindow {
   QMenu* PostponeBreak2;
   QAction* Output1;
   QAction* Find1;
+  // "Add Memo for This Hour...": 1 in the File menu, 2 in the tray's menu.
+  QAction* AddMemo1;
+  QAction* AddMemo2;
   // Made at its first use.
   TFindForm* FindForm = nullptr;
   TStatsForm* StatsForm = nullptr;
@@ -114,6 +117,10 @@ class TForm1 : public QMainWindow {
   void Setup2Click();
   void Output1Click();
   void Find1Click();
+  // The memo editor on the present hour's slot, with its memo; the day
+  // sheet moves to that slot first.
+  void AddMemo1Click();
+  void AddMemo2Click();
   // The week of today in the break log, as a chart.
   void BreakStatistics1Click();
   void OutputMemos1Click();
