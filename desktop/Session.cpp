@@ -4,6 +4,7 @@
 
 #include "desktop/AwayWatch.h"
 #include "desktop/BreakClock.h"
+#include "desktop/HourWatch.h"
 #include "desktop/IdleSource.h"
 #include "desktop/RecordFileWatch.h"
 #include "platform/MonotonicClock.h"
@@ -26,6 +27,10 @@ Session::Session(QObject* parent) : QObject(parent), setting_(new CSetting), mem
     LogBreak(BreakEventNow(BreakEventKind::Away, static_cast<int>(away->LastAbsenceMilliseconds() / 60000)));
   });
   recordWatch_ = new RecordFileWatch(*memos_, this);
+  hourWatch_ = new HourWatch(this);
+  // The countdown's ticks and polls go on after a suspend or a change of the
+  // clock, when the hour's timer may be far off the wall clock.
+  connect(clock_, &BreakClock::TimeLeftChanged, hourWatch_, &HourWatch::Look);
   current = this;
 }
 

@@ -840,6 +840,10 @@ Möchten Sie sie ersetzen?</translation>
         <source>Please choose at least one working day</source>
         <translation>Bitte wählen Sie mindestens einen Arbeitstag</translation>
     </message>
+    <message>
+        <source>Show each hour&apos;s memo when the hour begins</source>
+        <translation>Die Notiz jeder Stunde zeigen, wenn die Stunde beginnt</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>

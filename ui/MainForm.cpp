@@ -17,9 +17,11 @@
 #include <memory>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "desktop/BreakClock.h"
+#include "desktop/HourWatch.h"
 #include "desktop/RecordFileWatch.h"
 #include "desktop/RunTime.h"
 #include "desktop/Session.h"
@@ -248,6 +250,8 @@ void TForm1::logBreak(const BreakEvent& event) {
 void TForm1::FollowTheNotice() {
   connect(BreakForm, &TBreakForm::PostponeChosen, this, Handled([this](int minutes) { PostponeBreakClick(minutes); }));
   connect(BreakForm, &TBreakForm::Dismissed, this, Handled([this] {
+            // An hour's memo alone was no break.
+            if (std::exchange(hourNotice_, false)) return;
             logBreak(BreakEventNow(BreakEventKind::NoticeClicked));
             enablePostponing();
           }));
@@ -259,6 +263,8 @@ void TForm1::followTheBreakClock() {
   connect(&clock, &BreakClock::PeriodEnded, this, Handled(this, &TForm1::Timer1Timer));
   connect(&clock, &BreakClock::TimeLeftChanged, this, Handled(this, &TForm1::ShowTimeLeft));
   connect(&clock, &BreakClock::PostponeEnded, this, Handled(this, &TForm1::ShowTheNotice));
+  connect(&CurrentSession().HourWatcher(), &HourWatch::HourBegan, this,
+          Handled([this](TDateTime hour) { ShowTheHoursMemo(hour); }));
   connect(&clock, &BreakClock::PauseChanged, this, Handled([this] {
             const bool paused = CurrentSession().Clock().Paused();
             PauseBreak1->setChecked(paused);
@@ -643,12 +649,16 @@ void TForm1::Timer1Timer() {
 }
 
 void TForm1::ShowTheNotice() {
-  if (BreakForm->isVisible()) return;
+  // A notice with an hour's memo alone becomes the break's, memo and all.
+  const bool visible = BreakForm->isVisible();
+  if (visible && !hourNotice_) return;
   if (CurrentSession().Clock().Paused()) return;
   if (CurrentSession().Clock().OutsideWorkingHours()) return;
-  BreakForm->ShowMemo(MemoForTheNotice());
+  const bool joining = std::exchange(hourNotice_, false) && visible;
+  BreakForm->ShowHeadline(QString());
+  BreakForm->ShowMemo(joining ? hourLine_ : MemoForTheNotice());
   BreakForm->Show();
-  BreakForm->StartSlide();
+  if (!visible) BreakForm->StartSlide();
   logBreak(BreakEventNow(BreakEventKind::NoticeShown));
   enablePostponing();
 }
@@ -661,6 +671,26 @@ void TForm1::PostponeBreakClick(int minutes) {
   clock.Postpone(milliseconds);
   logBreak(BreakEventNow(BreakEventKind::Postponed, static_cast<int>((milliseconds + 59999) / 60000)));
   enablePostponing();
+}
+
+void TForm1::ShowTheHoursMemo(TDateTime hour) {
+  if (CurrentSession().Settings().HourMemos != 1) return;
+  int at, minute, second, millisecond;
+  DecodeTime(hour, at, minute, second, millisecond);
+  const CTimeText* memo = CurrentSession().Memos().Find(StrToDateTime(DateToStr(hour)) + EncodeTime(at, 0, 0, 0));
+  if (memo == nullptr || memo->Text.empty()) return;
+  hourLine_ = QString("%1:00 ").arg(at, 2, 10, QChar('0')) + ToQString(memo->Text);
+  const bool visible = BreakForm->isVisible();
+  if (visible && !hourNotice_) {
+    // The break notice shows: one notice tells both.
+    BreakForm->ShowMemo(hourLine_);
+  } else {
+    hourNotice_ = true;
+    BreakForm->ShowHeadline(hourLine_);
+    BreakForm->ShowMemo(QString());
+  }
+  BreakForm->Show();
+  if (!visible) BreakForm->StartSlide();
 }
 
 QString TForm1::MemoForTheNotice() const {

@@ -111,6 +111,10 @@ class TForm1 : public QMainWindow {
   // The notice with the memo of the hour, unless it shows already or breaks
   // are paused.
   void ShowTheNotice();
+  // At the start of an hour whose slot holds a memo, when Setup asks for
+  // it: the notice with "10:00 memo" in place of the break's text, or in
+  // its memo line while a break notice shows.
+  void ShowTheHoursMemo(TDateTime hour);
   // The notice's own buttons and clicks, once it is made.
   void FollowTheNotice();
   void Setup1Click();
@@ -222,6 +226,9 @@ class TForm1 : public QMainWindow {
   bool closeConfirmed_ = false;
   bool pickedBySelection_ = false;
   bool logFailureShown_ = false;
+  // The notice shows an hour's memo and no break; hourLine_ is what it says.
+  bool hourNotice_ = false;
+  QString hourLine_;
 };
 
 extern TForm1* Form1;

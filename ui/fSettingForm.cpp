@@ -36,6 +36,10 @@ TSettingForm::TSettingForm(QWidget* parent)
   Button1 = ui->Button1;
   Button2 = ui->Button2;
   makeWorkingHoursRows();
+  HourMemos = new QCheckBox(tr("Show each hour's memo when the hour begins"), this);
+  HourMemos->setObjectName("HourMemos");
+  static_cast<QBoxLayout*>(layout())->insertWidget(layout()->indexOf(WorkingHoursBox) + 1, HourMemos);
+  setTabOrder(WorkDay[6], HourMemos);
   // The first of the tab order has the focus when the dialog opens.
   Button1->setFocus();
   // One size, like the other dialogs: window managers then offer no
@@ -59,6 +63,7 @@ TSettingForm::TSettingForm(QWidget* parent)
   Delay->setValue(static_cast<int16_t>(Setting->Delay));
   IdleReset->setValue(Setting->IdleReset);
   showWorkingHours();
+  HourMemos->setChecked(Setting->HourMemos == 1);
 }
 
 void TSettingForm::makeWorkingHoursRows() {
@@ -150,6 +155,7 @@ void TSettingForm::Button1Click() {
   Setting->WorkTo = WorkTo->time().hour() * 60 + WorkTo->time().minute();
   // Days left unticked while off keep what was stored.
   if (days != 0) Setting->WorkDays = days;
+  Setting->HourMemos = HourMemos->isChecked() ? 1 : 0;
   Setting->Save();
   // The countdown and the period timer start together, also when the
   // interval stays as it was.
@@ -163,6 +169,7 @@ void TSettingForm::Button2Click() {
   Delay->setValue(Setting->Delay);
   IdleReset->setValue(Setting->IdleReset);
   showWorkingHours();
+  HourMemos->setChecked(Setting->HourMemos == 1);
 }
 
 void TSettingForm::DelayChange() {

@@ -51,6 +51,8 @@ class TSettingForm : public QDialog {
   QTimeEdit* WorkFrom;
   QTimeEdit* WorkTo;
   QCheckBox* WorkDay[7];
+  // The notice with each hour's memo when the hour begins.
+  QCheckBox* HourMemos;
   QPushButton* Button1;
   QPushButton* Button2;
   TTimer* TimerTimeLeft;
