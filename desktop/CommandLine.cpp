@@ -161,7 +161,10 @@ int CommandLine::Run(int& argc, char** argv) {
 
   QCommandLineParser parser;
   parser.setApplicationDescription(tr("Day memos and a break reminder. Without options the window opens."));
-  const QCommandLineOption help = parser.addHelpOption();
+  // Qt's own help option would also offer --help-all with the options of a
+  // window, which the command line does not open.
+  const QCommandLineOption help({"h", "help"}, tr("Displays this help."));
+  parser.addOption(help);
   const QCommandLineOption version = parser.addVersionOption();
   const QCommandLineOption add("add", tr("Sets the memo of the present hour's slot to <text>."), tr("text"));
   const QCommandLineOption at("at", tr("With --add: the slot of that hour instead, as \"2026-12-16 10:00\"."),
@@ -179,7 +182,7 @@ int CommandLine::Run(int& argc, char** argv) {
     return WrongOptions;
   };
   if (!parser.parse(arguments)) return wrong(parser.errorText());
-  if (parser.isSet(help) || parser.isSet("help-all")) {
+  if (parser.isSet(help)) {
     print(stdout, parser.helpText());
     return Done;
   }

@@ -26,9 +26,11 @@ fail() {
 
 # Runs the program with the arguments; the exit code, standard output and
 # standard error are left in CODE, OUT and ERR.
+# RUN_ENV: variables for the program alone.
+RUN_ENV=()
 run() {
   CODE=0
-  (cd "$WORK/app" && ./respito "$@") >"$WORK/out" 2>"$WORK/err" || CODE=$?
+  (cd "$WORK/app" && env "${RUN_ENV[@]}" ./respito "$@") >"$WORK/out" 2>"$WORK/err" || CODE=$?
   OUT=$(cat "$WORK/out")
   ERR=$(cat "$WORK/err")
 }
@@ -60,7 +62,12 @@ check "--help" 0 "^Usage: .*respito \[options\]" "" --help
 check "-h" 0 "--add <text>" "" -h
 check "the help lists --list" 0 "--list" "" --help
 check "the help lists --find" 0 "--find" "" --help
+RUN_ENV=(LC_ALL=de_DE.UTF-8)
+check "the help in German" 0 "--add <Text> +Setzt die Notiz" "" --help
+check "a refusal in German" 2 "" "kein als 2026-12-16 geschriebener Tag" --list 16.12.2026
+RUN_ENV=()
 check "an unknown option" 2 "" "Unknown option 'bogus'.*" --bogus
+check "no options of a window" 2 "" "Unknown option 'help-all'" --help-all
 check "the usage after an unknown option" 2 "" "^Usage: " --bogus
 check "--add without its text" 2 "" "Missing value after '--add'" --add
 check "--at without --add" 2 "" "go with --add" --at "2026-12-16 10:00" --list

@@ -935,5 +935,9 @@ Möchten Sie sie ersetzen?</translation>
         <source>Respito is already running with %1, but that copy does not take the memo.</source>
         <translation>Respito läuft bereits mit %1, aber diese Kopie nimmt die Notiz nicht an.</translation>
     </message>
+    <message>
+        <source>Displays this help.</source>
+        <translation>Zeigt diese Hilfe an.</translation>
+    </message>
 </context>
 </TS>
