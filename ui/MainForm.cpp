@@ -166,11 +166,11 @@ void TForm1::makeTray() {
   PopupMenu1 = new QMenu(this);
   PopupMenu1->setObjectName("PopupMenu1");
   PopupMenu1->addAction(Restore1);
-  PopupMenu1->addAction(AddMemo2);
   PopupMenu1->addSeparator();
   PopupMenu1->addAction(PauseBreak1);
   PopupMenu1->addAction(PauseForAnHour1);
   PopupMenu1->addAction(OutputMemos1);
+  PopupMenu1->addAction(AddMemo2);
   PopupMenu1->addAction(Setup2);
   PopupMenu1->addSeparator();
   PopupMenu1->addAction(Exit2);

@@ -407,9 +407,9 @@ class MainWindowTest : public FormsFixture {
     for (QAction* a : Form1->findChild<QMenu*>("File1")->actions()) file << (a->isSeparator() ? "-" : a->text());
     for (QAction* a : Form1->findChild<QMenu*>("Help1")->actions()) help << a->text();
     for (QAction* a : Form1->PopupMenu1->actions()) popup << (a->isSeparator() ? "-" : a->text());
-    QCOMPARE(file, QStringList({"&Add Memo for This Hour...", "&Pause Break", "Pause for", "Postpone Break", "&Output Memos", "&Find Memos...", "Break Statis&tics...", "&Setup", "-", "E&xit"}));
+    QCOMPARE(file, QStringList({"&Pause Break", "Pause for", "Postpone Break", "&Output Memos", "&Find Memos...", "&Add Memo for This Hour...", "Break Statis&tics...", "&Setup", "-", "E&xit"}));
     QCOMPARE(help, QStringList({"&Contents", "&Search for Help On...", "&Website of Respito", "&About Respito"}));
-    QCOMPARE(popup, QStringList({"&Restore", "&Add Memo for This Hour...", "-", "&Pause Break", "Pause for", "Postpone Break", "&Output Memos", "&Setup", "-", "&Exit"}));
+    QCOMPARE(popup, QStringList({"&Restore", "-", "&Pause Break", "Pause for", "Postpone Break", "&Output Memos", "&Add Memo for This Hour...", "&Setup", "-", "&Exit"}));
     QCOMPARE(Form1->TrayIcon1->toolTip(), QString("Respito"));
     QVERIFY(!Form1->Output1->icon().isNull());
     QVERIFY(Form1->PauseBreak2->icon().isNull());
