@@ -64,7 +64,8 @@ QString CommandLine::RefusalOf(const QByteArray& bytes) {
   if (bytes.contains('\x03') || bytes.contains('\0'))
     return tr("A memo cannot hold the control characters 0x03 and 0x00.");
   QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  const QString text = decoder.decode(bytes);
+  // The decoder finds the faults only while it decodes.
+  const QString decoded = decoder.decode(bytes);
   if (decoder.hasError()) return tr("The text is not UTF-8.");
   return QString();
 }
@@ -142,22 +143,24 @@ int CommandLine::Run(int& argc, char** argv) {
   FormatSettings = FormatSettingsFromLocale();
   ApplicationTitle = "Respito";
 
-  QStringList arguments;
+  QList<QByteArray> given;
 #ifdef _WIN32
-  arguments = QCoreApplication::arguments();
+  // Windows hands the arguments over in UTF-16, which Qt reads as given.
+  for (const QString& argument : QCoreApplication::arguments()) given << argument.toUtf8();
 #else
   // Qt would turn bytes that are not UTF-8 into replacement characters, and
   // a memo must never hold what the user did not write.
-  for (int index = 0; index < argc; ++index) {
-    const QByteArray bytes(argv[index]);
-    const QString refusal = index > 0 ? RefusalOf(bytes) : QString();
+  for (int index = 0; index < argc; ++index) given << QByteArray(argv[index]);
+#endif
+  QStringList arguments;
+  for (const QByteArray& bytes : given) {
+    const QString refusal = arguments.isEmpty() ? QString() : RefusalOf(bytes);
     if (!refusal.isEmpty()) {
       print(stderr, "respito: " + refusal + "\n");
       return WrongOptions;
     }
     arguments << QString::fromUtf8(bytes);
   }
-#endif
 
   QCommandLineParser parser;
   parser.setApplicationDescription(tr("Day memos and a break reminder. Without options the window opens."));
