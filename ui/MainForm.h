@@ -108,8 +108,9 @@ class TForm1 : public QMainWindow {
   // The notice hidden and shown again after that many minutes, or at the
   // next full hour for 0; the period runs on meanwhile.
   void PostponeBreakClick(int minutes);
-  // The notice with the memo of the hour, unless it shows already or breaks
-  // are paused.
+  // The notice with the memo of the hour, unless a break's notice shows
+  // already or breaks are paused; a notice with an hour's memo alone becomes
+  // the break's.
   void ShowTheNotice();
   // At the start of an hour whose slot holds a memo, when Setup asks for
   // it: the notice with "10:00 memo" in place of the break's text, or in
