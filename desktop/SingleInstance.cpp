@@ -1,6 +1,7 @@
 #include "desktop/SingleInstance.h"
 
 #include <QLocalSocket>
+#include <memory>
 
 // What the later copies ask of the running one, the same on every platform.
 

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <utility>
 
 #include "platform/SysUtils.h"
 
