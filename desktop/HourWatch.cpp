@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "desktop/RunTime.h"
 
@@ -38,5 +39,8 @@ void HourWatch::Look() {
 void HourWatch::arm(TDateTime now) {
   const int64_t at = millisecondsOf(now);
   // A timer that fires a little early finds the same hour and sets itself again.
-  next_->start(static_cast<int>(std::max<int64_t>(1, Hour - at % Hour)));
+  const int wanted = static_cast<int>(std::max<int64_t>(1, Hour - at % Hour));
+  // The looks of every tick leave a timer alone that is still on time.
+  if (next_->isActive() && std::abs(next_->remainingTime() - wanted) <= 1000) return;
+  next_->start(wanted);
 }
