@@ -4,6 +4,7 @@
 
 #include "desktop/AwayWatch.h"
 #include "desktop/BreakClock.h"
+#include "desktop/HourWatch.h"
 #include "desktop/IdleSource.h"
 #include "desktop/PresentationWatch.h"
 #include "desktop/RecordFileWatch.h"
@@ -28,6 +29,10 @@ Session::Session(QObject* parent) : QObject(parent), setting_(new CSetting), mem
     LogBreak(BreakEventNow(BreakEventKind::Away, static_cast<int>(away->LastAbsenceMilliseconds() / 60000)));
   });
   recordWatch_ = new RecordFileWatch(*memos_, this);
+  hourWatch_ = new HourWatch(this);
+  // The countdown's ticks and polls go on after a suspend or a change of the
+  // clock, when the hour's timer may be far off the wall clock.
+  connect(clock_, &BreakClock::TimeLeftChanged, hourWatch_, &HourWatch::Look);
   current = this;
 }
 
@@ -40,13 +45,15 @@ Session::~Session() {
 
 Session& CurrentSession() { return *current; }
 
-void Session::SaveMemo(TDateTime key, const AnsiString& text) {
+void SaveMemoIn(CDaybook& memos, TDateTime key, const AnsiString& text) {
   if (!text.empty())
-    memos_->SetMemo(StrToDateTime(DateTimeToStr(key)), text);
+    memos.SetMemo(StrToDateTime(DateTimeToStr(key)), text);
   else
-    memos_->DeleteMemo(key);
-  memos_->SaveToDisk();
+    memos.DeleteMemo(key);
+  memos.SaveToDisk();
 }
+
+void Session::SaveMemo(TDateTime key, const AnsiString& text) { SaveMemoIn(*memos_, key, text); }
 
 void Session::Commit(TDateTime key, const AnsiString& before, const AnsiString& text) {
   SaveMemo(key, text);

@@ -11,6 +11,7 @@
 class BreakClock;
 class CDaybook;
 class CSetting;
+class HourWatch;
 struct BreakEvent;
 class RecordFileWatch;
 
@@ -26,6 +27,8 @@ class Session : public QObject {
   CDaybook& Memos() { return *memos_; }
   BreakClock& Clock() { return *clock_; }
   RecordFileWatch& RecordWatch() { return *recordWatch_; }
+  // Tells when each hour of the wall clock begins.
+  HourWatch& HourWatcher() { return *hourWatch_; }
 
   // The one save of a memo: set under the key, or deleted for an empty
   // text, and the record file written.
@@ -48,6 +51,7 @@ class Session : public QObject {
   std::unique_ptr<CDaybook> memos_;
   BreakClock* clock_;
   RecordFileWatch* recordWatch_;
+  HourWatch* hourWatch_;
   struct LastCommit {
     bool valid = false;
     TDateTime key = 0;
@@ -57,6 +61,10 @@ class Session : public QObject {
   };
   LastCommit lastCommit_;
 };
+
+// The one way a memo is saved: set under the key, or deleted for an empty
+// text, and the record file written.
+void SaveMemoIn(CDaybook& memos, TDateTime key, const AnsiString& text);
 
 // The session that the program started, which the forms share.
 Session& CurrentSession();

@@ -5,12 +5,16 @@
 // front and ends.
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <functional>
+#include <utility>
 
 #include "platform/SysUtils.h"
 
 class QLocalServer;
+class QLocalSocket;
 
 class SingleInstance : public QObject {
   Q_OBJECT
@@ -43,16 +47,26 @@ class SingleInstance : public QObject {
   // False when this copy could not listen: later copies find the lock held
   // and no one to ask.
   bool IsListening() const;
+  // Sends one request line to the running copy and returns its answer line;
+  // empty when it could not be reached or did not answer.
+  QByteArray Ask(const QByteArray& request);
+  // How the running copy answers a request that is more than a call to the
+  // front: the answer goes back to the asker.
+  using Answerer = std::function<QByteArray(const QByteArray& request)>;
+  void AnswerRequestsWith(Answerer answerer) { answerer_ = std::move(answerer); }
 
  signals:
   void Activate();
 
  private:
   void listen();
+  // Reads the client's lines: "activate", or a request for the answerer.
+  void serve(QLocalSocket* client);
 
   AnsiString recordFile_;
   QString socketName_;
   QLocalServer* server_ = nullptr;
+  Answerer answerer_;
 #ifdef _WIN32
   void* lockHandle_ = nullptr;
 #else

@@ -90,4 +90,19 @@ import -window root -crop 360x240+664+528 "$OUT/break-notice.png"
 xdotool windowactivate --sync "$main"
 xdotool key --delay 150 $FILE_KEY t
 shot "$(wait_window "$STATS")" break-statistics.png
+xdotool key --delay 100 Escape
+
+# The hour's memo when 10:00 begins: the program again, with the option on,
+# on a clock just before the hour.
+stop_program
+write_settings '"Delay"=dword:0000001e
+"AutoRun"=dword:00000001
+"HourMemos"=dword:00000001
+'
+(cd "$WORK/app" && exec env LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 \
+  "FAKETIME=@$(date +%F) 09:59:56" FAKETIME_DONT_FAKE_MONOTONIC=1 ./respito) >"$WORK/program.log" 2>&1 &
+APP_PID=$!
+notice=$(wait_notice "$NOTICE")
+sleep 2
+import -window root -crop 360x240+664+528 "$OUT/hour-notice.png"
 echo "pictures in $OUT"

@@ -21,6 +21,8 @@ void CSetting::setBreakChoices(TRegistry* key) {
   WorkTo = WorkingHours::ClampTo(read("WorkTo", DefaultWorkTo));
   WorkDays = WorkingHours::ClampDays(read("WorkDays", DefaultWorkDays));
   HoldBreaks = std::clamp(read("HoldBreaks", 1), 0, 1);
+  // A notice that no one asked for would be a change of the program.
+  HourMemos = std::clamp(read("HourMemos", 0), 0, 1);
 }
 
 CSetting::CSetting() : Registry(new TRegistry) {
@@ -95,6 +97,7 @@ void CSetting::Save() {
   Registry->WriteInteger("WorkTo", WorkTo);
   Registry->WriteInteger("WorkDays", WorkDays);
   Registry->WriteInteger("HoldBreaks", HoldBreaks);
+  Registry->WriteInteger("HourMemos", HourMemos);
   Registry->EndUpdate();
   Registry->CloseKey();
   if (AutoRun == 1) {

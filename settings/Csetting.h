@@ -42,6 +42,8 @@ class CSetting {
   // Whether a full-screen window or a program keeping the screen on holds
   // the notice back (0/1).
   int32_t HoldBreaks = 1;
+  // Whether the notice shows each hour's memo when the hour begins (0/1).
+  int32_t HourMemos = 0;
   TRegistry* Registry;
 
   WorkingHours Hours() const { return WorkingHours(WorkOnly == 1, WorkFrom, WorkTo, WorkDays); }

@@ -282,6 +282,10 @@
         <translation>Notizen &amp;suchen …</translation>
     </message>
     <message>
+        <source>&amp;Add Memo for This Hour...</source>
+        <translation>&amp;Notiz für diese Stunde …</translation>
+    </message>
+    <message>
         <source>&amp;Setup</source>
         <translation>&amp;Einstellungen</translation>
     </message>
@@ -847,6 +851,105 @@ Möchten Sie sie ersetzen?</translation>
     <message>
         <source>Please choose at least one working day</source>
         <translation>Bitte wählen Sie mindestens einen Arbeitstag</translation>
+    </message>
+    <message>
+        <source>Show each hour&apos;s memo when the hour begins</source>
+        <translation>Die Notiz jeder Stunde zeigen, wenn die Stunde beginnt</translation>
+    </message>
+</context>
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>A memo cannot hold the control characters 0x03 and 0x00.</source>
+        <translation>Eine Notiz kann die Steuerzeichen 0x03 und 0x00 nicht enthalten.</translation>
+    </message>
+    <message>
+        <source>The text is not UTF-8.</source>
+        <translation>Der Text ist nicht in UTF-8.</translation>
+    </message>
+    <message>
+        <source>The request was not understood.</source>
+        <translation>Die Anfrage wurde nicht verstanden.</translation>
+    </message>
+    <message>
+        <source>Day memos and a break reminder. Without options the window opens.</source>
+        <translation>Tagesnotizen und eine Pausenerinnerung. Ohne Optionen öffnet sich das Fenster.</translation>
+    </message>
+    <message>
+        <source>Sets the memo of the present hour&apos;s slot to &lt;text&gt;.</source>
+        <translation>Setzt die Notiz der laufenden Stunde auf &lt;Text&gt;.</translation>
+    </message>
+    <message>
+        <source>text</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>With --add: the slot of that hour instead, as &quot;2026-12-16 10:00&quot;.</source>
+        <translation>Mit --add: stattdessen die Stunde dieses Tages, als „2026-12-16 10:00“.</translation>
+    </message>
+    <message>
+        <source>date and hour</source>
+        <translation>Datum und Stunde</translation>
+    </message>
+    <message>
+        <source>With --add: adds the text on a new line after the slot&apos;s memo.</source>
+        <translation>Mit --add: fügt den Text in einer neuen Zeile an die Notiz der Stunde an.</translation>
+    </message>
+    <message>
+        <source>Prints the slots of the day given as 2026-12-16, or of today, with their memos.</source>
+        <translation>Gibt die Stunden des als 2026-12-16 angegebenen Tages, oder von heute, mit ihren Notizen aus.</translation>
+    </message>
+    <message>
+        <source>Prints the memos that hold every one of the words, as Find Memos lists them.</source>
+        <translation>Gibt die Notizen aus, die jedes der Wörter enthalten, wie „Notizen suchen“ sie auflistet.</translation>
+    </message>
+    <message>
+        <source>day or words</source>
+        <translation>Tag oder Wörter</translation>
+    </message>
+    <message>
+        <source>The day for --list; the words for --find.</source>
+        <translation>Der Tag für --list; die Wörter für --find.</translation>
+    </message>
+    <message>
+        <source>[day | words...]</source>
+        <translation>[Tag | Wörter …]</translation>
+    </message>
+    <message>
+        <source>Give one of --add, --list and --find.</source>
+        <translation>Geben Sie genau eine der Optionen --add, --list und --find an.</translation>
+    </message>
+    <message>
+        <source>--at and --append go with --add.</source>
+        <translation>--at und --append gehören zu --add.</translation>
+    </message>
+    <message>
+        <source>--list takes one day.</source>
+        <translation>--list nimmt einen Tag.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a day written as 2026-12-16.</source>
+        <translation>„%1“ ist kein als 2026-12-16 geschriebener Tag.</translation>
+    </message>
+    <message>
+        <source>--find needs the words to look for.</source>
+        <translation>--find braucht die zu suchenden Wörter.</translation>
+    </message>
+    <message>
+        <source>Unexpected argument &quot;%1&quot;; a memo with blanks needs quotes.</source>
+        <translation>Unerwartetes Argument „%1“; eine Notiz mit Leerzeichen braucht Anführungszeichen.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a slot written as &quot;2026-12-16 10:00&quot;.</source>
+        <translation>„%1“ ist keine als „2026-12-16 10:00“ geschriebene Stunde.</translation>
+    </message>
+    <message>
+        <source>Respito is already running with %1, but that copy does not take the memo.</source>
+        <translation>Respito läuft bereits mit %1, aber diese Kopie nimmt die Notiz nicht an.</translation>
+    </message>
+    <message>
+        <source>Displays this help.</source>
+        <translation>Zeigt diese Hilfe an.</translation>
     </message>
 </context>
 </TS>

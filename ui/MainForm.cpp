@@ -17,9 +17,11 @@
 #include <memory>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "desktop/BreakClock.h"
+#include "desktop/HourWatch.h"
 #include "desktop/RecordFileWatch.h"
 #include "desktop/RunTime.h"
 #include "desktop/Session.h"
@@ -130,6 +132,8 @@ void TForm1::takeComponents() {
   PauseForAnHour2 = ui->PauseForAnHour2;
   Output1 = ui->Output1;
   Find1 = ui->Find1;
+  AddMemo1 = ui->AddMemo1;
+  AddMemo2 = ui->AddMemo2;
   Setup1 = ui->Setup1;
   Exit1 = ui->Exit1;
   Contents1 = ui->Contents1;
@@ -168,6 +172,7 @@ void TForm1::makeTray() {
   PopupMenu1->addAction(PauseBreak1);
   PopupMenu1->addAction(PauseForAnHour1);
   PopupMenu1->addAction(OutputMemos1);
+  PopupMenu1->addAction(AddMemo2);
   PopupMenu1->addAction(Setup2);
   PopupMenu1->addSeparator();
   PopupMenu1->addAction(Exit2);
@@ -248,6 +253,8 @@ void TForm1::logBreak(const BreakEvent& event) {
 void TForm1::FollowTheNotice() {
   connect(BreakForm, &TBreakForm::PostponeChosen, this, Handled([this](int minutes) { PostponeBreakClick(minutes); }));
   connect(BreakForm, &TBreakForm::Dismissed, this, Handled([this] {
+            // An hour's memo alone was no break.
+            if (std::exchange(hourNotice_, false)) return;
             logBreak(BreakEventNow(BreakEventKind::NoticeClicked));
             enablePostponing();
           }));
@@ -264,6 +271,8 @@ void TForm1::followTheBreakClock() {
             logBreak(BreakEventNow(BreakEventKind::Held, 0,
                                    reason == Presenting::FullScreen ? HoldReason::FullScreen : HoldReason::Inhibited));
           }));
+  connect(&CurrentSession().HourWatcher(), &HourWatch::HourBegan, this,
+          Handled([this](TDateTime hour) { ShowTheHoursMemo(hour); }));
   connect(&clock, &BreakClock::PauseChanged, this, Handled([this] {
             const bool paused = CurrentSession().Clock().Paused();
             PauseBreak1->setChecked(paused);
@@ -328,6 +337,8 @@ void TForm1::connectTheMenus() {
   connect(PauseForAnHour2, &QAction::triggered, this, Handled(this, &TForm1::PauseForAnHour2Click));
   connect(Output1, &QAction::triggered, this, Handled(this, &TForm1::Output1Click));
   connect(Find1, &QAction::triggered, this, Handled(this, &TForm1::Find1Click));
+  connect(AddMemo1, &QAction::triggered, this, Handled(this, &TForm1::AddMemo1Click));
+  connect(AddMemo2, &QAction::triggered, this, Handled(this, &TForm1::AddMemo2Click));
   connect(OutputMemos1, &QAction::triggered, this, Handled(this, &TForm1::OutputMemos1Click));
   connect(Setup1, &QAction::triggered, this, Handled(this, &TForm1::Setup1Click));
   connect(Setup2, &QAction::triggered, this, Handled(this, &TForm1::Setup2Click));
@@ -442,6 +453,11 @@ void TForm1::FormShow() {
 
 void TForm1::RecordFileChanged() {
   if (!CurrentSession().Memos().ReloadIfChanged()) return;
+  MarkDaysWithMemos();
+  showOutsideChanges();
+}
+
+void TForm1::ShowHandedOverMemos() {
   MarkDaysWithMemos();
   showOutsideChanges();
 }
@@ -641,13 +657,17 @@ void TForm1::Timer1Timer() {
 }
 
 void TForm1::ShowTheNotice() {
-  if (BreakForm->isVisible()) return;
+  // A notice with an hour's memo alone becomes the break's, memo and all.
+  const bool visible = BreakForm->isVisible();
+  if (visible && !hourNotice_) return;
   if (CurrentSession().Clock().Paused()) return;
   if (CurrentSession().Clock().OutsideWorkingHours()) return;
   if (CurrentSession().Clock().HoldsTheNotice()) return;
-  BreakForm->ShowMemo(MemoForTheNotice());
+  const bool joining = std::exchange(hourNotice_, false) && visible;
+  BreakForm->ShowHeadline(QString());
+  BreakForm->ShowMemo(joining ? hourLine_ : MemoForTheNotice());
   BreakForm->Show();
-  BreakForm->StartSlide();
+  if (!visible) BreakForm->StartSlide();
   logBreak(BreakEventNow(BreakEventKind::NoticeShown));
   enablePostponing();
 }
@@ -660,6 +680,26 @@ void TForm1::PostponeBreakClick(int minutes) {
   clock.Postpone(milliseconds);
   logBreak(BreakEventNow(BreakEventKind::Postponed, static_cast<int>((milliseconds + 59999) / 60000)));
   enablePostponing();
+}
+
+void TForm1::ShowTheHoursMemo(TDateTime hour) {
+  if (CurrentSession().Settings().HourMemos != 1) return;
+  int at, minute, second, millisecond;
+  DecodeTime(hour, at, minute, second, millisecond);
+  const CTimeText* memo = CurrentSession().Memos().Find(StrToDateTime(DateToStr(hour)) + EncodeTime(at, 0, 0, 0));
+  if (memo == nullptr || memo->Text.empty()) return;
+  hourLine_ = QString("%1:00 ").arg(at, 2, 10, QChar('0')) + ToQString(memo->Text);
+  const bool visible = BreakForm->isVisible();
+  if (visible && !hourNotice_) {
+    // The break notice shows: one notice tells both.
+    BreakForm->ShowMemo(hourLine_);
+  } else {
+    hourNotice_ = true;
+    BreakForm->ShowHeadline(hourLine_);
+    BreakForm->ShowMemo(QString());
+  }
+  BreakForm->Show();
+  if (!visible) BreakForm->StartSlide();
 }
 
 QString TForm1::MemoForTheNotice() const {
@@ -826,6 +866,17 @@ void TForm1::ShowMemoAt(TDateTime instant) {
   LastRow = row;
   StringGrid1->setFocus();
 }
+
+void TForm1::AddMemo1Click() {
+  const TDateTime now = Now();
+  int hour, minute, second, millisecond;
+  DecodeTime(now, hour, minute, second, millisecond);
+  // Every hour of the day is a slot of the day view or of the night view.
+  ShowMemoAt(std::floor(now) + EncodeTime(hour, 0, 0, 0));
+  StringGrid1DblClick();
+}
+
+void TForm1::AddMemo2Click() { AddMemo1Click(); }
 
 void TForm1::Exit1Click() {
   if (!CommitBeforeQuitting()) return;

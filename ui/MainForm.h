@@ -68,6 +68,9 @@ class TForm1 : public QMainWindow {
   QMenu* PostponeBreak2;
   QAction* Output1;
   QAction* Find1;
+  // "Add Memo for This Hour...": 1 in the File menu, 2 in the tray's menu.
+  QAction* AddMemo1;
+  QAction* AddMemo2;
   // Made at its first use.
   TFindForm* FindForm = nullptr;
   TStatsForm* StatsForm = nullptr;
@@ -105,15 +108,24 @@ class TForm1 : public QMainWindow {
   // The notice hidden and shown again after that many minutes, or at the
   // next full hour for 0; the period runs on meanwhile.
   void PostponeBreakClick(int minutes);
-  // The notice with the memo of the hour, unless it shows already or breaks
-  // are paused.
+  // The notice with the memo of the hour, unless a break's notice shows
+  // already or breaks are paused; a notice with an hour's memo alone becomes
+  // the break's.
   void ShowTheNotice();
+  // At the start of an hour whose slot holds a memo, when Setup asks for
+  // it: the notice with "10:00 memo" in place of the break's text, or in
+  // its memo line while a break notice shows.
+  void ShowTheHoursMemo(TDateTime hour);
   // The notice's own buttons and clicks, once it is made.
   void FollowTheNotice();
   void Setup1Click();
   void Setup2Click();
   void Output1Click();
   void Find1Click();
+  // The memo editor on the present hour's slot, with its memo; the day
+  // sheet moves to that slot first.
+  void AddMemo1Click();
+  void AddMemo2Click();
   // The week of today in the break log, as a chart.
   void BreakStatistics1Click();
   void OutputMemos1Click();
@@ -134,6 +146,8 @@ class TForm1 : public QMainWindow {
   void ShowKeysOfTheFormats();
   // Shows what another program changed in the record file.
   void RecordFileChanged();
+  // Shows the memos that a later start saved through this copy.
+  void ShowHandedOverMemos();
   // What the break notice tells of the day: the memo of the present hour's
   // slot, or "Next: 14:00 …" with the day's next memo; empty when none is left.
   QString MemoForTheNotice() const;
@@ -213,6 +227,9 @@ class TForm1 : public QMainWindow {
   bool closeConfirmed_ = false;
   bool pickedBySelection_ = false;
   bool logFailureShown_ = false;
+  // The notice shows an hour's memo and no break; hourLine_ is what it says.
+  bool hourNotice_ = false;
+  QString hourLine_;
 };
 
 extern TForm1* Form1;

@@ -13,6 +13,7 @@
 #include "platform/FileStream.h"
 #include "platform/Registry.h"
 
+#include "desktop/CommandLine.h"
 #include "desktop/RunTime.h"
 #include "desktop/Session.h"
 #include "desktop/SingleInstance.h"
@@ -109,6 +110,8 @@ void PreferX11OnWayland() {
 }
 
 int RunProgram(int& argc, char** argv) {
+  // The command line needs no display, so no window's application is made.
+  if (CommandLine::Wanted(argc, argv)) return CommandLine::Run(argc, argv);
   PreferX11OnWayland();
   TApplication application(argc, argv);
   application.setQuitOnLastWindowClosed(false);
@@ -132,6 +135,11 @@ int RunProgram(int& argc, char** argv) {
   try {
     CreateForms(application);
     QObject::connect(&instance, &SingleInstance::Activate, Form1, &TForm1::Restore1Click);
+    instance.AnswerRequestsWith([](const QByteArray& request) {
+      const QByteArray answer = CommandLine::Answer(CurrentSession(), request);
+      Form1->ShowHandedOverMemos();
+      return answer;
+    });
     QuitOnSignals();
     SaveTypingWhenTheDisplayIsLost();
     Form1->show();

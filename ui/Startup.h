@@ -12,6 +12,8 @@ void DestroyFormsAndSession(TApplication& application);
 // error box and ends it. Returns the exit code: 0, also for a start that
 // brought the running copy to the front; 1 for a start that failed, or when
 // a signal ended the program and the slot being typed could not be saved.
+// With the options of the command line it does what they say, without a
+// window, and returns 2 for options that are wrong.
 int RunProgram(int& argc, char** argv);
 // SIGTERM and SIGHUP (the end of the session) and SIGINT quit through the
 // event loop, which saves the slot being typed first.

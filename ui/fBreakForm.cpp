@@ -62,6 +62,8 @@ TBreakForm::TBreakForm(QWidget* parent)
   Later10->setObjectName("Later10");
   placeButtons();
   designSize_ = size();
+  breakSize_ = size();
+  breakText_ = StaticText1->text();
 
   BreakTimer = new TTimer(10, false, this);
   BreakTimer->setObjectName("BreakTimer");
@@ -148,6 +150,19 @@ void TBreakForm::ShowMemo(const QString& memo) {
   }
   // The bottom right, as ever: the notice keeps its distance from the edge.
   move(ScreenWidth() - width() - 20, y());
+}
+
+void TBreakForm::ShowHeadline(const QString& headline) {
+  const bool isBreak = headline.isEmpty();
+  const int widest = 320 - 2 * 16;
+  StaticText1->setText(isBreak ? breakText_
+                               : StaticText1->fontMetrics().elidedText(headline.simplified(), Qt::ElideRight, widest));
+  StaticText1->adjustSize();
+  const int textWidth = qMax(StaticText1->width(), 121);
+  StaticText1->setGeometry(16, 48, textWidth, qMax(StaticText1->height(), 20));
+  Later5->setVisible(isBreak);
+  Later10->setVisible(isBreak);
+  designSize_ = QSize(qMax(breakSize_.width(), textWidth + 2 * 16 + 6), breakSize_.height());
 }
 
 void TBreakForm::StartSlide() {

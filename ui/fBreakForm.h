@@ -27,6 +27,10 @@ class TBreakForm : public QWidget {
   // The memo of the present hour's slot, or the day's next one, under the
   // notice's text: on two lines at the most. Empty shows nothing more.
   void ShowMemo(const QString& memo);
+  // The text in place of the break's, for a notice that is no break: the
+  // buttons that put a break off go. Empty brings the break back. Called
+  // before ShowMemo, which sizes the window.
+  void ShowHeadline(const QString& headline);
 
   QLabel* StaticText1;
   QLabel* MemoLine;
@@ -61,6 +65,8 @@ class TBreakForm : public QWidget {
 
   std::unique_ptr<Ui::TBreakForm> ui;
   QSize designSize_;
+  QSize breakSize_;
+  QString breakText_;
 };
 
 extern TBreakForm* BreakForm;

@@ -3,8 +3,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QRegularExpression>
 
+#include "desktop/MemoSearch.h"
 #include "desktop/RunTime.h"
 #include "desktop/Session.h"
 #include "store/Cdaybook.h"
@@ -13,16 +13,6 @@
 namespace {
 // More rows would only slow the typing; more words narrow the search.
 constexpr int MostRows = 500;
-
-// A memo at midnight has the date alone as its key; its time is written out,
-// so that its text starts where the others' do.
-QString keyColumn(const AnsiString& key) {
-  TDateTime instant = 0;
-  if (TryStrToDateTime(key, instant) && key == DateToStr(instant) && instant == static_cast<int64_t>(instant))
-    return ToQString(key + " " + TimeToStr(instant));
-  return ToQString(key);
-}
-
 }  // namespace
 
 TFindForm::TFindForm(QWidget* parent) : QDialog(parent, DialogBorder), ui(new Ui::TFindForm) {
@@ -38,43 +28,26 @@ TFindForm::TFindForm(QWidget* parent) : QDialog(parent, DialogBorder), ui(new Ui
 
 TFindForm::~TFindForm() = default;
 
-QString TFindForm::Folded(const QString& text) {
-  QString folded;
-  const QString decomposed = text.normalized(QString::NormalizationForm_KD);
-  folded.reserve(decomposed.size());
-  for (const QChar c : decomposed)
-    if (c.category() != QChar::Mark_NonSpacing && c.category() != QChar::Mark_Enclosing) folded += c;
-  return folded.toCaseFolded();
-}
+QString TFindForm::Folded(const QString& text) { return FoldedForSearch(text); }
 
 void TFindForm::gather() {
   const CDaybook& store = CurrentSession().Memos();
   if (store.Generation() == generation_) return;
   memos_.clear();
   memos_.reserve(static_cast<std::size_t>(store.Count));
-  for (const CTimeText* entry = store.Head->Next; entry != nullptr; entry = entry->Next) {
-    const QString text = ToQString(entry->Text);
-    QString line = text;
-    line.replace('\n', ' ');
-    memos_.push_back({entry->Time, keyColumn(entry->Time) + "   " + line, Folded(text)});
-  }
+  for (const CTimeText* entry = store.Head->Next; entry != nullptr; entry = entry->Next)
+    memos_.push_back({entry->Time, FoundMemoRow(*entry), Folded(ToQString(entry->Text))});
   generation_ = store.Generation();
 }
 
 void TFindForm::SearchTextChange() {
   gather();
   Results->clear();
-  const QStringList words = Folded(SearchText->text()).split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+  const QStringList words = SearchWordsOf(SearchText->text());
   if (words.isEmpty()) return;
   int found = 0;
   for (const Memo& memo : memos_) {
-    bool all = true;
-    for (const QString& word : words)
-      if (!memo.folded.contains(word)) {
-        all = false;
-        break;
-      }
-    if (!all) continue;
+    if (!HoldsEveryWord(memo.folded, words)) continue;
     if (++found > MostRows) continue;
     auto* item = new QListWidgetItem(memo.row, Results);
     item->setData(Qt::UserRole, QByteArray::fromStdString(memo.key));

@@ -37,6 +37,10 @@ TSettingForm::TSettingForm(QWidget* parent)
   Button2 = ui->Button2;
   makeWorkingHoursRows();
   makeHoldBreaksRow();
+  HourMemos = new QCheckBox(tr("Show each hour's memo when the hour begins"), this);
+  HourMemos->setObjectName("HourMemos");
+  static_cast<QBoxLayout*>(layout())->insertWidget(layout()->indexOf(HoldBreaks) + 1, HourMemos);
+  setTabOrder(HoldBreaks, HourMemos);
   // The first of the tab order has the focus when the dialog opens.
   Button1->setFocus();
   // One size, like the other dialogs: window managers then offer no
@@ -61,6 +65,7 @@ TSettingForm::TSettingForm(QWidget* parent)
   IdleReset->setValue(Setting->IdleReset);
   showWorkingHours();
   HoldBreaks->setChecked(Setting->HoldBreaks == 1);
+  HourMemos->setChecked(Setting->HourMemos == 1);
 }
 
 void TSettingForm::makeHoldBreaksRow() {
@@ -171,6 +176,7 @@ void TSettingForm::Button1Click() {
   // Days left unticked while off keep what was stored.
   if (days != 0) Setting->WorkDays = days;
   Setting->HoldBreaks = HoldBreaks->isChecked() ? 1 : 0;
+  Setting->HourMemos = HourMemos->isChecked() ? 1 : 0;
   Setting->Save();
   // The countdown and the period timer start together, also when the
   // interval stays as it was.
@@ -185,6 +191,7 @@ void TSettingForm::Button2Click() {
   IdleReset->setValue(Setting->IdleReset);
   showWorkingHours();
   HoldBreaks->setChecked(Setting->HoldBreaks == 1);
+  HourMemos->setChecked(Setting->HourMemos == 1);
 }
 
 void TSettingForm::DelayChange() {

@@ -53,6 +53,8 @@ class TSettingForm : public QDialog {
   QCheckBox* WorkDay[7];
   // Whether a full-screen window or a meeting holds the notice back.
   QCheckBox* HoldBreaks;
+  // The notice with each hour's memo when the hour begins.
+  QCheckBox* HourMemos;
   QPushButton* Button1;
   QPushButton* Button2;
   TTimer* TimerTimeLeft;

@@ -181,7 +181,7 @@ void SingleInstance::listen() {
         client->abort();
         continue;
       }
-      emit Activate();
+      serve(client);
     }
   });
 }

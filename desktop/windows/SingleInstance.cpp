@@ -100,7 +100,7 @@ void SingleInstance::listen() {
   connect(server_, &QLocalServer::newConnection, this, [this] {
     while (QLocalSocket* client = server_->nextPendingConnection()) {
       connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
-      emit Activate();
+      serve(client);
     }
   });
 }

@@ -52,7 +52,7 @@ TEST_F(CSettingTest, SaveWritesTheValuesAndTheAutorunEntryByAutoRun) {
                 "\"IdleReset\"=dword:00000005\n\"CurDIR\"=\"" + home.appDir + "\"\n\"DaybookFile\"=\"" + home.appDir +
                 "record.txt\"\n\"LogFile\"=\"" + home.appDir + "log.txt\"\n" +
                 "\"WorkOnly\"=dword:00000000\n\"WorkFrom\"=dword:000001a4\n\"WorkTo\"=dword:00000438\n" +
-                "\"WorkDays\"=dword:0000001f\n\"HoldBreaks\"=dword:00000001\n\n");
+                "\"WorkDays\"=dword:0000001f\n\"HoldBreaks\"=dword:00000001\n\"HourMemos\"=dword:00000000\n\n");
   EXPECT_NE(ReadFileBytes(AutostartEntry()).find("Exec=\"" + home.exeName + "\"\n"), AnsiString::npos);
 
   setting.AutoRun = 2;
@@ -496,3 +496,35 @@ TEST_F(CSettingTest, AProgramReplacedWhileRunningWritesItsRealPath) {
 }
 
 }  // namespace
+
+struct StoredHourMemos {
+  const char* name;
+  const char* line;
+  int32_t hourMemos;
+};
+void PrintTo(const StoredHourMemos& c, std::ostream* os) { *os << c.name; }
+
+class HourMemosChoice : public ::testing::TestWithParam<StoredHourMemos> {
+ protected:
+  TempHome home;
+};
+
+// Off where the store lacks it, as the program was before; saved and read back.
+TEST_P(HourMemosChoice, IsReadWithinItsRangeAndSaved) {
+  const StoredHourMemos& c = GetParam();
+  writeStore(AnsiString("\"Delay\"=dword:0000001e\n\"AutoRun\"=dword:00000001\n") + c.line);
+  CSetting setting;
+  EXPECT_EQ(setting.HourMemos, c.hourMemos);
+  setting.HourMemos = 1 - c.hourMemos;
+  setting.Save();
+  CSetting reloaded;
+  EXPECT_EQ(reloaded.HourMemos, 1 - c.hourMemos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, HourMemosChoice,
+                         ::testing::Values(StoredHourMemos{"Absent", "", 0},
+                                           StoredHourMemos{"On", "\"HourMemos\"=dword:00000001\n", 1},
+                                           StoredHourMemos{"Off", "\"HourMemos\"=dword:00000000\n", 0},
+                                           StoredHourMemos{"AboveTheRange", "\"HourMemos\"=dword:00000009\n", 1},
+                                           StoredHourMemos{"BelowTheRange", "\"HourMemos\"=dword:ffffffff\n", 0}),
+                         [](const ::testing::TestParamInfo<StoredHourMemos>& info) { return info.param.name; });

@@ -18,6 +18,7 @@
 #include "FormsFixture.h"
 #include "desktop/AwayWatch.h"
 #include "desktop/BreakClock.h"
+#include "desktop/HourWatch.h"
 #include "desktop/Session.h"
 #include "platform/FileStream.h"
 #include "platform/MonotonicClock.h"
@@ -82,6 +83,117 @@ class BreakReminderTest : public FormsFixture {
     startForms();
   }
   void cleanup() { tearDown(); }
+
+  // At the start of an hour whose slot holds a memo, the notice tells it in
+  // place of the break's text, when Setup asks for it; a break due in the
+  // same minute, before or after, makes one notice of both.
+  void theHoursMemoWhenTheHourBegins_data() {
+    QTest::addColumn<bool>("memo");
+    QTest::addColumn<bool>("on");
+    QTest::addColumn<QString>("breakDue");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QString>("headline");
+    QTest::addColumn<QString>("memoLine");
+    const QString breakText = "It is your break time!";
+    const QString hourLine = "10:00 Team meeting, room 4";
+    QTest::newRow("memo, on, no break") << true << true << "no" << true << hourLine << "";
+    QTest::newRow("memo, on, break after") << true << true << "after" << true << breakText << hourLine;
+    QTest::newRow("memo, on, break before") << true << true << "before" << true << breakText << hourLine;
+    QTest::newRow("memo, off, no break") << true << false << "no" << false << "" << "";
+    QTest::newRow("memo, off, break") << true << false << "after" << true << breakText << "Team meeting, room 4";
+    QTest::newRow("no memo, on, no break") << false << true << "no" << false << "" << "";
+    QTest::newRow("no memo, on, break") << false << true << "after" << true << breakText << "";
+    QTest::newRow("no memo, off, break") << false << false << "before" << true << breakText << "";
+  }
+  void theHoursMemoWhenTheHourBegins() {
+    QFETCH(bool, memo);
+    QFETCH(bool, on);
+    QFETCH(QString, breakDue);
+    QFETCH(bool, shown);
+    QFETCH(QString, headline);
+    QFETCH(QString, memoLine);
+    const TDateTime ten = EncodeDate(2026, 12, 15) + EncodeTime(10, 0, 0, 0);
+    if (memo) MemoForm->Memos->SetMemo(ten, "Team meeting, room 4");
+    CurrentSession().Settings().HourMemos = on ? 1 : 0;
+    TempHome::SetFixedNow(ten - 30 * Second);
+    CurrentSession().HourWatcher().Look();
+    QVERIFY(!BreakForm->isVisible());
+    TempHome::SetFixedNow(ten + 0.2 * Second);
+    if (breakDue == "before") Form1->Timer1Timer();
+    CurrentSession().HourWatcher().Look();
+    if (breakDue == "after") Form1->Timer1Timer();
+    QCOMPARE(BreakForm->isVisible(), shown);
+    if (!shown) return;
+    QCOMPARE(BreakForm->StaticText1->text(), headline);
+    QCOMPARE(BreakForm->MemoLine->isVisibleTo(BreakForm), !memoLine.isEmpty());
+    QCOMPARE(BreakForm->MemoLine->text(), memoLine);
+    // Only a break can be put off, and only a break's click is logged.
+    const bool isBreak = headline == "It is your break time!";
+    QCOMPARE(BreakForm->Later5->isVisibleTo(BreakForm), isBreak);
+    QVERIFY(BreakForm->width() >= BreakForm->StaticText1->geometry().right() + 16);
+    QVERIFY(BreakForm->accessibleName().contains(memoLine.isEmpty() ? headline : memoLine));
+    BreakForm->FormClick();
+    QVERIFY(!BreakForm->isVisible());
+    QCOMPARE(breakLogLines().contains("notice clicked"), isBreak);
+    // The next break notice is the break's own again.
+    TempHome::SetFixedNow(ten + 40 * 60 * Second);
+    Form1->Timer1Timer();
+    QCOMPARE(BreakForm->StaticText1->text(), QString("It is your break time!"));
+    QVERIFY(BreakForm->Later5->isVisibleTo(BreakForm));
+  }
+
+  // Off until Setup switches it on; Save && Exit stores it, Cancel does not.
+  void setupSwitchesTheHoursMemoOn() {
+    QCheckBox* box = SettingForm->findChild<QCheckBox*>("HourMemos");
+    QVERIFY(box != nullptr);
+    QCOMPARE(box->text(), QString("Show each hour's memo when the hour begins"));
+    QVERIFY(!box->isChecked());
+    runSetup([box] {
+      box->setChecked(true);
+      SettingForm->Button2->click();
+    });
+    QCOMPARE(CurrentSession().Settings().HourMemos, 0);
+    runSetup([box] {
+      QVERIFY(!box->isChecked());
+      box->setChecked(true);
+      SettingForm->Button1->click();
+    });
+    QCOMPARE(CurrentSession().Settings().HourMemos, 1);
+    CSetting stored;
+    QCOMPARE(stored.HourMemos, 1);
+  }
+
+  // The hour is told once, at its start or at the first look after a sleep
+  // while it is still that hour; a clock set back tells nothing.
+  void theHourIsToldOnceOnTheWallClock() {
+    const TDateTime day = EncodeDate(2026, 12, 15);
+    MemoForm->Memos->SetMemo(day + EncodeTime(11, 0, 0, 0), "Eleven");
+    CurrentSession().Settings().HourMemos = 1;
+    QTimer& next = CurrentSession().HourWatcher().NextHour();
+    QVERIFY(next.isSingleShot());
+    QVERIFY(next.isActive());
+    QCOMPARE(next.interval(), 30 * 60000);
+    // Asleep from 10:40 to 11:20: the hour shows once on waking.
+    TempHome::SetFixedNow(day + EncodeTime(10, 40, 0, 0));
+    CurrentSession().HourWatcher().Look();
+    QVERIFY(!BreakForm->isVisible());
+    QCOMPARE(next.interval(), 20 * 60000);
+    TempHome::SetFixedNow(day + EncodeTime(11, 20, 0, 0));
+    CurrentSession().HourWatcher().Look();
+    QVERIFY(BreakForm->isVisible());
+    QCOMPARE(BreakForm->StaticText1->text(), QString("11:00 Eleven"));
+    QCOMPARE(next.interval(), 40 * 60000);
+    BreakForm->FormClick();
+    CurrentSession().HourWatcher().Look();
+    QVERIFY(!BreakForm->isVisible());
+    // Set back to 10:50 and on to 11:00 again: that is a start of the hour.
+    TempHome::SetFixedNow(day + EncodeTime(10, 50, 0, 0));
+    CurrentSession().HourWatcher().Look();
+    QVERIFY(!BreakForm->isVisible());
+    TempHome::SetFixedNow(day + EncodeTime(11, 0, 0, 0));
+    next.start(0);
+    QTRY_VERIFY(BreakForm->isVisible());
+  }
 
   // The time left is a duration from the monotonic clock: never a time of
   // day, never moved by the wall clock.

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <csignal>
 #include <sys/stat.h>
 #ifndef _WIN32
@@ -12,6 +13,8 @@
 #include <QTextBrowser>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTimeEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QStatusBar>
@@ -313,12 +316,84 @@ class MainWindowTest : public FormsFixture {
     QTest::newRow("Output Memos") << "Output1" << QKeySequence(Qt::CTRL | Qt::Key_E);
     QTest::newRow("Setup") << "Setup1" << QKeySequence(Qt::CTRL | Qt::Key_Comma);
     QTest::newRow("Contents") << "Contents1" << QKeySequence(Qt::Key_F1);
+    QTest::newRow("Add Memo for This Hour") << "AddMemo1" << QKeySequence(Qt::CTRL | Qt::Key_N);
   }
   void shortcutsStandBesideTheMnemonics() {
     QFETCH(QString, action);
     QFETCH(QKeySequence, keys);
     startForms();
     QCOMPARE(Form1->findChild<QAction*>(action)->shortcut(), keys);
+  }
+
+  // The memo editor opens on the present hour's slot of today, with its memo;
+  // the sheet shows that slot, a night hour in the night view of its evening.
+  void addMemoForThisHourOpensThePresentSlot_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<TDateTime>("now");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("night");
+    QTest::addColumn<QDate>("sheet");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QDate>("editorDate");
+    QTest::addColumn<QTime>("editorTime");
+    const TDateTime morning = EncodeDate(2026, 12, 15);
+    const TDateTime nextMorning = EncodeDate(2026, 12, 16);
+    QTest::newRow("day hour, from the File menu") << "AddMemo1" << morning + EncodeTime(10, 30, 0, 0) << "Team meeting"
+                                                  << false << QDate(2026, 12, 15) << 3 << QDate(2026, 12, 15)
+                                                  << QTime(10, 0);
+    QTest::newRow("the first minute of the day view") << "AddMemo2" << morning + EncodeTime(7, 0, 0, 0) << ""
+                                                      << false << QDate(2026, 12, 15) << 0 << QDate(2026, 12, 15)
+                                                      << QTime(7, 0);
+    QTest::newRow("evening, from the tray") << "AddMemo2" << morning + EncodeTime(21, 59, 59, 0) << "Call home"
+                                            << true << QDate(2026, 12, 15) << 2 << QDate(2026, 12, 15) << QTime(21, 0);
+    QTest::newRow("small hours belong to the evening before")
+        << "AddMemo1" << nextMorning + EncodeTime(2, 45, 0, 0) << "Deploy" << true << QDate(2026, 12, 15) << 7
+        << QDate(2026, 12, 16) << QTime(2, 0);
+    QTest::newRow("the last hour of the night view") << "AddMemo1" << nextMorning + EncodeTime(6, 5, 0, 0) << ""
+                                                     << true << QDate(2026, 12, 15) << 11 << QDate(2026, 12, 16)
+                                                     << QTime(6, 0);
+  }
+  void addMemoForThisHourOpensThePresentSlot() {
+    QFETCH(QString, action);
+    QFETCH(TDateTime, now);
+    QFETCH(QString, stored);
+    QFETCH(bool, night);
+    QFETCH(QDate, sheet);
+    QFETCH(int, row);
+    QFETCH(QDate, editorDate);
+    QFETCH(QTime, editorTime);
+    TempHome::SetFixedNow(now);
+    startForms();
+    const TDateTime slot = std::floor(now) + EncodeTime(editorTime.hour(), 0, 0, 0);
+    if (!stored.isEmpty()) {
+      MemoForm->Memos->SetMemo(slot, FromQString(stored));
+      MemoForm->Memos->SaveToDisk();
+    }
+    Form1->show();
+    bool open = false;
+    QDate date;
+    QTime time;
+    QString memo;
+    QTimer::singleShot(0, MemoForm, [&] {
+      open = MemoForm->isVisible();
+      date = MemoForm->DateTimePicker1->date();
+      time = MemoForm->DateTimePicker2->time();
+      memo = MemoForm->Memo1->toPlainText();
+      MemoForm->Memo1->setPlainText(memo + " (seen)");
+      MemoForm->Button1->click();
+    });
+    Form1->findChild<QAction*>(action)->trigger();
+    QVERIFY(open);
+    QCOMPARE(date, editorDate);
+    QCOMPARE(time, editorTime);
+    QCOMPARE(memo, stored);
+    QCOMPARE(Form1->NightView(), night);
+    QCOMPARE(Form1->DateTimePicker1->date(), sheet);
+    QCOMPARE(Form1->StringGrid1->Row(), row);
+    QCOMPARE(Form1->StringGrid1->Cell(1, row), stored + " (seen)");
+    const CTimeText* saved = MemoForm->Memos->Find(slot);
+    QVERIFY(saved != nullptr);
+    QCOMPARE(ToQString(saved->Text), stored + " (seen)");
   }
 
   void pauseBreakMarksStayInStep() {
@@ -340,9 +415,9 @@ class MainWindowTest : public FormsFixture {
     for (QAction* a : Form1->findChild<QMenu*>("File1")->actions()) file << (a->isSeparator() ? "-" : a->text());
     for (QAction* a : Form1->findChild<QMenu*>("Help1")->actions()) help << a->text();
     for (QAction* a : Form1->PopupMenu1->actions()) popup << (a->isSeparator() ? "-" : a->text());
-    QCOMPARE(file, QStringList({"&Pause Break", "Pause for", "Postpone Break", "&Output Memos", "&Find Memos...", "Break Statis&tics...", "&Setup", "-", "E&xit"}));
+    QCOMPARE(file, QStringList({"&Pause Break", "Pause for", "Postpone Break", "&Output Memos", "&Find Memos...", "&Add Memo for This Hour...", "Break Statis&tics...", "&Setup", "-", "E&xit"}));
     QCOMPARE(help, QStringList({"&Contents", "&Search for Help On...", "&Website of Respito", "&About Respito"}));
-    QCOMPARE(popup, QStringList({"&Restore", "-", "&Pause Break", "Pause for", "Postpone Break", "&Output Memos", "&Setup", "-", "&Exit"}));
+    QCOMPARE(popup, QStringList({"&Restore", "-", "&Pause Break", "Pause for", "Postpone Break", "&Output Memos", "&Add Memo for This Hour...", "&Setup", "-", "&Exit"}));
     QCOMPARE(Form1->TrayIcon1->toolTip(), QString("Respito"));
     QVERIFY(!Form1->Output1->icon().isNull());
     QVERIFY(Form1->PauseBreak2->icon().isNull());

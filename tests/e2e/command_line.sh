@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# --add while Respito runs: the running copy saves the memo and its grid
+# shows it at once, with no display for the command. Without a running copy
+# the memo is saved and no window opens.
+source "$(dirname "$0")/common.sh"
+start_x
+start_window_manager
+
+start_program
+window=$(wait_window Respito)
+xdotool windowactivate --sync "$window"
+sleep 0.5
+
+today=$(date +%F)
+add() {
+  (cd "$WORK/app" && env -u DISPLAY -u XAUTHORITY QT_QPA_PLATFORM=none timeout 30 ./respito --add "$@") \
+    >"$WORK/add.log" 2>&1 && code=0 || code=$?
+  [ "$code" -eq 0 ] || fail "--add $* ended with $code: $(cat "$WORK/add.log")"
+}
+# The memo of the grid's current slot as it shows, read through the clipboard.
+slot() {
+  xdotool windowactivate --sync "$window"
+  sleep 0.3
+  xdotool key --delay 100 F2 ctrl+a ctrl+c Escape
+  sleep 0.3
+  xclip -o -selection clipboard
+}
+
+add "Handed over" --at "$today 10:00"
+grep -aqF "$(printf '\003Handed over\003')" "$WORK/app/record.txt" || fail "record.txt holds $(od -c "$WORK/app/record.txt")"
+kill -0 "$APP_PID" 2>/dev/null || fail "the running copy is gone"
+xdotool key --delay 100 Tab Down Down Down
+shown=$(slot)
+[ "$shown" = "Handed over" ] || fail "the 10:00 slot shows '$shown'"
+
+add "Second line" --append --at "$today 10:00"
+grep -aqF "$(printf '\003Handed over\r\nSecond line\003')" "$WORK/app/record.txt" ||
+  fail "record.txt holds $(od -c "$WORK/app/record.txt")"
+shown=$(slot)
+[ "$shown" = "$(printf 'Handed over\nSecond line')" ] || fail "the 10:00 slot shows '$shown'"
+[ "$(xdotool search --onlyvisible --name '^Respito$' | wc -l)" -eq 1 ] || fail "another window came up"
+
+# The running copy ends; the next memo is saved by the command alone.
+stop_program
+add "Without a window" --at "$today 11:00"
+grep -aqF "$(printf '\003Without a window\003')" "$WORK/app/record.txt" ||
+  fail "record.txt holds $(od -c "$WORK/app/record.txt")"
+grep -aqF "$(printf '\003Handed over\r\nSecond line\003')" "$WORK/app/record.txt" || fail "the earlier memo was lost"
+[ -z "$(xdotool search --onlyvisible --name '^Respito$' 2>/dev/null)" ] || fail "a window opened"
+echo "2 passed, 0 failed"

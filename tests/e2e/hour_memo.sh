@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# With "Show each hour's memo when the hour begins" on, the notice slides up
+# when 10:00 begins on the wall clock (faketime), saying the slot and its
+# memo in place of the break's text; it is no break, and the log says none.
+source "$(dirname "$0")/common.sh"
+ATSPI="/usr/bin/python3 $(dirname "$0")/atspi.py"
+start_x
+start_window_manager
+start_accessibility
+# Whatever the machine runs, this program sees no logind.
+export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$WORK/no-system-bus"
+write_settings '"Delay"=dword:0000001e
+"AutoRun"=dword:00000000
+"HourMemos"=dword:00000001
+'
+printf '16/12/26 10:00:00\003Team meeting, room 4\00316/12/26 09:00:00\003Earlier\003' >"$WORK/app/record.txt"
+FAKE=(LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 "FAKETIME=@2026-12-16 09:59:45"
+  FAKETIME_DONT_FAKE_MONOTONIC=1)
+[ "$(env "${FAKE[@]}" date +%H:%M)" = "09:59" ] || fail "faketime does not take effect"
+(cd "$WORK/app" && exec env "${FAKE[@]}" ./respito) >"$WORK/program.log" 2>&1 &
+APP_PID=$!
+started=$(date +%s)
+wait_window Respito >/dev/null
+# The hour under way at the start is not told.
+sleep 5
+[ -z "$(xdotool search --onlyvisible --name '^Break Time$' 2>/dev/null)" ] || fail "a notice came before the hour"
+
+notice=$(wait_notice)
+[ -n "$notice" ] || fail "no notice when the hour began"
+after=$(( $(date +%s) - started ))
+[ "$after" -ge 12 ] && [ "$after" -le 30 ] || fail "the notice came $after seconds after the start, not at 10:00"
+$ATSPI alert "10:00 Team meeting, room 4" >/dev/null || fail "the notice does not say the hour's memo"
+sleep 2  # the slide takes a second
+eval "$(xdotool getwindowgeometry --shell "$notice")"
+[ $((X + WIDTH + 20)) -eq 1024 ] && [ $((Y + HEIGHT)) -eq 768 ] || fail "notice at $X,$Y, $WIDTH x $HEIGHT"
+xdotool mousemove $((X + WIDTH / 2)) $((Y + 20)) click 1
+sleep 0.5
+[ -z "$(xdotool search --onlyvisible --name '^Break Time$' 2>/dev/null)" ] || fail "a click did not hide the notice"
+if [ -e "$WORK/app/breaks.log" ] && grep -q notice "$WORK/app/breaks.log"; then
+  fail "the hour's memo went into the break log: $(cat "$WORK/app/breaks.log")"
+fi
+echo "1 passed, 0 failed"
