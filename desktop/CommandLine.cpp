@@ -17,6 +17,9 @@
 #include "platform/Registry.h"
 #include "store/Cdaybook.h"
 #include "store/Slots.h"
+#ifdef _WIN32
+#include "desktop/windows/Shell.h"
+#endif
 
 namespace {
 
@@ -135,6 +138,9 @@ QString CommandLine::FoundListing(const CDaybook& memos, const QString& words) {
 }
 
 int CommandLine::Run(int& argc, char** argv) {
+#ifdef _WIN32
+  PrintToTheStartingConsole();
+#endif
   QCoreApplication application(argc, argv);
   QCoreApplication::setApplicationName("Respito");
   QCoreApplication::setApplicationVersion(RESPITO_VERSION);
