@@ -13,6 +13,7 @@
 #include <QThread>
 
 #include "FormsFixture.h"
+#include "PrivateBuses.h"
 #include "desktop/AwayWatch.h"
 #include "desktop/BreakClock.h"
 #include "desktop/Session.h"
@@ -26,39 +27,6 @@ namespace {
 const TDateTime Start = EncodeDate(2026, 12, 15) + EncodeTime(10, 30, 0, 0);
 const double Minute = 1.0 / 1440;
 
-// A dbus-daemon of its own, with a configuration that lets anyone own any name.
-class PrivateBus {
- public:
-  PrivateBus() {
-    const QString config = folder_.filePath("bus.conf");
-    QFile file(config);
-    file.open(QIODevice::WriteOnly);
-    file.write(QString("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
-                       "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                       "<busconfig><type>session</type><listen>unix:dir=%1</listen><auth>EXTERNAL</auth>"
-                       "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-                       "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n")
-                   .arg(folder_.path())
-                   .toUtf8());
-    file.close();
-    daemon_.start("dbus-daemon", {"--config-file=" + config, "--nofork", "--print-address=1"});
-    daemon_.waitForReadyRead(5000);
-    address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
-  }
-  ~PrivateBus() {
-    daemon_.kill();
-    daemon_.waitForFinished();
-  }
-  const QString& Address() const { return address_; }
-
- private:
-  QTemporaryDir folder_;
-  QProcess daemon_;
-  QString address_;
-};
-
-PrivateBus* systemBus = nullptr;
-PrivateBus* sessionBus = nullptr;
 
 }  // namespace
 
@@ -92,8 +60,9 @@ class AwayWatchTest : public FormsFixture {
 
   // The fakes answer from a thread of their own, since the program asks them
   // with blocking calls.
-  QThread serviceThread;
-  std::unique_ptr<QDBusConnection> system, session;
+  FakeServices services;
+  QDBusConnection* system = nullptr;
+  QDBusConnection* session = nullptr;
   FakeLogind logind;
   FakeMutter mutter;
   FakeScreenSaver screenSaver;
@@ -124,17 +93,11 @@ class AwayWatchTest : public FormsFixture {
 
  private slots:
   void initTestCase() {
-    serviceThread.start();
-    for (QObject* fake : QList<QObject*>{&logind, &mutter, &screenSaver}) fake->moveToThread(&serviceThread);
-    system.reset(new QDBusConnection(QDBusConnection::connectToBus(systemBus->Address(), "fake-system")));
-    session.reset(new QDBusConnection(QDBusConnection::connectToBus(sessionBus->Address(), "fake-session")));
-    QVERIFY(system->isConnected());
-    QVERIFY(session->isConnected());
+    QVERIFY(services.Start({&logind, &mutter, &screenSaver}));
+    system = services.system.get();
+    session = services.session.get();
   }
-  void cleanupTestCase() {
-    serviceThread.quit();
-    serviceThread.wait();
-  }
+  void cleanupTestCase() { services.Stop(); }
   void init() {
     setUpHome();
     AwayWatch::SetSuspendedClock([] { return qint64(0); });
@@ -318,20 +281,6 @@ class AwayWatchTest : public FormsFixture {
   }
 };
 
-int main(int argc, char** argv) {
-  // The buses must be in place before anything of the program connects.
-  qunsetenv("DISPLAY");
-  qunsetenv("WAYLAND_DISPLAY");
-  qunsetenv("XDG_SESSION_TYPE");
-  PrivateBus system, session;
-  systemBus = &system;
-  sessionBus = &session;
-  qputenv("DBUS_SYSTEM_BUS_ADDRESS", system.Address().toUtf8());
-  qputenv("DBUS_SESSION_BUS_ADDRESS", session.Address().toUtf8());
-  TApplication application(argc, argv);
-  application.setQuitOnLastWindowClosed(false);
-  AwayWatchTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+RESPITO_FORMS_TEST_MAIN_ON_PRIVATE_BUSES(AwayWatchTest)
 
 #include "AwayWatchTest.moc"

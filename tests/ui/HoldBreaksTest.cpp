@@ -17,6 +17,7 @@
 #include <mutex>
 
 #include "FormsFixture.h"
+#include "PrivateBuses.h"
 #include "desktop/BreakClock.h"
 #include "desktop/PresentationWatch.h"
 #include "desktop/Session.h"
@@ -30,39 +31,6 @@
 
 namespace {
 
-// A dbus-daemon of its own, with a configuration that lets anyone own any name.
-class PrivateBus {
- public:
-  PrivateBus() {
-    const QString config = folder_.filePath("bus.conf");
-    QFile file(config);
-    file.open(QIODevice::WriteOnly);
-    file.write(QString("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
-                       "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                       "<busconfig><type>session</type><listen>unix:dir=%1</listen><auth>EXTERNAL</auth>"
-                       "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-                       "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n")
-                   .arg(folder_.path())
-                   .toUtf8());
-    file.close();
-    daemon_.start("dbus-daemon", {"--config-file=" + config, "--nofork", "--print-address=1"});
-    daemon_.waitForReadyRead(5000);
-    address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
-  }
-  ~PrivateBus() {
-    daemon_.kill();
-    daemon_.waitForFinished();
-  }
-  const QString& Address() const { return address_; }
-
- private:
-  QTemporaryDir folder_;
-  QProcess daemon_;
-  QString address_;
-};
-
-PrivateBus* systemBus = nullptr;
-PrivateBus* sessionBus = nullptr;
 
 // Presents as the test says, and tells of a change only when told to.
 class FakeWatch : public PresentationWatch {
@@ -129,8 +97,9 @@ class FakeGnomeSession : public QObject {
 class HoldBreaksTest : public FormsFixture {
   Q_OBJECT
 
-  QThread serviceThread;
-  std::unique_ptr<QDBusConnection> system, session;
+  FakeServices services;
+  QDBusConnection* system = nullptr;
+  QDBusConnection* session = nullptr;
   FakeGnomeSession gnome;
   FakeLogind logind;
   Presenting presenting = Presenting::No;
@@ -170,18 +139,11 @@ class HoldBreaksTest : public FormsFixture {
   void initTestCase() {
     qDBusRegisterMetaType<Inhibitor>();
     qDBusRegisterMetaType<Inhibitors>();
-    serviceThread.start();
-    gnome.moveToThread(&serviceThread);
-    logind.moveToThread(&serviceThread);
-    system.reset(new QDBusConnection(QDBusConnection::connectToBus(systemBus->Address(), "fake-system")));
-    QVERIFY(system->isConnected());
-    session.reset(new QDBusConnection(QDBusConnection::connectToBus(sessionBus->Address(), "fake-session")));
-    QVERIFY(session->isConnected());
+    QVERIFY(services.Start({&gnome, &logind}));
+    system = services.system.get();
+    session = services.session.get();
   }
-  void cleanupTestCase() {
-    serviceThread.quit();
-    serviceThread.wait();
-  }
+  void cleanupTestCase() { services.Stop(); }
   void init() {
     setUpHome();
     writeSettings("\"Delay\"=dword:0000001e\n\"AutoRun\"=dword:00000000\n");
@@ -400,21 +362,6 @@ class HoldBreaksTest : public FormsFixture {
   }
 };
 
-int main(int argc, char** argv) {
-  // The bus must be in place before anything of the program connects; no
-  // X display and no logind, so that GNOME alone tells.
-  qunsetenv("DISPLAY");
-  qunsetenv("WAYLAND_DISPLAY");
-  qunsetenv("XDG_SESSION_TYPE");
-  PrivateBus system, session;
-  systemBus = &system;
-  sessionBus = &session;
-  qputenv("DBUS_SYSTEM_BUS_ADDRESS", system.Address().toUtf8());
-  qputenv("DBUS_SESSION_BUS_ADDRESS", session.Address().toUtf8());
-  TApplication application(argc, argv);
-  application.setQuitOnLastWindowClosed(false);
-  HoldBreaksTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+RESPITO_FORMS_TEST_MAIN_ON_PRIVATE_BUSES(HoldBreaksTest)
 
 #include "HoldBreaksTest.moc"
