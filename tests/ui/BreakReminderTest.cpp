@@ -95,12 +95,13 @@ class BreakReminderTest : public FormsFixture {
     QTest::addColumn<QString>("headline");
     QTest::addColumn<QString>("memoLine");
     const QString breakText = "It is your break time!";
-    const QString hourLine = "10:00 Team meeting, room 4";
+    // Short enough for one line also in Wine's wider fonts.
+    const QString hourLine = "10:00 Team meeting";
     QTest::newRow("memo, on, no break") << true << true << "no" << true << hourLine << "";
     QTest::newRow("memo, on, break after") << true << true << "after" << true << breakText << hourLine;
     QTest::newRow("memo, on, break before") << true << true << "before" << true << breakText << hourLine;
     QTest::newRow("memo, off, no break") << true << false << "no" << false << "" << "";
-    QTest::newRow("memo, off, break") << true << false << "after" << true << breakText << "Team meeting, room 4";
+    QTest::newRow("memo, off, break") << true << false << "after" << true << breakText << "Team meeting";
     QTest::newRow("no memo, on, no break") << false << true << "no" << false << "" << "";
     QTest::newRow("no memo, on, break") << false << true << "after" << true << breakText << "";
     QTest::newRow("no memo, off, break") << false << false << "before" << true << breakText << "";
@@ -113,7 +114,7 @@ class BreakReminderTest : public FormsFixture {
     QFETCH(QString, headline);
     QFETCH(QString, memoLine);
     const TDateTime ten = EncodeDate(2026, 12, 15) + EncodeTime(10, 0, 0, 0);
-    if (memo) MemoForm->Memos->SetMemo(ten, "Team meeting, room 4");
+    if (memo) MemoForm->Memos->SetMemo(ten, "Team meeting");
     CurrentSession().Settings().HourMemos = on ? 1 : 0;
     TempHome::SetFixedNow(ten - 30 * Second);
     CurrentSession().HourWatcher().Look();
