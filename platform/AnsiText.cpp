@@ -1,6 +1,8 @@
 #include "platform/AnsiText.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -68,4 +70,28 @@ AnsiString Utf8Of(const AnsiString& text) {
     appendUtf8(result, byte >= 0x80 && byte < 0xA0 ? HighControls[byte - 0x80] : byte);
   }
   return result;
+}
+
+bool Windows1252Of(const AnsiString& text, AnsiString& result) {
+  if (!IsUtf8(text)) return false;
+  AnsiString out;
+  out.reserve(text.size());
+  const auto* byte = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = byte + text.size();
+  while (byte < end) {
+    char32_t code = *byte;
+    int follow = code < 0x80 ? 0 : code < 0xE0 ? 1 : code < 0xF0 ? 2 : 3;
+    if (follow > 0) code &= 0x3F >> follow;
+    for (int n = 1; n <= follow; ++n) code = (code << 6) | (byte[n] & 0x3F);
+    byte += follow + 1;
+    if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) {
+      out += static_cast<char>(code);
+      continue;
+    }
+    const char16_t* high = std::find(HighControls, HighControls + 32, static_cast<char16_t>(code));
+    if (code > 0xFFFF || high == HighControls + 32) return false;
+    out += static_cast<char>(0x80 + (high - HighControls));
+  }
+  result = std::move(out);
+  return true;
 }

@@ -101,8 +101,8 @@ bool startsWithNoCase(const AnsiString& text, std::size_t at, const AnsiString& 
   return true;
 }
 
-AnsiString formatDate(int year, int month, int day) {
-  const AnsiString& pattern = FormatSettings.ShortDateFormat;
+AnsiString formatDate(int year, int month, int day, const TFormatSettings& settings) {
+  const AnsiString& pattern = settings.ShortDateFormat;
   AnsiString out;
   for (std::size_t i = 0; i < pattern.size();) {
     const char c = static_cast<char>(pattern[i] | 0x20);
@@ -119,7 +119,7 @@ AnsiString formatDate(int year, int month, int day) {
         out += AnsiString(digits.size() < 4 ? 4 - digits.size() : 0, '0') + digits;
       }
     } else if (pattern[i] == '/') {
-      out += FormatSettings.DateSeparator;
+      out += settings.DateSeparator;
       i += 1;
       continue;
     } else {
@@ -132,14 +132,14 @@ AnsiString formatDate(int year, int month, int day) {
   return out;
 }
 
-AnsiString formatTime(int hour, int minute, int second) {
-  const AnsiString& pattern = FormatSettings.LongTimeFormat;
+AnsiString formatTime(int hour, int minute, int second, const TFormatSettings& settings) {
+  const AnsiString& pattern = settings.LongTimeFormat;
   const bool twelveHour = pattern.find("AMPM") != AnsiString::npos;
   AnsiString out;
   bool afterHour = false;
   for (std::size_t i = 0; i < pattern.size();) {
     if (pattern.compare(i, 4, "AMPM") == 0) {
-      out += hour < 12 ? FormatSettings.TimeAMString : FormatSettings.TimePMString;
+      out += hour < 12 ? settings.TimeAMString : settings.TimePMString;
       i += 4;
       continue;
     }
@@ -155,7 +155,7 @@ AnsiString formatTime(int hour, int minute, int second) {
     } else if (c == 's') {
       out += n >= 2 ? twoDigits(second) : std::to_string(second);
     } else if (pattern[i] == ':') {
-      out += FormatSettings.TimeSeparator;
+      out += settings.TimeSeparator;
       i += 1;
       continue;
     } else {
@@ -171,7 +171,7 @@ AnsiString formatTime(int hour, int minute, int second) {
 // The reader: a cursor over the text with the scanning steps of the run time.
 class Scanner {
  public:
-  explicit Scanner(const AnsiString& text) : text_(text) {}
+  Scanner(const AnsiString& text, const TFormatSettings& settings) : text_(text), settings_(settings) {}
 
   bool atEnd() {
     skipBlanks();
@@ -182,12 +182,12 @@ class Scanner {
 
   bool date(TDateTime& result) {
     int n1, n2, n3, digits1, digits2, digits3;
-    const char separator = FormatSettings.DateSeparator;
+    const char separator = settings_.DateSeparator;
     if (!number(n1, digits1) || !character(separator) || !number(n2, digits2) ||
         !character(separator) || !number(n3, digits3))
       return false;
     int year, month, day, yearDigits;
-    switch (dateOrder()) {
+    switch (DateOrderOf(settings_)) {
       case 'd': day = n1; month = n2; year = n3; yearDigits = digits3; break;
       case 'y': year = n1; month = n2; day = n3; yearDigits = digits1; break;
       default: month = n1; day = n2; year = n3; yearDigits = digits3; break;
@@ -201,8 +201,8 @@ class Scanner {
     if (baseHour >= 0) skipBlanks();
     int hour, minute, second = 0, digits;
     if (!number(hour, digits)) return false;
-    if (!character(FormatSettings.TimeSeparator) || !number(minute, digits)) return false;
-    if (character(FormatSettings.TimeSeparator) && !number(second, digits)) return false;
+    if (!character(settings_.TimeSeparator) || !number(minute, digits)) return false;
+    if (character(settings_.TimeSeparator) && !number(second, digits)) return false;
     if (baseHour < 0) baseHour = designator();
     if (baseHour >= 0) {
       if (hour == 0 || hour > 12) return false;
@@ -247,17 +247,9 @@ class Scanner {
 
   // 0 for a morning designator, 12 for an afternoon one, -1 for none.
   int designator() {
-    if (word(FormatSettings.TimeAMString) || word("AM")) return 0;
-    if (word(FormatSettings.TimePMString) || word("PM")) return 12;
+    if (word(settings_.TimeAMString) || word("AM")) return 0;
+    if (word(settings_.TimePMString) || word("PM")) return 12;
     return -1;
-  }
-
-  static char dateOrder() {
-    for (char c : FormatSettings.ShortDateFormat) {
-      const char lower = static_cast<char>(c | 0x20);
-      if (lower == 'd' || lower == 'm' || lower == 'y') return lower;
-    }
-    return 'm';
   }
 
   static int placeInCenturyWindow(int year) {
@@ -270,6 +262,7 @@ class Scanner {
   }
 
   const AnsiString& text_;
+  const TFormatSettings& settings_;
   std::size_t pos_ = 0;
 };
 
@@ -327,17 +320,29 @@ void DecodeTime(TDateTime value, int& hour, int& minute, int& second, int& milli
   millisecond = static_cast<int>(ms % 1000);
 }
 
-AnsiString DateToStr(TDateTime value) {
-  int year, month, day;
-  DecodeDate(value, year, month, day);
-  return formatDate(year, month, day);
+char DateOrderOf(const TFormatSettings& settings) {
+  for (char c : settings.ShortDateFormat) {
+    const char lower = static_cast<char>(c | 0x20);
+    if (lower == 'd' || lower == 'm' || lower == 'y') return lower;
+  }
+  return 'm';
 }
 
-AnsiString TimeToStr(TDateTime value) {
+AnsiString DateToStr(TDateTime value, const TFormatSettings& settings) {
+  int year, month, day;
+  DecodeDate(value, year, month, day);
+  return formatDate(year, month, day, settings);
+}
+
+AnsiString TimeToStr(TDateTime value, const TFormatSettings& settings) {
   int hour, minute, second, millisecond;
   DecodeTime(value, hour, minute, second, millisecond);
-  return formatTime(hour, minute, second);
+  return formatTime(hour, minute, second, settings);
 }
+
+AnsiString DateToStr(TDateTime value) { return DateToStr(value, FormatSettings); }
+
+AnsiString TimeToStr(TDateTime value) { return TimeToStr(value, FormatSettings); }
 
 AnsiString DurationToStr(int64_t milliseconds) {
   const int64_t seconds = (milliseconds < 0 ? -milliseconds : milliseconds) / 1000;
@@ -346,16 +351,22 @@ AnsiString DurationToStr(int64_t milliseconds) {
   return twoOrMore(seconds / 3600) + separator + twoOrMore(seconds / 60 % 60) + separator + twoOrMore(seconds % 60);
 }
 
-AnsiString DateTimeToStr(TDateTime value) {
+AnsiString DateTimeToStr(TDateTime value, const TFormatSettings& settings) {
   int hour, minute, second, millisecond;
   DecodeTime(value, hour, minute, second, millisecond);
-  AnsiString text = DateToStr(value);
-  if (hour != 0 || minute != 0 || second != 0) text += ' ' + formatTime(hour, minute, second);
+  AnsiString text = DateToStr(value, settings);
+  if (hour != 0 || minute != 0 || second != 0) text += ' ' + formatTime(hour, minute, second, settings);
   return text;
 }
 
-bool TryStrToDateTime(const AnsiString& text, TDateTime& result) {
-  Scanner scanner(text);
+AnsiString DateTimeToStr(TDateTime value) { return DateTimeToStr(value, FormatSettings); }
+
+bool TryStrToDateTime(const AnsiString& text, TDateTime& result) { return TryStrToDateTime(text, result, FormatSettings); }
+
+TDateTime StrToDateTime(const AnsiString& text) { return StrToDateTime(text, FormatSettings); }
+
+bool TryStrToDateTime(const AnsiString& text, TDateTime& result, const TFormatSettings& settings) {
+  Scanner scanner(text, settings);
   TDateTime date = 0, time = 0;
   if (scanner.date(date)) {
     if (scanner.atEnd()) {
@@ -375,8 +386,8 @@ bool TryStrToDateTime(const AnsiString& text, TDateTime& result) {
   return false;
 }
 
-TDateTime StrToDateTime(const AnsiString& text) {
+TDateTime StrToDateTime(const AnsiString& text, const TFormatSettings& settings) {
   TDateTime result = 0;
-  if (!TryStrToDateTime(text, result)) throw EConvertError(FillIn(Translate("DateTime", "'%1' is not a valid date and time"), {text}));
+  if (!TryStrToDateTime(text, result, settings)) throw EConvertError(FillIn(Translate("DateTime", "'%1' is not a valid date and time"), {text}));
   return result;
 }

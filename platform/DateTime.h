@@ -32,3 +32,13 @@ AnsiString DateTimeToStr(TDateTime value);
 // Raises EConvertError "'%s' is not a valid date and time".
 TDateTime StrToDateTime(const AnsiString& text);
 bool TryStrToDateTime(const AnsiString& text, TDateTime& result);
+
+// The same under settings of their own, such as a record file's, whatever
+// the settings in force.
+AnsiString DateToStr(TDateTime value, const TFormatSettings& settings);
+AnsiString TimeToStr(TDateTime value, const TFormatSettings& settings);
+AnsiString DateTimeToStr(TDateTime value, const TFormatSettings& settings);
+TDateTime StrToDateTime(const AnsiString& text, const TFormatSettings& settings);
+bool TryStrToDateTime(const AnsiString& text, TDateTime& result, const TFormatSettings& settings);
+// 'd', 'm' or 'y': the field a date starts with under the settings.
+char DateOrderOf(const TFormatSettings& settings);

@@ -1,6 +1,54 @@
 #include "platform/FormatSettings.h"
 
+#include <vector>
+
 TFormatSettings FormatSettings;
+
+bool SameFormats(const TFormatSettings& one, const TFormatSettings& other) {
+  return one.ShortDateFormat == other.ShortDateFormat && one.DateSeparator == other.DateSeparator &&
+         one.LongTimeFormat == other.LongTimeFormat && one.TimeSeparator == other.TimeSeparator &&
+         one.TimeAMString == other.TimeAMString && one.TimePMString == other.TimePMString;
+}
+
+AnsiString FormatSettingsText(const TFormatSettings& settings) {
+  const AnsiString fields[] = {settings.ShortDateFormat, AnsiString(1, settings.DateSeparator),
+                               settings.LongTimeFormat,  AnsiString(1, settings.TimeSeparator),
+                               settings.TimeAMString,    settings.TimePMString};
+  AnsiString text;
+  for (std::size_t n = 0; n < 6; ++n) {
+    if (fields[n].find_first_of(AnsiString("|\r\n\0", 4)) != AnsiString::npos) return AnsiString();
+    text += (n > 0 ? "|" : "") + fields[n];
+  }
+  return text;
+}
+
+bool FormatSettingsOfText(const AnsiString& text, TFormatSettings& settings) {
+  std::vector<AnsiString> fields;
+  for (std::size_t start = 0;;) {
+    const std::size_t bar = text.find('|', start);
+    fields.push_back(text.substr(start, bar == AnsiString::npos ? AnsiString::npos : bar - start));
+    if (bar == AnsiString::npos) break;
+    start = bar + 1;
+  }
+  if (fields.size() != 6 || fields[1].size() != 1 || fields[3].size() != 1) return false;
+  // Only what this program's own translations give: day, month and year
+  // fields, and a time with hours, minutes and seconds.
+  const AnsiString& date = fields[0];
+  if (date.find_first_not_of("dmy/") != AnsiString::npos || date.find('d') == AnsiString::npos ||
+      date.find('m') == AnsiString::npos || date.find('y') == AnsiString::npos)
+    return false;
+  const AnsiString& time = fields[2];
+  if (time.find_first_not_of("hms: AMP") != AnsiString::npos || time.find('h') == AnsiString::npos ||
+      time.find("ss") == AnsiString::npos)
+    return false;
+  settings.ShortDateFormat = date;
+  settings.DateSeparator = fields[1][0];
+  settings.LongTimeFormat = time;
+  settings.TimeSeparator = fields[3][0];
+  settings.TimeAMString = fields[4];
+  settings.TimePMString = fields[5];
+  return true;
+}
 
 AnsiString ExpandComposites(const AnsiString& format, const AnsiString& twelveHourFormat) {
   AnsiString out;

@@ -18,6 +18,14 @@ struct TFormatSettings {
 // The settings in force; read from the locale at start, set directly by tests.
 extern TFormatSettings FormatSettings;
 
+bool SameFormats(const TFormatSettings& one, const TFormatSettings& other);
+// The settings as one line for a settings store, their six fields joined by
+// '|' ("dd/mm/yyyy|/|hh:mm:ss|:|am|pm"); "" when a field holds a '|' or a
+// line end, which could not be read back.
+AnsiString FormatSettingsText(const TFormatSettings& settings);
+// False, leaving the settings alone, for a text that is no such line.
+bool FormatSettingsOfText(const AnsiString& text, TFormatSettings& settings);
+
 // The settings of the named locale ("" for the user's own): an LC_TIME
 // locale, on Windows a locale name such as "en-US". With the
 // defaults above wherever the locale gives nothing this program can use.
