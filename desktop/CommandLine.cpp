@@ -12,6 +12,7 @@
 #include "desktop/Session.h"
 #include "desktop/SingleInstance.h"
 #include "desktop/Translations.h"
+#include "platform/AnsiText.h"
 #include "platform/FileStream.h"
 #include "platform/FormatSettings.h"
 #include "platform/Registry.h"
@@ -111,7 +112,7 @@ QByteArray CommandLine::Answer(Session& session, const QByteArray& request) {
     memos.ReloadIfChanged();
     const TDateTime key = SlotKeyOf(addition.day, addition.hour);
     const CTimeText* now = memos.Find(key);
-    session.SaveMemo(key, MemoAfterAdding(now != nullptr ? now->Text : AnsiString(), addition.text, addition.append));
+    session.SaveMemo(key, MemoAfterAdding(now != nullptr ? Utf8Of(now->Text) : AnsiString(), addition.text, addition.append));
   } catch (const std::exception& error) {
     return "error " + TApplication::MessageOf(error).toUtf8().toBase64();
   }
@@ -133,7 +134,7 @@ QString CommandLine::FoundListing(const CDaybook& memos, const QString& words) {
   QString listing;
   if (folded.isEmpty()) return listing;
   for (const CTimeText* entry = memos.Head->Next; entry != nullptr; entry = entry->Next)
-    if (HoldsEveryWord(FoldedForSearch(ToQString(entry->Text)), folded)) listing += FoundMemoRow(*entry) + "\n";
+    if (HoldsEveryWord(FoldedForSearch(ToQString(entry->Text)), folded)) listing += FoundMemoRow(memos, *entry) + "\n";
   return listing;
 }
 
@@ -217,7 +218,7 @@ int CommandLine::Run(int& argc, char** argv) {
       } else if (rest.join(' ').trimmed().isEmpty()) {
         return wrong(tr("--find needs the words to look for."));
       }
-      const CDaybook memos;
+      const CDaybook memos(CDaybook::Access::ReadOnly);
       print(stdout, parser.isSet(list) ? DayListing(memos, day) : FoundListing(memos, rest.join(' ')));
       return Done;
     }
@@ -263,7 +264,8 @@ int CommandLine::Run(int& argc, char** argv) {
     CDaybook memos;
     const TDateTime key = SlotKeyOf(addition.day, addition.hour);
     const CTimeText* now = memos.Find(key);
-    SaveMemoIn(memos, key, MemoAfterAdding(now != nullptr ? now->Text : AnsiString(), addition.text, addition.append));
+    SaveMemoIn(memos, key, MemoAfterAdding(now != nullptr ? Utf8Of(now->Text) : AnsiString(), addition.text, addition.append));
+    for (const AnsiString& note : memos.TakeNotes()) print(stderr, "respito: " + ToQString(note) + "\n");
     return Done;
   } catch (const std::exception& error) {
     print(stderr, "respito: " + TApplication::MessageOf(error) + "\n");

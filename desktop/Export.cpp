@@ -120,10 +120,10 @@ AnsiString TextExportOf(const CDaybook& memos, TDateTime upper, TDateTime lower,
   return memos.OutputPeriod(1, true, withTime, upper, lower);
 }
 
-AnsiString CsvExportOf(const std::vector<const CTimeText*>& memos, bool withTime) {
+AnsiString CsvExportOf(const CDaybook& store, const std::vector<const CTimeText*>& memos, bool withTime) {
   AnsiString text = "\xEF\xBB\xBF";
   for (const CTimeText* memo : memos) {
-    const TDateTime time = memo->GetTime();
+    const TDateTime time = store.InstantOf(*memo);
     text += csvField(DateToStr(time)) + ",";
     if (withTime) text += csvField(TimeToStr(time)) + ",";
     text += csvField(Utf8Of(memo->Text)) + "\r\n";
@@ -131,14 +131,14 @@ AnsiString CsvExportOf(const std::vector<const CTimeText*>& memos, bool withTime
   return text;
 }
 
-AnsiString ICalendarOf(const std::vector<const CTimeText*>& memos, const QTimeZone& zone, const QDateTime& now,
+AnsiString ICalendarOf(const CDaybook& store, const std::vector<const CTimeText*>& memos, const QTimeZone& zone, const QDateTime& now,
                        const AnsiString& recordFile) {
   const bool named = zone.isValid() && !zone.id().isEmpty();
   QStringList lines = {"BEGIN:VCALENDAR", "VERSION:2.0", "PRODID:-//Respito//Respito " + QString(RESPITO_VERSION) + "//EN",
                        "CALSCALE:GREGORIAN", "METHOD:PUBLISH"};
   std::vector<QDateTime> starts;
   for (const CTimeText* memo : memos) {
-    const TDateTime time = memo->GetTime();
+    const TDateTime time = store.InstantOf(*memo);
     int hour, minute, second, millisecond;
     DecodeTime(time, hour, minute, second, millisecond);
     // Wall times, whose arithmetic no change of offset may move.

@@ -17,7 +17,7 @@ AnsiString TextExportOf(const CDaybook& memos, TDateTime upper, TDateTime lower,
 
 // Comma-separated lines of date, time when asked, and text, for a
 // spreadsheet: UTF-8 with its byte order mark, so that accents survive.
-AnsiString CsvExportOf(const std::vector<const CTimeText*>& memos, bool withTime);
+AnsiString CsvExportOf(const CDaybook& store, const std::vector<const CTimeText*>& memos, bool withTime);
 
 // An iCalendar file (RFC 5545) that calendar programs import: one event of
 // an hour for each memo, in the user's time zone.
@@ -25,5 +25,5 @@ AnsiString CsvExportOf(const std::vector<const CTimeText*>& memos, bool withTime
 // zone: the user's zone; an invalid one gives floating local times. now: the
 // moment of the export, for DTSTAMP. recordFile: the record file's real path,
 // which the events' UIDs carry.
-AnsiString ICalendarOf(const std::vector<const CTimeText*>& memos, const QTimeZone& zone, const QDateTime& now,
+AnsiString ICalendarOf(const CDaybook& store, const std::vector<const CTimeText*>& memos, const QTimeZone& zone, const QDateTime& now,
                        const AnsiString& recordFile);

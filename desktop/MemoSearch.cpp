@@ -3,17 +3,17 @@
 #include <QRegularExpression>
 
 #include "desktop/RunTime.h"
-#include "store/Ctimetext.h"
+#include "store/Cdaybook.h"
 
 namespace {
 
-// A memo at midnight has the date alone as its key; its time is written out,
-// so that its text starts where the others' do.
-QString keyColumn(const AnsiString& key) {
+// Also a memo at midnight, whose key is the date alone, shows its time, so
+// that every text starts at one place; a key that reads as no instant stands
+// as it is.
+QString keyColumn(const CDaybook& store, const CTimeText& memo) {
   TDateTime instant = 0;
-  if (TryStrToDateTime(key, instant) && key == DateToStr(instant) && instant == static_cast<int64_t>(instant))
-    return ToQString(key + " " + TimeToStr(instant));
-  return ToQString(key);
+  if (!store.TryInstantOf(memo, instant)) return ToQString(memo.Time);
+  return ToQString(DateToStr(instant) + " " + TimeToStr(instant));
 }
 
 }  // namespace
@@ -37,8 +37,8 @@ bool HoldsEveryWord(const QString& folded, const QStringList& words) {
   return true;
 }
 
-QString FoundMemoRow(const CTimeText& memo) {
+QString FoundMemoRow(const CDaybook& store, const CTimeText& memo) {
   QString line = ToQString(memo.Text);
   line.replace('\n', ' ');
-  return keyColumn(memo.Time) + "   " + line;
+  return keyColumn(store, memo) + "   " + line;
 }

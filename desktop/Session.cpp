@@ -1,5 +1,6 @@
 #include "desktop/Session.h"
 
+#include <QTimer>
 #include <algorithm>
 
 #include "desktop/AwayWatch.h"
@@ -8,6 +9,8 @@
 #include "desktop/IdleSource.h"
 #include "desktop/PresentationWatch.h"
 #include "desktop/RecordFileWatch.h"
+#include "platform/AnsiText.h"
+#include "platform/Application.h"
 #include "platform/MonotonicClock.h"
 #include "settings/Csetting.h"
 #include "store/BreakLog.h"
@@ -47,13 +50,19 @@ Session& CurrentSession() { return *current; }
 
 void SaveMemoIn(CDaybook& memos, TDateTime key, const AnsiString& text) {
   if (!text.empty())
-    memos.SetMemo(StrToDateTime(DateTimeToStr(key)), text);
+    memos.SetMemo(StrToDateTime(memos.KeyText(key), memos.KeyFormat()), text);
   else
     memos.DeleteMemo(key);
   memos.SaveToDisk();
 }
 
-void Session::SaveMemo(TDateTime key, const AnsiString& text) { SaveMemoIn(*memos_, key, text); }
+void Session::SaveMemo(TDateTime key, const AnsiString& text) {
+  SaveMemoIn(*memos_, key, text);
+  // After the save, not within it: a box must not hold up a memo handed
+  // over from the command line, whose sender waits for the answer.
+  for (const AnsiString& note : memos_->TakeNotes())
+    QTimer::singleShot(0, this, [note] { ApplicationMessageBox(note, ApplicationTitle, MB_OK); });
+}
 
 void Session::Commit(TDateTime key, const AnsiString& before, const AnsiString& text) {
   SaveMemo(key, text);
@@ -65,7 +74,7 @@ Session::Undo Session::UndoLastCommit() {
   const LastCommit undone = lastCommit_;
   lastCommit_.valid = false;
   const CTimeText* now = memos_->Find(undone.key);
-  if ((now != nullptr ? now->Text : AnsiString()) != undone.after) return Undo::ChangedSince;
+  if ((now != nullptr ? Utf8Of(now->Text) : AnsiString()) != undone.after) return Undo::ChangedSince;
   SaveMemo(undone.key, undone.before);
   return Undo::Done;
 }

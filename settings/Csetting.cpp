@@ -65,6 +65,7 @@ void CSetting::Load() {
     // breaks that suddenly reset would surprise them.
     IdleReset = Registry->ValueExists("IdleReset") ? Registry->ReadInteger("IdleReset") : 0;
     setBreakChoices(Registry);
+    readRecordFileValues();
     Registry->CloseKey();
     IdleReset = IdleReset < 0 ? 0 : IdleReset > MaximumDelay ? MaximumDelay : IdleReset;
     // A value from outside the range would overflow the period in
@@ -109,6 +110,42 @@ void CSetting::Save() {
     Registry->DeleteValue("Daybook");
     Registry->CloseKey();
   }
+}
+
+// What the memo store learnt of the record file. A value of another type was
+// not written by this program: it is as good as missing.
+void CSetting::readRecordFileValues() {
+  const auto text = [this](const char* name) {
+    try {
+      return Registry->ValueExists(name) ? Registry->ReadString(name) : AnsiString();
+    } catch (const ERegistryException&) {
+      return AnsiString();
+    }
+  };
+  KeyFormat = text("KeyFormat");
+  KeyFormatFile = text("KeyFormatFile");
+  try {
+    KeysNotShown = Registry->ValueExists("KeysNotShown") ? Registry->ReadInteger("KeysNotShown") : 0;
+  } catch (const ERegistryException&) {
+    KeysNotShown = 0;
+  }
+}
+
+void CSetting::SaveKeyFormat() {
+  Registry->RootKey = HKEY_LOCAL_MACHINE;
+  if (!Registry->OpenKey(SettingsKey, true)) throw ERegistryException(Registry->LastError());
+  Registry->BeginUpdate();
+  Registry->WriteString("KeyFormat", KeyFormat);
+  Registry->WriteString("KeyFormatFile", KeyFormatFile);
+  Registry->EndUpdate();
+  Registry->CloseKey();
+}
+
+void CSetting::SaveKeysNotShown() {
+  Registry->RootKey = HKEY_LOCAL_MACHINE;
+  if (!Registry->OpenKey(SettingsKey, true)) throw ERegistryException(Registry->LastError());
+  Registry->WriteInteger("KeysNotShown", KeysNotShown);
+  Registry->CloseKey();
 }
 
 bool CSetting::AutoRunEntryExists() {

@@ -25,6 +25,10 @@ class CSetting {
   // Whether the autorun entry is there, which decides what the next login
   // does: AutoRun alone may say 1 where no entry was ever written.
   bool AutoRunEntryExists();
+  // Write those values alone, as the memo store learns them; they raise
+  // ERegistryException as Save does.
+  void SaveKeyFormat();
+  void SaveKeysNotShown();
 
   AnsiString DaybookFile;
   AnsiString LogFile;
@@ -44,6 +48,14 @@ class CSetting {
   int32_t HoldBreaks = 1;
   // Whether the notice shows each hour's memo when the hour begins (0/1).
   int32_t HourMemos = 0;
+  // The date-time format of the record file's keys, as FormatSettingsText
+  // writes it, and the file it belongs to: a file keeps the format its keys
+  // were written in. Empty until a file with memos was read or saved.
+  AnsiString KeyFormat;
+  AnsiString KeyFormatFile;
+  // How many keys of the record file that cannot be shown the user was told
+  // of, so that they are told once and not at every start.
+  int32_t KeysNotShown = 0;
   TRegistry* Registry;
 
   WorkingHours Hours() const { return WorkingHours(WorkOnly == 1, WorkFrom, WorkTo, WorkDays); }
@@ -51,4 +63,5 @@ class CSetting {
  private:
   // Reads the break choices from the open key; nullptr gives the defaults.
   void setBreakChoices(TRegistry* key);
+  void readRecordFileValues();
 };

@@ -19,6 +19,7 @@
 #include "platform/Application.h"
 #include "platform/FileStream.h"
 #include "platform/Translate.h"
+#include "store/KeyFormats.h"
 
 namespace {
 
@@ -93,15 +94,13 @@ bool earlierInstant(const std::pair<int64_t, CTimeText*>& one, const std::pair<i
   return one.first < other.first;
 }
 
-bool sameFormats(const TFormatSettings& one, const TFormatSettings& other) {
-  return one.ShortDateFormat == other.ShortDateFormat && one.DateSeparator == other.DateSeparator &&
-         one.LongTimeFormat == other.LongTimeFormat && one.TimeSeparator == other.TimeSeparator &&
-         one.TimeAMString == other.TimeAMString && one.TimePMString == other.TimePMString;
+bool holdsHighBytes(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
 }  // namespace
 
-CDaybook::CDaybook() : Head(new CTimeText), Setting(nullptr), Count(0) {
+CDaybook::CDaybook(Access access) : Head(new CTimeText), Setting(nullptr), Count(0), access_(access) {
   try {
     Setting = new CSetting;
     ReadFromDisk();
@@ -126,10 +125,9 @@ CDaybook::~CDaybook() {
 // ("12/16/2026 7:00:00 AM" where this program writes "12/16/2026 07:00:00 AM")
 // still names its slot. Of several, the first in the list, as for duplicates.
 CTimeText* CDaybook::Find(TDateTime time) const {
-  const AnsiString key = Head->TimeToText(time);
+  const AnsiString key = KeyText(time);
   TDateTime instant = 0;
-  if (!TryStrToDateTime(key, instant)) return findKey(key);
-  refreshIndexes();
+  if (!TryStrToDateTime(key, instant, KeyFormat())) return findKey(key);
   const auto range = std::equal_range(instants_.begin(), instants_.end(), Instant{secondOf(instant), nullptr},
                                       earlierInstant);
   CTimeText* own = nullptr;
@@ -165,17 +163,52 @@ CTimeText* CDaybook::FindPosition(TDateTime time) const {
   TDateTime next = 0;
   // A key written under another date format does not read: no memo can be
   // placed against it, and it must never stop every later save.
-  while (position->Next != nullptr && (!TryStrToDateTime(position->Next->Time, next) || time < next))
+  while (position->Next != nullptr && (!readsInKeyFormat(*position->Next, next) || time < next))
     position = position->Next;
   return position;
 }
 
+bool CDaybook::readsInKeyFormat(const CTimeText& entry, TDateTime& instant) const {
+  return TryStrToDateTime(entry.Time, instant, KeyFormat());
+}
+
+bool CDaybook::TryInstantOf(const CTimeText& entry, TDateTime& instant) const {
+  return readsInKeyFormat(entry, instant) || PlaceForeignKey(entry.Time, instant) == ForeignKey::Placed;
+}
+
+TDateTime CDaybook::InstantOf(const CTimeText& entry) const {
+  TDateTime instant = 0;
+  if (!TryInstantOf(entry, instant))
+    throw EConvertError(FillIn(Translate("DateTime", "'%1' is not a valid date and time"), {entry.Time}));
+  return instant;
+}
+
+std::vector<AnsiString> CDaybook::TakeNotes() {
+  std::vector<AnsiString> notes;
+  notes.swap(notes_);
+  return notes;
+}
+
 int32_t CDaybook::SetMemo(TDateTime time, const AnsiString& text) {
-  const AnsiString memo = withoutFieldBytes(text);
+  // The first memo of a new file gives it the locale's format for good.
+  if (!keySettled_) {
+    keyFormat_ = FormatSettings;
+    keySettled_ = true;
+  }
+  const AnsiString memo = inFileCharset(withoutFieldBytes(text));
   if (CTimeText* entry = Find(time)) {
     // A memo in the older program's character set keeps its bytes until its
     // text is changed.
     if (entry->Text != memo && Utf8Of(entry->Text) != memo) {
+      TDateTime ignored = 0;
+      if (!readsInKeyFormat(*entry, ignored)) {
+        // A key of another format gives way to the file's own in this save.
+        record(entry->Time, time, entry->Text, std::nullopt);
+        removeEntry(entry);
+        const int32_t result = setEntry(time, memo);
+        record(KeyText(time), time, std::nullopt, memo);
+        return result;
+      }
       record(entry->Time, time, entry->Text, memo);
       entry->Text = keep(memo);
       ++generation_;
@@ -184,8 +217,23 @@ int32_t CDaybook::SetMemo(TDateTime time, const AnsiString& text) {
   }
   if (memo.empty()) return 0;
   const int32_t result = setEntry(time, memo);
-  record(Head->TimeToText(time), time, std::nullopt, memo);
+  record(KeyText(time), time, std::nullopt, memo);
   return result;
+}
+
+AnsiString CDaybook::inFileCharset(const AnsiString& memo) {
+  if (charset_ != Charset::Windows1252) return memo;
+  AnsiString ansi;
+  if (Windows1252Of(memo, ansi)) return ansi;
+  if (IsUtf8(memo) && !charsetNoted_) {
+    charsetNoted_ = true;
+    notes_.push_back(FillIn(Translate("CDaybook",
+                                      "The memos in %1 are in Windows-1252, the older program's character set. A memo "
+                                      "with characters outside it is saved in UTF-8, which the older program does "
+                                      "not show correctly."),
+                            {Setting->DaybookFile}));
+  }
+  return memo;
 }
 
 int32_t CDaybook::setEntry(TDateTime time, const AnsiString& memo) {
@@ -195,7 +243,7 @@ int32_t CDaybook::setEntry(TDateTime time, const AnsiString& memo) {
     return Count;
   }
   CTimeText* position = FindPosition(time);
-  CTimeText* entry = newEntry(keep(Head->TimeToText(time)), keep(memo));
+  CTimeText* entry = newEntry(keep(KeyText(time)), keep(memo));
   indexEntry(entry, 1);
   entry->Next = position->Next;
   position->Next = entry;
@@ -292,17 +340,15 @@ int32_t CDaybook::Clear() {
   Head->Next = nullptr;
   Count = 0;
   instants_.clear();
-  indexedUnder_ = FormatSettings;
   ++generation_;
   return 0;
 }
 
 // Before the entry is linked in, or after it is taken out.
 void CDaybook::indexEntry(CTimeText* entry, int32_t change) {
-  refreshIndexes();
   ++generation_;
   TDateTime time = 0;
-  if (!TryStrToDateTime(entry->Time, time)) return;
+  if (!TryInstantOf(*entry, time)) return;
   const Instant instant{secondOf(time), entry};
   const auto range = std::equal_range(instants_.begin(), instants_.end(), instant, earlierInstant);
   if (change > 0) {
@@ -313,15 +359,11 @@ void CDaybook::indexEntry(CTimeText* entry, int32_t change) {
   if (found != range.second) instants_.erase(found);
 }
 
-void CDaybook::refreshIndexes() const {
-  if (!sameFormats(indexedUnder_, FormatSettings)) indexEntries();
-}
-
-void CDaybook::indexEntries() const {
+void CDaybook::indexEntries() {
   instants_.clear();
   instants_.reserve(static_cast<std::size_t>(Count));
-  indexedUnder_ = FormatSettings;
   ++generation_;
+  const TFormatSettings& format = KeyFormat();
   // Keys are a date's text, then a blank and a time's: the memos of one day
   // follow each other, and a file holds few distinct times, so each date and
   // each time is read once. A date written otherwise than the format settings
@@ -331,6 +373,10 @@ void CDaybook::indexEntries() const {
   std::string_view datePart;
   AnsiString dateText;
   int64_t day = 0;
+  const auto placeForeign = [this](CTimeText* entry) {
+    TDateTime instant = 0;
+    if (PlaceForeignKey(entry->Time, instant) == ForeignKey::Placed) instants_.emplace_back(secondOf(instant), entry);
+  };
   for (CTimeText* entry = Head->Next; entry != nullptr; entry = entry->Next) {
     const std::string_view key = entry->Time;
     const bool sameDate = !datePart.empty() && key.compare(0, datePart.size(), datePart) == 0 &&
@@ -343,23 +389,29 @@ void CDaybook::indexEntries() const {
       if (known != secondsOfTimes.end()) {
         second = known->second;
       } else {
-        if (!TryStrToDateTime(AnsiString(key), time)) continue;
+        if (!TryStrToDateTime(AnsiString(key), time, format)) {
+          placeForeign(entry);
+          continue;
+        }
         second = secondOf(time) - day * 86400;
         if (second >= 0 && second < 86400) secondsOfTimes.emplace(rest, second);
       }
     } else {
       datePart = {};
-      if (!TryStrToDateTime(AnsiString(key), time)) continue;
+      if (!TryStrToDateTime(AnsiString(key), time, format)) {
+        placeForeign(entry);
+        continue;
+      }
       day = static_cast<int64_t>(std::floor(time));
       second = secondOf(time) - day * 86400;
-      dateText = DateToStr(time);
+      dateText = DateToStr(time, format);
       const std::string_view untilBlank = key.substr(0, key.find(' '));
       TDateTime dateAlone = 0;
       const bool plainDay = day >= 0 && second >= 0 && second < 86400;
       if (plainDay && key.compare(0, dateText.size(), dateText) == 0 &&
           (key.size() == dateText.size() || key[dateText.size()] == ' '))
         datePart = key.substr(0, dateText.size());
-      else if (plainDay && TryStrToDateTime(AnsiString(untilBlank), dateAlone) &&
+      else if (plainDay && TryStrToDateTime(AnsiString(untilBlank), dateAlone, format) &&
                dateAlone == static_cast<TDateTime>(day))
         datePart = untilBlank;
       if (!datePart.empty()) secondsOfTimes.emplace(key.substr(datePart.size()), second);
@@ -372,13 +424,9 @@ void CDaybook::indexEntries() const {
     std::stable_sort(instants_.begin(), instants_.end(), earlierInstant);
 }
 
-uint64_t CDaybook::Generation() const {
-  refreshIndexes();
-  return generation_;
-}
+uint64_t CDaybook::Generation() const { return generation_; }
 
 int32_t CDaybook::MemosOnDay(int64_t day) const {
-  refreshIndexes();
   const auto first = std::lower_bound(instants_.begin(), instants_.end(), Instant{day * 86400, nullptr},
                                       earlierInstant);
   const auto end = std::lower_bound(first, instants_.end(), Instant{(day + 1) * 86400, nullptr}, earlierInstant);
@@ -420,6 +468,8 @@ int32_t CDaybook::SaveToDisk() {
   takeVersion(written, ContentHash(text), takenAt);
   unsaved_.clear();
   keepOnly(std::move(text));
+  // Where the settings could not be written at the start.
+  if (keySettled_) rememberKeyFormat();
   return 1;
 }
 
@@ -475,6 +525,11 @@ int32_t CDaybook::ReadFromDisk() {
     // Only a missing file is made anew; one that exists but cannot be read
     // is left exactly as it is.
     if (NameExists(fileName)) throw EFCreateError(FillIn(Translate("TFileStream", "Cannot create file %1"), {fileName}));
+    if (access_ == Access::ReadOnly) {
+      Clear();
+      unsaved_.clear();
+      return 1;
+    }
     stream.reset(new TFileStream(fileName, fmCreate));
   }
   const int64_t takenAt = FileClockNow();
@@ -547,6 +602,8 @@ int32_t CDaybook::readText(AnsiString buffer) {
     expectKey = !expectKey;
     fieldStart = i + 1;
   }
+  if (!keySettled_) settleKeyFormat();
+  if (charset_ == Charset::Unknown) settleCharset();
   indexEntries();
   ++generation_;
   passedOverBytes_ = static_cast<int64_t>(bytes.size() - kept);
@@ -632,23 +689,102 @@ void CDaybook::keepUnreadableCopy() {
   }
 }
 
-void CDaybook::reportReading() const {
-  const AnsiString& fileName = Setting->DaybookFile;
-  int32_t otherFormat = 0;
-  const CTimeText* first = nullptr;
-  TDateTime ignored = 0;
-  for (const CTimeText* entry = Head->Next; entry != nullptr; entry = entry->Next) {
-    if (TryStrToDateTime(entry->Time, ignored)) continue;
-    if (first == nullptr) first = entry;
-    ++otherFormat;
+// The format of a file's keys is the one they were written in: remembered for
+// the file, else told from the keys themselves; the locale's for a file that
+// has none.
+void CDaybook::settleKeyFormat() {
+  TFormatSettings remembered;
+  keySettled_ = true;
+  if (Count > 0 && Setting->KeyFormatFile == Setting->DaybookFile &&
+      FormatSettingsOfText(Setting->KeyFormat, remembered)) {
+    keyFormat_ = remembered;
+    keyRemembered_ = true;
+    return;
   }
-  if (otherFormat > 0)
-    ApplicationMessageBox(
-        FillIn(Translate("CDaybook",
-                         "%1 holds %n memo(s) under another date format (such as '%2'), which cannot be shown.",
-                         nullptr, otherFormat),
-               {fileName, first->Time}),
-        ApplicationTitle, MB_OK);
+  if (Count == 0) {
+    keyFormat_ = FormatSettings;
+  } else {
+    std::vector<std::string_view> keys;
+    keys.reserve(static_cast<std::size_t>(Count));
+    for (const CTimeText* entry = Head->Next; entry != nullptr; entry = entry->Next) keys.push_back(entry->Time);
+    keyFormat_ = ChooseKeyFormat(keys, FormatSettings);
+  }
+  rememberKeyFormat();
+}
+
+void CDaybook::rememberKeyFormat() {
+  if (keyRemembered_ || access_ == Access::ReadOnly) return;
+  const AnsiString text = FormatSettingsText(keyFormat_);
+  if (text.empty()) return;
+  if (text == Setting->KeyFormat && Setting->KeyFormatFile == Setting->DaybookFile) {
+    keyRemembered_ = true;
+    return;
+  }
+  try {
+    Setting->KeyFormat = text;
+    Setting->KeyFormatFile = Setting->DaybookFile;
+    Setting->SaveKeyFormat();
+    keyRemembered_ = true;
+  } catch (const Exception&) {
+    // A settings store that cannot be written: the keys tell the format
+    // again at the next start.
+  }
+}
+
+// A file with texts that are no UTF-8 is the older program's: it stays in
+// its character set, also where a few memos were saved in UTF-8 before.
+void CDaybook::settleCharset() {
+  int32_t windows1252 = 0, utf8 = 0;
+  for (const CTimeText* entry = Head->Next; entry != nullptr; entry = entry->Next) {
+    const std::string_view text = entry->Text;
+    if (!holdsHighBytes(text)) continue;
+    ++(IsUtf8(AnsiString(text)) ? utf8 : windows1252);
+  }
+  if (windows1252 > 0 && windows1252 >= utf8)
+    charset_ = Charset::Windows1252;
+  else if (utf8 > 0)
+    charset_ = Charset::Utf8;
+}
+
+void CDaybook::reportReading() {
+  const AnsiString& fileName = Setting->DaybookFile;
+  int32_t ambiguous = 0, unreadable = 0;
+  const CTimeText* firstAmbiguous = nullptr;
+  const CTimeText* firstUnreadable = nullptr;
+  for (const CTimeText* entry = Head->Next; entry != nullptr; entry = entry->Next) {
+    TDateTime ignored = 0;
+    if (readsInKeyFormat(*entry, ignored)) continue;
+    const ForeignKey foreign = PlaceForeignKey(entry->Time, ignored);
+    if (foreign == ForeignKey::Ambiguous && ambiguous++ == 0) firstAmbiguous = entry;
+    if (foreign == ForeignKey::Unreadable && unreadable++ == 0) firstUnreadable = entry;
+  }
+  // Told once, not at every start: again only when their number changes.
+  const int32_t notShown = ambiguous + unreadable;
+  if (notShown != Setting->KeysNotShown) {
+    if (ambiguous > 0)
+      ApplicationMessageBox(
+          FillIn(Translate("CDaybook",
+                           "%1 holds %n memo(s) whose date can be read in more than one way (such as '%2', which "
+                           "reads as %3). They are kept in the file as they are, but not shown.",
+                           nullptr, ambiguous),
+                 {fileName, firstAmbiguous->Time, ReadingsOf(firstAmbiguous->Time)}),
+          ApplicationTitle, MB_OK);
+    if (unreadable > 0)
+      ApplicationMessageBox(
+          FillIn(Translate("CDaybook",
+                           "%1 holds %n memo(s) under another date format (such as '%2'), which cannot be shown.",
+                           nullptr, unreadable),
+                 {fileName, firstUnreadable->Time}),
+          ApplicationTitle, MB_OK);
+    if (access_ == Access::ReadWrite) {
+      try {
+        Setting->KeysNotShown = notShown;
+        Setting->SaveKeysNotShown();
+      } catch (const Exception&) {
+        // Not remembered: told again at the next start.
+      }
+    }
+  }
   // A record file is read only up to a gibibyte: the count fits.
   const int passedOver = static_cast<int>(passedOverBytes_);
   if (passedOver > 0 && !unreadableCopies_.empty())
@@ -670,10 +806,24 @@ std::vector<const CTimeText*> CDaybook::MemosOfPeriod(TDateTime upper, TDateTime
   std::vector<const CTimeText*> found;
   TDateTime time = 0;
   for (const CTimeText* entry = FindPosition(upper)->Next; entry != nullptr; entry = entry->Next) {
-    if (!TryStrToDateTime(entry->Time, time)) continue;
+    if (!readsInKeyFormat(*entry, time)) continue;
     if (time < lower) break;
     found.push_back(entry);
   }
+  // Keys of another format that read as one instant stand anywhere in the
+  // list; the index knows their instants.
+  bool foreign = false;
+  for (auto at = std::lower_bound(instants_.begin(), instants_.end(), Instant{secondOf(lower) - 1, nullptr},
+                                  earlierInstant);
+       at != instants_.end() && at->first <= secondOf(upper) + 1; ++at) {
+    if (readsInKeyFormat(*at->second, time) || !TryInstantOf(*at->second, time) || time < lower || time > upper)
+      continue;
+    found.push_back(at->second);
+    foreign = true;
+  }
+  if (foreign)
+    std::stable_sort(found.begin(), found.end(),
+                     [this](const CTimeText* one, const CTimeText* other) { return InstantOf(*one) > InstantOf(*other); });
   return found;
 }
 
@@ -681,7 +831,7 @@ AnsiString CDaybook::OutputPeriod(int type, bool withDate, bool withTime, TDateT
   const AnsiString separator = type == 1 ? " " : type == 2 ? "," : "";
   AnsiString result;
   for (const CTimeText* entry : MemosOfPeriod(upper, lower)) {
-    const TDateTime time = entry->GetTime();
+    const TDateTime time = InstantOf(*entry);
     if (withDate) result += DateToStr(time) + separator;
     if (withTime) result += TimeToStr(time) + separator;
     // One listing, one character set: the older program's texts in UTF-8 too.

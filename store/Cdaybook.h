@@ -16,13 +16,29 @@
 
 class CDaybook {
  public:
+  // A store that only reads makes no record file where there is none and
+  // remembers nothing in the settings.
+  enum class Access { ReadWrite, ReadOnly };
   // Reads the record file; its errors leave the constructor. What the reading
   // could not show (keys of another date format, bytes that are no memos) is
-  // told once here.
-  CDaybook();
+  // told here, keys once for all starts.
+  explicit CDaybook(Access access = Access::ReadWrite);
   ~CDaybook();
   CDaybook(const CDaybook&) = delete;
   CDaybook& operator=(const CDaybook&) = delete;
+
+  // The format the record file's keys are written and read in: the one they
+  // were written in, remembered in the settings, whatever the locale; for a
+  // new or empty file the locale's.
+  const TFormatSettings& KeyFormat() const { return keySettled_ ? keyFormat_ : FormatSettings; }
+  AnsiString KeyText(TDateTime time) const { return DateTimeToStr(time, KeyFormat()); }
+  // The instant a memo is at: its key read in the file's format, or a key of
+  // another format that reads as one instant only. False for any other key.
+  bool TryInstantOf(const CTimeText& entry, TDateTime& instant) const;
+  // Raises EConvertError "'%s' is not a valid date and time".
+  TDateTime InstantOf(const CTimeText& entry) const;
+  // What the saves since the last call have to tell the user, once each.
+  std::vector<AnsiString> TakeNotes();
 
   CTimeText* Find(TDateTime time) const;
   int32_t SetMemo(TDateTime time, const AnsiString& text);
@@ -39,9 +55,8 @@ class CDaybook {
   // How many memos a day holds (the day as a whole TDateTime), from an index
   // kept beside the list; memos whose key does not read count on no day.
   int32_t MemosOnDay(int64_t day) const;
-  // Changes at every change of the list, and when the format settings change
-  // what the keys read as, so that what is worked out from the store can tell
-  // when it is out of date.
+  // Changes at every change of the list, so that what is worked out from the
+  // store can tell when it is out of date.
   uint64_t Generation() const;
   // True while a change has not reached the file (its save failed).
   bool HasUnsavedChanges() const { return !unsaved_.empty(); }
@@ -96,10 +111,14 @@ class CDaybook {
   void takeVersion(const FileIdentity& identity, uint64_t hash, int64_t takenAt);
   void applyUnsaved();
   void keepUnreadableCopy();
-  void reportReading() const;
+  void reportReading();
+  void settleKeyFormat();
+  void rememberKeyFormat();
+  void settleCharset();
+  AnsiString inFileCharset(const AnsiString& memo);
+  bool readsInKeyFormat(const CTimeText& entry, TDateTime& instant) const;
   void indexEntry(CTimeText* entry, int32_t change);
-  void refreshIndexes() const;
-  void indexEntries() const;
+  void indexEntries();
 
   // The bytes the entries' texts are kept in: the file as last read or
   // written, then the texts set since, each ended by 0x03. A list, because a
@@ -109,14 +128,22 @@ class CDaybook {
   std::vector<std::unique_ptr<CTimeText[]>> entryBlocks_;
   std::size_t entriesInLastBlock_ = 0;
   CTimeText* freeEntries_ = nullptr;
-  // Every entry whose key reads, by its instant in whole seconds, in order of
-  // instants; it holds what the keys read as under the format settings it was
-  // made with, and is made again when those change. Counting the memos of a
-  // day is a look-up in it too.
+  // Every entry with an instant, by that instant in whole seconds, in order
+  // of instants. Counting the memos of a day is a look-up in it too.
   using Instant = std::pair<int64_t, CTimeText*>;
-  mutable std::vector<Instant> instants_;
-  mutable TFormatSettings indexedUnder_;
-  mutable uint64_t generation_ = 0;
+  std::vector<Instant> instants_;
+  uint64_t generation_ = 0;
+  Access access_;
+  TFormatSettings keyFormat_;
+  // Fixed once the file has keys or the settings name its format.
+  bool keySettled_ = false;
+  bool keyRemembered_ = false;
+  // The character set of the memo texts: the older program's Windows-1252
+  // where its texts are in it, else UTF-8; unknown while every text is ASCII.
+  enum class Charset { Unknown, Utf8, Windows1252 };
+  Charset charset_ = Charset::Unknown;
+  bool charsetNoted_ = false;
+  std::vector<AnsiString> notes_;
   // The version of the file last read or written: its identity, a hash of
   // its bytes and when the identity was taken.
   FileIdentity fileIdentity_;

@@ -79,12 +79,118 @@
         <source>%1 is not used, because %2; memos are kept in %3.</source>
         <translation>%1 wird nicht verwendet, weil %2; die Notizen werden in %3 gespeichert.</translation>
     </message>
+    <message>
+        <source>The memos in %1 are in Windows-1252, the older program&apos;s character set. A memo with characters outside it is saved in UTF-8, which the older program does not show correctly.</source>
+        <translation>Die Notizen in %1 sind in Windows-1252, dem Zeichensatz des älteren Programms. Eine Notiz mit Zeichen außerhalb davon wird in UTF-8 gespeichert, das das ältere Programm nicht richtig anzeigt.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 holds %n memo(s) whose date can be read in more than one way (such as &apos;%2&apos;, which reads as %3). They are kept in the file as they are, but not shown.</source>
+        <translation>
+            <numerusform>%1 enthält %n Notiz, deren Datum sich auf mehr als eine Weise lesen lässt (etwa &apos;%2&apos;, lesbar als %3). Sie bleibt unverändert in der Datei, wird aber nicht angezeigt.</numerusform>
+            <numerusform>%1 enthält %n Notizen, deren Datum sich auf mehr als eine Weise lesen lässt (etwa &apos;%2&apos;, lesbar als %3). Sie bleiben unverändert in der Datei, werden aber nicht angezeigt.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>CSetting</name>
     <message>
         <source>The record file %1 cannot be used, because %2.</source>
         <translation>Die Datendatei %1 kann nicht verwendet werden, weil %2.</translation>
+    </message>
+</context>
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>A memo cannot hold the control characters 0x03 and 0x00.</source>
+        <translation>Eine Notiz kann die Steuerzeichen 0x03 und 0x00 nicht enthalten.</translation>
+    </message>
+    <message>
+        <source>The text is not UTF-8.</source>
+        <translation>Der Text ist nicht in UTF-8.</translation>
+    </message>
+    <message>
+        <source>The request was not understood.</source>
+        <translation>Die Anfrage wurde nicht verstanden.</translation>
+    </message>
+    <message>
+        <source>Day memos and a break reminder. Without options the window opens.</source>
+        <translation>Tagesnotizen und eine Pausenerinnerung. Ohne Optionen öffnet sich das Fenster.</translation>
+    </message>
+    <message>
+        <source>Sets the memo of the present hour&apos;s slot to &lt;text&gt;.</source>
+        <translation>Setzt die Notiz der laufenden Stunde auf &lt;Text&gt;.</translation>
+    </message>
+    <message>
+        <source>text</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>With --add: the slot of that hour instead, as &quot;2026-12-16 10:00&quot;.</source>
+        <translation>Mit --add: stattdessen die Stunde dieses Tages, als „2026-12-16 10:00“.</translation>
+    </message>
+    <message>
+        <source>date and hour</source>
+        <translation>Datum und Stunde</translation>
+    </message>
+    <message>
+        <source>With --add: adds the text on a new line after the slot&apos;s memo.</source>
+        <translation>Mit --add: fügt den Text in einer neuen Zeile an die Notiz der Stunde an.</translation>
+    </message>
+    <message>
+        <source>Prints the slots of the day given as 2026-12-16, or of today, with their memos.</source>
+        <translation>Gibt die Stunden des als 2026-12-16 angegebenen Tages, oder von heute, mit ihren Notizen aus.</translation>
+    </message>
+    <message>
+        <source>Prints the memos that hold every one of the words, as Find Memos lists them.</source>
+        <translation>Gibt die Notizen aus, die jedes der Wörter enthalten, wie „Notizen suchen“ sie auflistet.</translation>
+    </message>
+    <message>
+        <source>day or words</source>
+        <translation>Tag oder Wörter</translation>
+    </message>
+    <message>
+        <source>The day for --list; the words for --find.</source>
+        <translation>Der Tag für --list; die Wörter für --find.</translation>
+    </message>
+    <message>
+        <source>[day | words...]</source>
+        <translation>[Tag | Wörter …]</translation>
+    </message>
+    <message>
+        <source>Give one of --add, --list and --find.</source>
+        <translation>Geben Sie genau eine der Optionen --add, --list und --find an.</translation>
+    </message>
+    <message>
+        <source>--at and --append go with --add.</source>
+        <translation>--at und --append gehören zu --add.</translation>
+    </message>
+    <message>
+        <source>--list takes one day.</source>
+        <translation>--list nimmt einen Tag.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a day written as 2026-12-16.</source>
+        <translation>„%1“ ist kein als 2026-12-16 geschriebener Tag.</translation>
+    </message>
+    <message>
+        <source>--find needs the words to look for.</source>
+        <translation>--find braucht die zu suchenden Wörter.</translation>
+    </message>
+    <message>
+        <source>Unexpected argument &quot;%1&quot;; a memo with blanks needs quotes.</source>
+        <translation>Unerwartetes Argument „%1“; eine Notiz mit Leerzeichen braucht Anführungszeichen.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a slot written as &quot;2026-12-16 10:00&quot;.</source>
+        <translation>„%1“ ist keine als „2026-12-16 10:00“ geschriebene Stunde.</translation>
+    </message>
+    <message>
+        <source>Respito is already running with %1, but that copy does not take the memo.</source>
+        <translation>Respito läuft bereits mit %1, aber diese Kopie nimmt die Notiz nicht an.</translation>
+    </message>
+    <message>
+        <source>Displays this help.</source>
+        <translation>Zeigt diese Hilfe an.</translation>
     </message>
 </context>
 <context>
@@ -100,6 +206,13 @@
     <message>
         <source>&apos;%1&apos; is not a valid date and time</source>
         <translation>&apos;%1&apos; ist kein gültiges Datum mit Uhrzeit</translation>
+    </message>
+</context>
+<context>
+    <name>KeyFormats</name>
+    <message>
+        <source> or </source>
+        <translation> oder </translation>
     </message>
 </context>
 <context>
@@ -716,65 +829,6 @@ Möchten Sie sie ersetzen?</translation>
     </message>
 </context>
 <context>
-    <name>TStatsForm</name>
-    <message>
-        <source>Break Statistics</source>
-        <translation>Pausenstatistik</translation>
-    </message>
-    <message>
-        <source>&amp;Previous Week</source>
-        <translation>&amp;Vorige Woche</translation>
-    </message>
-    <message>
-        <source>&amp;Next Week</source>
-        <translation>&amp;Nächste Woche</translation>
-    </message>
-    <message>
-        <source>Bar chart of the week</source>
-        <translation>Balkendiagramm der Woche</translation>
-    </message>
-    <message>
-        <source>Figures of the week</source>
-        <translation>Zahlen der Woche</translation>
-    </message>
-    <message>
-        <source>Show as &amp;Table</source>
-        <translation>Als &amp;Tabelle zeigen</translation>
-    </message>
-    <message>
-        <source>&amp;Save as CSV...</source>
-        <translation>Als CSV &amp;speichern...</translation>
-    </message>
-    <message>
-        <source>&amp;Close</source>
-        <translation>S&amp;chließen</translation>
-    </message>
-    <message>
-        <source>Week of %1</source>
-        <translation>Woche vom %1</translation>
-    </message>
-    <message>
-        <source>Show as &amp;Chart</source>
-        <translation>Als &amp;Diagramm zeigen</translation>
-    </message>
-    <message>
-        <source>Cannot write %1: %2</source>
-        <translation>%1 kann nicht geschrieben werden: %2</translation>
-    </message>
-    <message>
-        <source>it cannot be made</source>
-        <translation>sie lässt sich nicht anlegen</translation>
-    </message>
-    <message>
-        <source>Save as CSV</source>
-        <translation>Als CSV speichern</translation>
-    </message>
-    <message>
-        <source>CSV files (*.csv)</source>
-        <translation>CSV-Dateien (*.csv)</translation>
-    </message>
-</context>
-<context>
     <name>TSettingForm</name>
     <message>
         <source>AutoRun</source>
@@ -858,98 +912,62 @@ Möchten Sie sie ersetzen?</translation>
     </message>
 </context>
 <context>
-    <name>CommandLine</name>
+    <name>TStatsForm</name>
     <message>
-        <source>A memo cannot hold the control characters 0x03 and 0x00.</source>
-        <translation>Eine Notiz kann die Steuerzeichen 0x03 und 0x00 nicht enthalten.</translation>
+        <source>Break Statistics</source>
+        <translation>Pausenstatistik</translation>
     </message>
     <message>
-        <source>The text is not UTF-8.</source>
-        <translation>Der Text ist nicht in UTF-8.</translation>
+        <source>&amp;Previous Week</source>
+        <translation>&amp;Vorige Woche</translation>
     </message>
     <message>
-        <source>The request was not understood.</source>
-        <translation>Die Anfrage wurde nicht verstanden.</translation>
+        <source>&amp;Next Week</source>
+        <translation>&amp;Nächste Woche</translation>
     </message>
     <message>
-        <source>Day memos and a break reminder. Without options the window opens.</source>
-        <translation>Tagesnotizen und eine Pausenerinnerung. Ohne Optionen öffnet sich das Fenster.</translation>
+        <source>Bar chart of the week</source>
+        <translation>Balkendiagramm der Woche</translation>
     </message>
     <message>
-        <source>Sets the memo of the present hour&apos;s slot to &lt;text&gt;.</source>
-        <translation>Setzt die Notiz der laufenden Stunde auf &lt;Text&gt;.</translation>
+        <source>Figures of the week</source>
+        <translation>Zahlen der Woche</translation>
     </message>
     <message>
-        <source>text</source>
-        <translation>Text</translation>
+        <source>Show as &amp;Table</source>
+        <translation>Als &amp;Tabelle zeigen</translation>
     </message>
     <message>
-        <source>With --add: the slot of that hour instead, as &quot;2026-12-16 10:00&quot;.</source>
-        <translation>Mit --add: stattdessen die Stunde dieses Tages, als „2026-12-16 10:00“.</translation>
+        <source>&amp;Save as CSV...</source>
+        <translation>Als CSV &amp;speichern...</translation>
     </message>
     <message>
-        <source>date and hour</source>
-        <translation>Datum und Stunde</translation>
+        <source>&amp;Close</source>
+        <translation>S&amp;chließen</translation>
     </message>
     <message>
-        <source>With --add: adds the text on a new line after the slot&apos;s memo.</source>
-        <translation>Mit --add: fügt den Text in einer neuen Zeile an die Notiz der Stunde an.</translation>
+        <source>Week of %1</source>
+        <translation>Woche vom %1</translation>
     </message>
     <message>
-        <source>Prints the slots of the day given as 2026-12-16, or of today, with their memos.</source>
-        <translation>Gibt die Stunden des als 2026-12-16 angegebenen Tages, oder von heute, mit ihren Notizen aus.</translation>
+        <source>Show as &amp;Chart</source>
+        <translation>Als &amp;Diagramm zeigen</translation>
     </message>
     <message>
-        <source>Prints the memos that hold every one of the words, as Find Memos lists them.</source>
-        <translation>Gibt die Notizen aus, die jedes der Wörter enthalten, wie „Notizen suchen“ sie auflistet.</translation>
+        <source>Cannot write %1: %2</source>
+        <translation>%1 kann nicht geschrieben werden: %2</translation>
     </message>
     <message>
-        <source>day or words</source>
-        <translation>Tag oder Wörter</translation>
+        <source>it cannot be made</source>
+        <translation>sie lässt sich nicht anlegen</translation>
     </message>
     <message>
-        <source>The day for --list; the words for --find.</source>
-        <translation>Der Tag für --list; die Wörter für --find.</translation>
+        <source>Save as CSV</source>
+        <translation>Als CSV speichern</translation>
     </message>
     <message>
-        <source>[day | words...]</source>
-        <translation>[Tag | Wörter …]</translation>
-    </message>
-    <message>
-        <source>Give one of --add, --list and --find.</source>
-        <translation>Geben Sie genau eine der Optionen --add, --list und --find an.</translation>
-    </message>
-    <message>
-        <source>--at and --append go with --add.</source>
-        <translation>--at und --append gehören zu --add.</translation>
-    </message>
-    <message>
-        <source>--list takes one day.</source>
-        <translation>--list nimmt einen Tag.</translation>
-    </message>
-    <message>
-        <source>&quot;%1&quot; is not a day written as 2026-12-16.</source>
-        <translation>„%1“ ist kein als 2026-12-16 geschriebener Tag.</translation>
-    </message>
-    <message>
-        <source>--find needs the words to look for.</source>
-        <translation>--find braucht die zu suchenden Wörter.</translation>
-    </message>
-    <message>
-        <source>Unexpected argument &quot;%1&quot;; a memo with blanks needs quotes.</source>
-        <translation>Unerwartetes Argument „%1“; eine Notiz mit Leerzeichen braucht Anführungszeichen.</translation>
-    </message>
-    <message>
-        <source>&quot;%1&quot; is not a slot written as &quot;2026-12-16 10:00&quot;.</source>
-        <translation>„%1“ ist keine als „2026-12-16 10:00“ geschriebene Stunde.</translation>
-    </message>
-    <message>
-        <source>Respito is already running with %1, but that copy does not take the memo.</source>
-        <translation>Respito läuft bereits mit %1, aber diese Kopie nimmt die Notiz nicht an.</translation>
-    </message>
-    <message>
-        <source>Displays this help.</source>
-        <translation>Zeigt diese Hilfe an.</translation>
+        <source>CSV files (*.csv)</source>
+        <translation>CSV-Dateien (*.csv)</translation>
     </message>
 </context>
 </TS>

@@ -66,7 +66,7 @@ void countEarlyMemos(const CDaybook& store, int64_t first, const int counts[Page
   std::vector<std::size_t> lengths;
   for (int day = 0; day <= PageDays; ++day) {
     if (counts[day] == 0) continue;
-    dateTexts[day] = DateToStr(static_cast<TDateTime>(first + day));
+    dateTexts[day] = DateToStr(static_cast<TDateTime>(first + day), store.KeyFormat());
     dayOfText.emplace(dateTexts[day], day);
     if (std::find(lengths.begin(), lengths.end(), dateTexts[day].size()) == lengths.end())
       lengths.push_back(dateTexts[day].size());
@@ -85,11 +85,11 @@ void countEarlyMemos(const CDaybook& store, int64_t first, const int counts[Page
       }
     }
     if (day < 0) {
-      if (inside && TryStrToDateTime(entry->Time, instant) && instant < first) break;
+      if (inside && TryStrToDateTime(entry->Time, instant, store.KeyFormat()) && instant < first) break;
       continue;
     }
     inside = true;
-    if (!TryStrToDateTime(entry->Time, instant)) continue;
+    if (!TryStrToDateTime(entry->Time, instant, store.KeyFormat())) continue;
     int hour, minute, second, millisecond;
     DecodeTime(instant, hour, minute, second, millisecond);
     if (IsSmallHour(hour)) ++early[day];

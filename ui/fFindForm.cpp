@@ -1,5 +1,7 @@
 #include "ui/fFindForm.h"
 
+#include <cmath>
+
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -35,8 +37,11 @@ void TFindForm::gather() {
   if (store.Generation() == generation_) return;
   memos_.clear();
   memos_.reserve(static_cast<std::size_t>(store.Count));
-  for (const CTimeText* entry = store.Head->Next; entry != nullptr; entry = entry->Next)
-    memos_.push_back({entry->Time, FoundMemoRow(*entry), Folded(ToQString(entry->Text))});
+  for (const CTimeText* entry = store.Head->Next; entry != nullptr; entry = entry->Next) {
+    TDateTime instant = 0;
+    if (!store.TryInstantOf(*entry, instant)) instant = std::nan("");
+    memos_.push_back({instant, FoundMemoRow(store, *entry), Folded(ToQString(entry->Text))});
+  }
   generation_ = store.Generation();
 }
 
@@ -50,7 +55,7 @@ void TFindForm::SearchTextChange() {
     if (!HoldsEveryWord(memo.folded, words)) continue;
     if (++found > MostRows) continue;
     auto* item = new QListWidgetItem(memo.row, Results);
-    item->setData(Qt::UserRole, QByteArray::fromStdString(memo.key));
+    if (!std::isnan(memo.instant)) item->setData(Qt::UserRole, memo.instant);
   }
   if (found > MostRows) {
     auto* more = new QListWidgetItem(tr("… and %1 more; type more words to narrow the search.").arg(found - MostRows),
@@ -61,10 +66,10 @@ void TFindForm::SearchTextChange() {
 
 void TFindForm::ResultsActivate(QListWidgetItem* item) {
   if (item == nullptr || !(item->flags() & Qt::ItemIsEnabled)) return;
-  TDateTime instant = 0;
-  // A memo stored under another date format has no day to show.
-  if (!TryStrToDateTime(item->data(Qt::UserRole).toByteArray().toStdString(), instant)) return;
-  emit MemoChosen(instant);
+  // A memo whose key reads as no instant has no day to show.
+  const QVariant instant = item->data(Qt::UserRole);
+  if (!instant.isValid()) return;
+  emit MemoChosen(instant.toDouble());
 }
 
 bool TFindForm::eventFilter(QObject* watched, QEvent* event) {

@@ -42,7 +42,8 @@ class TFindForm : public QDialog {
 
  private:
   struct Memo {
-    AnsiString key;
+    // The memo's instant; NaN for a key that reads as none.
+    TDateTime instant;
     QString row;
     QString folded;
   };

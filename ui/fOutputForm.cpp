@@ -171,9 +171,9 @@ AnsiString TOutputForm::exportOf(const CDaybook& memos, const std::vector<const 
                                  TDateTime lower) const {
   const bool withTime = chbOutputTime->isChecked();
   if (rbCalendar->isChecked())
-    return ICalendarOf(found, QTimeZone::systemTimeZone(), QDateTime::currentDateTime(),
+    return ICalendarOf(memos, found, QTimeZone::systemTimeZone(), QDateTime::currentDateTime(),
                        SingleInstance::RealRecordFile(ExtractFilePath(memos.Setting->DaybookFile)));
-  if (rbExcel->isChecked()) return CsvExportOf(found, withTime);
+  if (rbExcel->isChecked()) return CsvExportOf(memos, found, withTime);
   return TextExportOf(memos, upper, lower, withTime);
 }
 

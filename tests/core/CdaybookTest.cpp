@@ -108,24 +108,24 @@ TEST_F(CDaybookTest, DuplicateKeysFromTheFileAreReachedFirstToLast) {
   EXPECT_EQ(book.Head->Next, nullptr);
 }
 
-// A file written under en_GB ("16/12/26") and read under the month-first
-// default format: its key does not read, and must block nothing.
-TEST_F(CDaybookTest, AKeyOfAnotherDateFormatIsPassedOverAndKeptInItsPlace) {
+// A key that reads in no date format at all (written by hand, or by a
+// program of its own) blocks nothing and keeps its place.
+TEST_F(CDaybookTest, AKeyOfNoDateFormatIsPassedOverAndKeptInItsPlace) {
   FormatSettings = DefaultFormat();
   const AnsiString late = DateTimeToStr(at(2026, 12, 20, 7)), early = DateTimeToStr(at(2026, 12, 1, 7));
-  const AnsiString file = late + "\x03" "a\x03" "16/12/26 09:00:00\x03" "British\x03" + early + "\x03" "c\x03";
+  const AnsiString file = late + "\x03" "a\x03" "Tuesday 9ish\x03" "Other\x03" + early + "\x03" "c\x03";
   WriteFileBytes(home.appDir + "record.txt", file);
   RecordedMessages messages;
   CDaybook book;
   ASSERT_EQ(messages.texts.size(), 1u);
   EXPECT_EQ(messages.texts[0], home.appDir +
-                                   "record.txt holds 1 memo under another date format (such as '16/12/26 "
-                                   "09:00:00'), which cannot be shown.");
+                                   "record.txt holds 1 memo under another date format (such as 'Tuesday 9ish'), "
+                                   "which cannot be shown.");
   EXPECT_EQ(book.SetMemo(at(2026, 12, 10, 7), "after the other format"), 4);
   book.SaveToDisk();
   const AnsiString added = DateTimeToStr(at(2026, 12, 10, 7));
-  EXPECT_EQ(keysOf(book), (std::vector<AnsiString>{late, "16/12/26 09:00:00", added, early}));
-  EXPECT_EQ(ReadFileBytes(home.appDir + "record.txt"), late + "\x03" "a\x03" "16/12/26 09:00:00\x03" "British\x03" +
+  EXPECT_EQ(keysOf(book), (std::vector<AnsiString>{late, "Tuesday 9ish", added, early}));
+  EXPECT_EQ(ReadFileBytes(home.appDir + "record.txt"), late + "\x03" "a\x03" "Tuesday 9ish\x03" "Other\x03" +
                                                            added + "\x03" "after the other format\x03" + early +
                                                            "\x03" "c\x03");
   EXPECT_EQ(book.OutputPeriod(0, false, false, at(2026, 12, 31, 0), at(2026, 12, 1, 0)),

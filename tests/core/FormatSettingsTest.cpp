@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
 
+#include "store/KeyFormats.h"
 #include "support/BuiltLocales.h"
 #include "support/TempHome.h"
 
@@ -94,3 +97,23 @@ TEST(FormatSettingsFromLocale, AnUnknownLocaleKeepsTheDefaults) {
 }
 
 }  // namespace
+
+// The formats a record file's keys are told from are those that glibc's
+// locales give, as the run time translates them.
+TEST(KnownKeyFormats, AreThoseTheLocalesGive) {
+  const struct {
+    const char* locale;
+    const char* known;
+  } cases[] = {{"en_US.UTF-8", "en_US"}, {"en_GB.UTF-8", "en_GB"}, {"de_DE.UTF-8", "de_DE"},
+               {"fi_FI.UTF-8", "fi_FI"}, {"nb_NO.UTF-8", "the run time's defaults"}, {"C", "C"}, {"C.UTF-8", "C"}};
+  for (const auto& c : cases) {
+    if (std::strncmp(c.locale, "C", 1) != 0 && !localeBuilt(c.locale)) GTEST_SKIP() << "make locales";
+    const TFormatSettings given = std::strncmp(c.locale, "C", 1) == 0 ? FormatSettingsFromLocale(c.locale)
+                                                                      : fromBuiltLocale(c.locale);
+    const auto known = std::find_if(KnownKeyFormats().begin(), KnownKeyFormats().end(), [&c](const KnownKeyFormat& k) {
+      return std::strncmp(k.name, c.known, std::strlen(c.known)) == 0;
+    });
+    ASSERT_NE(known, KnownKeyFormats().end()) << c.known;
+    EXPECT_TRUE(SameFormats(given, known->format)) << c.locale << ": " << FormatSettingsText(given);
+  }
+}

@@ -25,6 +25,8 @@ struct OlderFile {
   const char* fixture;
   // The keys of the fixture, newest first: 16 Dec 17:00, 9:00, 7:00, 15 Dec 18:00.
   const char* keys[4];
+  // The keys of new memos at 16 Dec 8:00 and 10:00, as the older program writes them.
+  const char* newKeys[2];
 };
 
 void PrintTo(const OlderFile& file, std::ostream* os) { *os << file.locale; }
@@ -71,10 +73,10 @@ TEST_P(OlderProgramFile, ACommitKeepsTheKeyTextAndMakesNoSecondEntry) {
             entry(0, Cafe1252) + entry(1, Taxi1252) + entry(2, "Call back at ten") + entry(3, "Budget review"));
   EXPECT_EQ(book.DeleteMemo(at(15, 18)), 3);
   EXPECT_EQ(book.DeleteMemo(at(15, 18)), -1);
-  // A new memo is written as this program writes keys.
+  // A new memo's key is written as the file's others are, whatever the locale.
   EXPECT_EQ(book.SetMemo(committed(at(16, 8)), "New"), 4);
   book.SaveToDisk();
-  EXPECT_EQ(ReadFileBytes(recordFile()), entry(0, Cafe1252) + entry(1, Taxi1252) + DateTimeToStr(at(16, 8)) +
+  EXPECT_EQ(ReadFileBytes(recordFile()), entry(0, Cafe1252) + entry(1, Taxi1252) + GetParam().newKeys[0] +
                                              "\x03New\x03" + entry(2, "Call back at ten"));
   EXPECT_EQ(book.Find(at(16, 8))->Text, "New");
 }
@@ -94,19 +96,19 @@ TEST_P(OlderProgramFile, AMergedSaveReachesTheEntryUnderItsOlderKey) {
   EXPECT_EQ(ReadFileBytes(recordFile()), theirs + entry(0, Cafe1252) + entry(1, "Taxi booked") + entry(3, "Budget review"));
 }
 
-TEST_P(OlderProgramFile, Windows1252BytesStayUntilTheMemoIsChanged) {
+TEST_P(OlderProgramFile, Windows1252BytesStayAlsoWhenTheMemoIsChanged) {
   CDaybook book;
   // The text as shown, given back unchanged, is no change.
   EXPECT_EQ(book.SetMemo(committed(at(16, 17)), Utf8Of(Cafe1252)), 4);
   EXPECT_FALSE(book.HasUnsavedChanges());
   book.SetMemo(committed(at(16, 10)), "Unrelated");
   book.SaveToDisk();
-  const AnsiString unrelated = DateTimeToStr(at(16, 10)) + "\x03Unrelated\x03";
+  const AnsiString unrelated = AnsiString(GetParam().newKeys[1]) + "\x03Unrelated\x03";
   EXPECT_EQ(ReadFileBytes(recordFile()),
             entry(0, Cafe1252) + unrelated + entry(1, Taxi1252) + entry(2, "Call back") + entry(3, "Budget review"));
   book.SetMemo(committed(at(16, 17)), "Caf\xC3\xA9 with Ana and Bo");
   book.SaveToDisk();
-  EXPECT_EQ(ReadFileBytes(recordFile()), entry(0, "Caf\xC3\xA9 with Ana and Bo") + unrelated + entry(1, Taxi1252) +
+  EXPECT_EQ(ReadFileBytes(recordFile()), entry(0, "Caf\xE9 with Ana and Bo") + unrelated + entry(1, Taxi1252) +
                                              entry(2, "Call back") + entry(3, "Budget review"));
 }
 
@@ -120,10 +122,12 @@ INSTANTIATE_TEST_SUITE_P(
     Locales, OlderProgramFile,
     ::testing::Values(OlderFile{"en_US.UTF-8", "older-program-us.txt",
                                 {"12/16/2026 5:00:00 PM", "12/16/2026 9:00:00 AM", "12/16/2026 7:00:00 AM",
-                                 "12/15/2026 6:00:00 PM"}},
+                                 "12/15/2026 6:00:00 PM"},
+                                {"12/16/2026 8:00:00 AM", "12/16/2026 10:00:00 AM"}},
                       OlderFile{"en_GB.UTF-8", "older-program-gb.txt",
                                 {"16/12/2026 17:00:00", "16/12/2026 09:00:00", "16/12/2026 07:00:00",
-                                 "15/12/2026 18:00:00"}}),
+                                 "15/12/2026 18:00:00"},
+                                {"16/12/2026 08:00:00", "16/12/2026 10:00:00"}}),
     [](const ::testing::TestParamInfo<OlderFile>& info) { return AnsiString(info.param.locale).substr(0, 5); });
 
 // The example of the record file's description, under a British format with
@@ -154,7 +158,8 @@ TEST_F(TempHomeTest, KeysWrittenBeforeAChangeOfTheFormatsStillShow) {
 }
 
 // Under the key this program writes too: the bytes of Windows-1252 stay
-// while the text given back is the one shown.
+// while the text given back is the one shown, and a changed text that fits
+// in Windows-1252 is written in it.
 TEST_F(TempHomeTest, ATextGivenBackAsShownKeepsItsWindows1252Bytes) {
   const TDateTime slot = at(16, 7);
   const AnsiString file = DateTimeToStr(slot) + "\x03" "Caf\xE9\x03";
@@ -165,7 +170,7 @@ TEST_F(TempHomeTest, ATextGivenBackAsShownKeepsItsWindows1252Bytes) {
   EXPECT_EQ(book.OutputAll(), file);
   EXPECT_EQ(book.OutputPeriod(0, false, false, at(16, 8), at(16, 7)), "Caf\xC3\xA9\r\n");
   book.SetMemo(committed(slot), "Caf\xC3\xA9!");
-  EXPECT_EQ(book.OutputAll(), DateTimeToStr(slot) + "\x03" "Caf\xC3\xA9!\x03");
+  EXPECT_EQ(book.OutputAll(), DateTimeToStr(slot) + "\x03" "Caf\xE9!\x03");
 }
 
 struct Decoding {

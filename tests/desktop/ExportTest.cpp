@@ -45,7 +45,8 @@ class ExportTest : public QObject {
     // Texts as the store keeps them: each ended by the file's field byte.
     const AnsiString key = DateTimeToStr(at(15, 10)) + '\x03', body = text.toStdString() + '\x03';
     const CTimeText memo(CKeptText(key.c_str()), CKeptText(body.c_str()));
-    const AnsiString csv = CsvExportOf({&memo}, withTime);
+    const CDaybook store;
+    const AnsiString csv = CsvExportOf(store, {&memo}, withTime);
     QCOMPARE(QByteArray::fromStdString(csv), QByteArray("\xEF\xBB\xBF") + line);
   }
 
@@ -59,7 +60,7 @@ class ExportTest : public QObject {
     const TDateTime upper = EncodeDate(2026, 12, 16) + EncodeTime(23, 59, 59, 0), lower = EncodeDate(2026, 12, 15);
     QCOMPARE(QByteArray::fromStdString(TextExportOf(memos, upper, lower, true)),
              QByteArray("16/12/2026 17:00:00 Second\r\n15/12/2026 08:00:00 First\r\n"));
-    QCOMPARE(QByteArray::fromStdString(CsvExportOf(memos.MemosOfPeriod(upper, lower), false)),
+    QCOMPARE(QByteArray::fromStdString(CsvExportOf(memos, memos.MemosOfPeriod(upper, lower), false)),
              QByteArray("\xEF\xBB\xBF" "16/12/2026,Second\r\n15/12/2026,First\r\n"));
   }
 };

@@ -770,8 +770,8 @@ class DaySheetTest : public FormsFixture {
     QCOMPARE(memoAt(15, 9), AnsiString("Pending"));
   }
 
-  // The slot labels are the sheet's own "07:00" in every locale; the keys are
-  // the locale's. A memo stored, one typed and saved, both shown again after
+  // The slot labels are the sheet's own "07:00" in every locale; the keys of
+  // a new file are the locale's. A memo stored, one typed and saved, both shown again after
   // a new start.
   void everyLocaleFillsTypesSavesAndReadsBack_data() {
     QTest::addColumn<QString>("locale");
@@ -795,6 +795,11 @@ class DaySheetTest : public FormsFixture {
     qputenv("LOCPATH", RESPITO_LOCALE_DIR);
     FormatSettings = FormatSettingsFromLocale(name.constData());
     qunsetenv("LOCPATH");
+    // Started anew under the locale: a file with no memos takes its format.
+    DestroyFormsAndSession(testApplication());
+    LastRow = -1;
+    startForms();
+    Form1->show();
     storeMemo(15, 9, "Stored before");
     storeMemo(15, 14, "Team meeting");
     Form1->ShowDay(EncodeDate(2026, 12, 15));
@@ -823,26 +828,20 @@ class DaySheetTest : public FormsFixture {
     QCOMPARE(grid()->Cell(1, 2), QString("Stored before"));
   }
 
-  // A change of the regional formats while running fills the sheet with the
-  // new key texts at once; the slot being typed keeps its text and is saved
-  // under the new key.
-  void aChangeOfTheRegionalFormatsRefillsTheSheet() {
+  // A change of the regional formats while running changes no key: the
+  // file keeps the format its keys are written in, so the memos stay in
+  // their slots, and the slot being typed is saved under the file's format.
+  void aChangeOfTheRegionalFormatsKeepsTheFilesKeys() {
     RESPITO_LINUX_ONLY("glibc's locales; a change of Windows' formats comes as the same event");
     if (!QFile::exists(RESPITO_LOCALE_DIR "/fi_FI.UTF-8")) QSKIP("fi_FI not built (make locales)");
-    storeMemo(15, 9, "Under the British key");
-    const AnsiString britishKey = keyOf(2026, 12, 15, 9);
-    const TFormatSettings british = FormatSettings;
-    qputenv("LOCPATH", RESPITO_LOCALE_DIR);
-    FormatSettings = FormatSettingsFromLocale("fi_FI.UTF-8");
-    storeMemo(15, 10, "Under the Finnish key");
-    FormatSettings = british;
+    storeMemo(15, 9, "Before the change");
+    const AnsiString before = recordBytes();
     Form1->ShowDay(EncodeDate(2026, 12, 15));
-    QCOMPARE(grid()->Cell(1, 2), QString("Under the British key"));
-    QCOMPARE(grid()->Cell(1, 3), QString());
     press(5);
     type("Pending");
     const QByteArray lcAll = qgetenv("LC_ALL");
     qunsetenv("LC_ALL");
+    qputenv("LOCPATH", RESPITO_LOCALE_DIR);
     qputenv("LC_TIME", "fi_FI.UTF-8");
     QEvent change(QEvent::LocaleChange);
     QApplication::sendEvent(Form1, &change);
@@ -850,14 +849,11 @@ class DaySheetTest : public FormsFixture {
     if (!lcAll.isNull()) qputenv("LC_ALL", lcAll);
     qunsetenv("LOCPATH");
     QCOMPARE(FormatSettings.TimeSeparator, '.');
-    QCOMPARE(grid()->Cell(1, 3), QString("Under the Finnish key"));
-    QCOMPARE(grid()->Cell(1, 2), QString());
+    QCOMPARE(grid()->Cell(1, 2), QString("Before the change"));
     QCOMPARE(grid()->Cell(1, 5), QString("Pending"));
     press(6);
     QCOMPARE(shown.size(), 0);
-    QVERIFY(recordBytes().find("15.12.2026 12.00.00\x03Pending\x03") != AnsiString::npos);
-    // The memo under the key written before stays in the file as it was.
-    QVERIFY(recordBytes().find(britishKey + "\x03Under the British key\x03") != AnsiString::npos);
+    QCOMPARE(recordBytes(), "15/12/2026 12:00:00\x03Pending\x03" + before);
   }
 };
 

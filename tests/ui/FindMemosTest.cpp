@@ -132,16 +132,28 @@ class FindMemosTest : public FormsFixture {
     QVERIFY(!Form1->FindForm->isVisible());
   }
 
-  void memosOfAnotherDateFormatAreFoundWithTheirKey() {
+  // The file's own format reads the ISO keys; the rows show them as the
+  // locale writes dates. A key that reads in no format stands as it is and
+  // has no day to show.
+  void memosOfAnotherDateFormatShowAsTheLocaleWritesThem() {
     tearDown();
     setUpHome();
-    WriteFileBytes(recordFile(), "2026-12-16 09:00\x03" "Budget review\x03");
+    WriteFileBytes(recordFile(), "2026-12-16 09:00\x03" "Budget review\x03" "2026-12-14 10:00\x03" "Budget draft\x03"
+                                 "sometime soon\x03" "Budget party\x03");
     startForms();
     Form1->Find1->trigger();
     find("budget");
-    QCOMPARE(rows(), QStringList({"2026-12-16 09:00   Budget review"}));
-    QTest::keyClick(Form1->FindForm->SearchText, Qt::Key_Return);
+    QCOMPARE(rows(), QStringList({"16/12/2026 09:00:00   Budget review", "14/12/2026 10:00:00   Budget draft",
+                                  "sometime soon   Budget party"}));
+    QTest::keyClick(Form1->FindForm->SearchText, Qt::Key_Down);
+    QTest::keyClick(Form1->FindForm->Results, Qt::Key_Down);
+    QTest::keyClick(Form1->FindForm->Results, Qt::Key_Down);
+    QTest::keyClick(Form1->FindForm->Results, Qt::Key_Return);
     QVERIFY(Form1->FindForm->isVisible());
+    Form1->FindForm->Results->setCurrentRow(1);
+    QTest::keyClick(Form1->FindForm->Results, Qt::Key_Return);
+    QCOMPARE(Form1->DateTimePicker1->date(), QDate(2026, 12, 14));
+    QCOMPARE(Form1->StringGrid1->Cell(1, 3), QString("Budget draft"));
   }
 };
 

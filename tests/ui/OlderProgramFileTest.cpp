@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include "FormsFixture.h"
+#include "desktop/Session.h"
 #include "platform/FileStream.h"
 #include "store/Cdaybook.h"
 #include "ui/MainForm.h"
@@ -109,8 +110,8 @@ class OlderProgramFileTest : public FormsFixture {
     QCOMPARE(grid()->Cell(1, 0), QString("Called"));
   }
 
-  void windows1252BytesStayUntilTheMemoIsChanged_data() { fixtures_data(); }
-  void windows1252BytesStayUntilTheMemoIsChanged() {
+  void windows1252BytesStayAlsoWhenTheMemoIsChanged_data() { fixtures_data(); }
+  void windows1252BytesStayAlsoWhenTheMemoIsChanged() {
     if (!startWithTheFixture()) QSKIP("the locale is not built (make locales)");
     // Looked at in the grid and in the editor, left as it was.
     press(10);
@@ -123,15 +124,18 @@ class OlderProgramFileTest : public FormsFixture {
     doubleClick(2);
     QCOMPARE(inTheEditor, Taxi);
     QCOMPARE(recordBytes(), original);
-    // A save of another slot writes them as they were.
+    // A save of another slot writes them as they were, and its key as the
+    // older program writes keys.
     press(1);
     type("Unrelated");
     press(4);
-    const AnsiString unrelated = FormsFixture::keyOf(2026, 12, 16, 8) + "\x03Unrelated\x03";
+    const AnsiString unrelated =
+        CurrentSession().Memos().KeyText(EncodeDate(2026, 12, 16) + EncodeTime(8, 0, 0, 0)) + "\x03Unrelated\x03";
+    QVERIFY(unrelated.find(FormsFixture::keyOf(2026, 12, 16, 8)) == AnsiString::npos);
     const AnsiString taxi = "Taxi to L'HA\x9F-LES-ROSES, 12\x80";
     const AnsiString withUnrelated = originalWith(taxi, taxi + "\x03" + unrelated.substr(0, unrelated.size() - 1));
     QCOMPARE(recordBytes(), withUnrelated);
-    // Changed in the grid, the memo is written in UTF-8 under its old key.
+    // Changed in the grid, the memo stays in Windows-1252 under its old key.
     press(10);
     QTest::keyClick(grid(), Qt::Key_F2);
     QVERIFY(editor() != nullptr);
@@ -140,7 +144,7 @@ class OlderProgramFileTest : public FormsFixture {
     press(4);
     AnsiString expected = withUnrelated;
     const std::size_t at = expected.find("Caf\xE9 with Ana");
-    expected.replace(at, 13, "Caf\xC3\xA9 with Ana and Bo");
+    expected.replace(at, 13, "Caf\xE9 with Ana and Bo");
     QCOMPARE(recordBytes(), expected);
   }
 

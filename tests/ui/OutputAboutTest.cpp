@@ -194,7 +194,7 @@ class OutputAboutTest : public FormsFixture {
         MemoForm->Memos->MemosOfPeriod(EncodeDate(2026, 12, 31), EncodeDate(2026, 1, 1));
     QCOMPARE(memos.size(), std::size_t(6));
     const AnsiString name = outputFile("night.ics");
-    WriteFileBytes(name, ICalendarOf(memos, QTimeZone("Europe/Berlin"), QDateTime(QDate(2026, 12, 15), QTime(10, 30), Qt::UTC),
+    WriteFileBytes(name, ICalendarOf(*MemoForm->Memos, memos, QTimeZone("Europe/Berlin"), QDateTime(QDate(2026, 12, 15), QTime(10, 30), Qt::UTC),
                                      "/home/u/record.txt"));
     const QList<QJsonObject> events = readCalendar(name, library);
     QCOMPARE(events.size(), 6);
@@ -223,7 +223,7 @@ class OutputAboutTest : public FormsFixture {
     const QDateTime now(QDate(2026, 12, 15), QTime(10, 30), Qt::UTC);
     const auto uidOf = [&](const AnsiString& recordFile) {
       const QString text = QString::fromStdString(ICalendarOf(
-          MemoForm->Memos->MemosOfPeriod(EncodeDate(2026, 12, 31), EncodeDate(2026, 1, 1)), berlin, now, recordFile));
+          *MemoForm->Memos, MemoForm->Memos->MemosOfPeriod(EncodeDate(2026, 12, 31), EncodeDate(2026, 1, 1)), berlin, now, recordFile));
       const int at = text.indexOf("\r\nUID:") + 6;
       return text.mid(at, text.indexOf("\r\n", at) - at);
     };
@@ -246,7 +246,7 @@ class OutputAboutTest : public FormsFixture {
     storeMemo(15, 18, "Evening");
     const std::vector<const CTimeText*> memos = {MemoForm->Memos->Head->Next};
     const QString text = QString::fromStdString(
-        ICalendarOf(memos, QTimeZone(), QDateTime(QDate(2026, 12, 15), QTime(10, 30), Qt::UTC), "/home/u/record.txt"));
+        ICalendarOf(*MemoForm->Memos, memos, QTimeZone(), QDateTime(QDate(2026, 12, 15), QTime(10, 30), Qt::UTC), "/home/u/record.txt"));
     QVERIFY(text.contains("DTSTART:20261215T180000\r\n"));
     QVERIFY(text.contains("DURATION:PT1H\r\n"));
     QVERIFY(text.contains("UID:20261215T180000-"));
