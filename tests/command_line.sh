@@ -5,6 +5,7 @@ set -euo pipefail
 
 PROGRAM=${1:?the program to test}
 VERSION=${2:?the version}
+LOCALES=${3:?the folder of the locales the build made}
 
 WORK=$(mktemp -d /tmp/respito-cli-XXXXXX)
 trap 'rm -rf "$WORK"' EXIT
@@ -28,9 +29,10 @@ fail() {
 # standard error are left in CODE, OUT and ERR.
 # RUN_ENV: variables for the program alone.
 RUN_ENV=()
+APP="$WORK/app"
 run() {
   CODE=0
-  (cd "$WORK/app" && env "${RUN_ENV[@]}" ./respito "$@") >"$WORK/out" 2>"$WORK/err" || CODE=$?
+  (cd "$APP" && env "${RUN_ENV[@]}" ./respito "$@") >"$WORK/out" 2>"$WORK/err" || CODE=$?
   OUT=$(cat "$WORK/out")
   ERR=$(cat "$WORK/err")
 }
@@ -84,6 +86,9 @@ check "a memo in pieces" 2 "" "Unexpected argument \"meeting\"" --add Team meeti
 check "text that is not UTF-8" 2 "" "not UTF-8" --add "$(printf 'caf\351')"
 check "text with 0x03" 2 "" "0x03" --add "$(printf 'one\003two')"
 [ ! -e "$WORK/app/record.txt" ] || fail "a refused text reached the record file: $(od -c "$WORK/app/record.txt")"
+check "a day listed before any memo" 0 "^07:00	\$" "" --list 2026-12-16
+check "memos found before any memo" 0 "" "" --find anything
+[ ! -e "$WORK/app/record.txt" ] || fail "reading made a record file"
 
 check "a memo for a slot" 0 "" "" --add "Team meeting, room 4" --at "2026-12-16 10:00"
 check "the day listed" 0 "^10:00	Team meeting, room 4\$" "" --list 2026-12-16
@@ -119,6 +124,39 @@ flock -n "$lock"
 check "a running copy that does not answer" 1 "" "already running" --add "Held" --at "2026-12-16 12:00"
 exec {lock}>&-
 grep -q Held "$WORK/app/record.txt" && fail "the memo went around the running copy"
+
+# The record file keeps the format its keys were written in: memos added
+# under one locale are listed under every other, also 3 April, which
+# month-first reads as 4 March, and a memo added later joins them in the
+# file's format.
+APP="$WORK/switch"
+mkdir "$APP"
+cp "$PROGRAM" "$APP/respito"
+locale_env() {
+  case $1 in
+    C | C.UTF-8) RUN_ENV=(LC_ALL="$1") ;;
+    *) RUN_ENV=(LOCPATH="$LOCALES" LC_ALL="$1") ;;
+  esac
+}
+for written in en_GB.UTF-8 en_US.UTF-8 de_DE.UTF-8 fi_FI.UTF-8 C.UTF-8; do
+  rm -f "$APP/record.txt"
+  locale_env "$written"
+  check "added under $written" 0 "" "" --add "April under $written" --at "2026-04-03 18:00"
+  check "added again under $written" 0 "" "" --add "December under $written" --at "2026-12-16 07:00"
+  first_key=$(head -c 40 "$APP/record.txt" | cut -d $'\003' -f 1)
+  for started in C C.UTF-8 en_GB.UTF-8 en_US.UTF-8 de_DE.UTF-8 fi_FI.UTF-8; do
+    locale_env "$started"
+    check "$written listed under $started" 0 "^18:00	April under $written\$" "" --list 2026-04-03
+    check "$written found under $started" 0 "December under $written\$" "" --find december
+  done
+  check "added under $started to a file of $written" 0 "" "" --add "Later" --at "2026-12-16 08:00"
+  locale_env "$written"
+  check "the later memo under $written" 0 "^08:00	Later\$" "" --list 2026-12-16
+  key=$(grep -ao $'[^\003]*\003Later' "$APP/record.txt" | cut -d $'\003' -f 1)
+  # The later key is written as the first one, its hour aside.
+  [ "${#key}" -eq "${#first_key}" ] && [ "${key//08/07}" = "$first_key" ] ||
+    fail "under $written the later key is '$key' beside '$first_key'"
+done
 
 echo "$passed passed, $failures failed"
 [ "$failures" -eq 0 ]

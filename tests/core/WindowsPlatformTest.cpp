@@ -343,3 +343,48 @@ TEST(WindowsOlderProgram, ItsRecordFileShowsEachMemoAndANewMemoGetsItsKindOfKey)
 }
 
 }  // namespace
+
+namespace {
+
+// The user changes the regional format between two starts: the record file
+// keeps the format its keys were written in, and every memo still shows.
+TEST(WindowsRegionalFormat, AChangeBetweenTwoStartsHidesNoMemo) {
+  TempHome home;
+  const TDateTime morning = EncodeDate(2026, 12, 16) + EncodeTime(7, 0, 0, 0);
+  const TDateTime april = EncodeDate(2003, 4, 3) + EncodeTime(18, 0, 0, 0);
+  FormatSettings = FormatSettingsFromLocale("");
+  {
+    CDaybook book;
+    book.SetMemo(morning, "morning");
+    book.SetMemo(april, "april");
+    book.SaveToDisk();
+  }
+  const AnsiString before = ReadFileBytes(home.appDir + "record.txt");
+  // The user's formats go back as they were, also when a check stops the test.
+  struct German {
+    std::string shortDate = "dd.MM.yyyy", timeFormat = "HH:mm:ss";
+    bool set = SwapUserDateTimeFormats(shortDate, timeFormat);
+    ~German() {
+      if (set) SwapUserDateTimeFormats(shortDate, timeFormat);
+    }
+  } german;
+  ASSERT_TRUE(german.set);
+  FormatSettings = FormatSettingsFromLocale("");
+  const AnsiString germanKey = DateTimeToStr(morning);
+  {
+    CDaybook book;
+    ASSERT_NE(book.Find(morning), nullptr);
+    EXPECT_EQ(book.Find(morning)->Text, "morning");
+    ASSERT_NE(book.Find(april), nullptr);
+    EXPECT_EQ(book.Find(april)->Text, "april");
+    book.SetMemo(morning, "morning, edited");
+    book.SaveToDisk();
+  }
+  EXPECT_EQ(germanKey, "16.12.2026 07:00:00") << "the regional format did not change";
+  const AnsiString after = ReadFileBytes(home.appDir + "record.txt");
+  EXPECT_EQ(after.find(germanKey), AnsiString::npos) << after;
+  EXPECT_NE(after.find("\x03morning, edited\x03"), AnsiString::npos) << after;
+  EXPECT_EQ(after.size(), before.size() + 8);
+}
+
+}  // namespace

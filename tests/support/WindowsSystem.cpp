@@ -62,3 +62,16 @@ bool SetModifiedTime(const std::string& fileName, long long nanoseconds) {
 bool RenameOver(const std::string& from, const std::string& to) {
   return ::MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
 }
+
+bool SwapUserDateTimeFormats(std::string& shortDate, std::string& timeFormat) {
+  const LCTYPE types[] = {LOCALE_SSHORTDATE, LOCALE_STIMEFORMAT};
+  std::string* values[] = {&shortDate, &timeFormat};
+  for (int n = 0; n < 2; ++n) {
+    wchar_t before[128];
+    const int length = ::GetLocaleInfoW(LOCALE_USER_DEFAULT, types[n], before, 128);
+    if (length <= 0 || ::SetLocaleInfoW(LOCALE_USER_DEFAULT, types[n], wide(*values[n]).c_str()) == 0) return false;
+    values[n]->clear();
+    for (int i = 0; i + 1 < length; ++i) *values[n] += static_cast<char>(before[i]);
+  }
+  return true;
+}

@@ -13,3 +13,7 @@ std::string UserLocaleName();
 // Sets the time of a file's last write, in nanoseconds since 1970 (as
 // FileIdentity counts); false when the system refuses.
 bool SetModifiedTime(const std::string& fileName, long long nanoseconds);
+// Sets the user's short date and time formats in the regional settings, as
+// the Control Panel does ("dd.MM.yyyy", "HH:mm:ss"), and gives back the ones
+// set before; false when the system refuses.
+bool SwapUserDateTimeFormats(std::string& shortDate, std::string& timeFormat);

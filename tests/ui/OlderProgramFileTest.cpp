@@ -97,6 +97,40 @@ class OlderProgramFileTest : public FormsFixture {
     QCOMPARE(shown.size(), 0);
   }
 
+  // A file keeps its format whatever the locale: the older program's files
+  // opened under a German locale show every memo, and say nothing.
+  void theDaySheetShowsEachMemoUnderAnotherLocale_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("fixture");
+    QTest::newRow("US file, de_DE") << "de_DE.UTF-8" << "older-program-us.txt";
+    QTest::newRow("GB file, de_DE") << "de_DE.UTF-8" << "older-program-gb.txt";
+    QTest::newRow("US file, en_GB") << "en_GB.UTF-8" << "older-program-us.txt";
+  }
+  void theDaySheetShowsEachMemoUnderAnotherLocale() { theDaySheetShowsEachMemo(); }
+
+  // A memo with a character that Windows-1252 lacks is saved in UTF-8, and
+  // the user is told once that the older program will show it wrongly.
+  void aMemoBeyondWindows1252IsToldOnce_data() { fixtures_data(); }
+  void aMemoBeyondWindows1252IsToldOnce() {
+    if (!startWithTheFixture()) QSKIP("the locale is not built (make locales)");
+    // QTest types Latin-1 alone; the arrow comes as an input method gives it.
+    press(1);
+    type("A ");
+    editor()->insert(QString::fromUtf8("\u2192 B"));
+    press(3);
+    QTRY_COMPARE(shown.size(), 1);
+    QVERIFY2(shown[0].text.contains("Windows-1252"), qPrintable(shown[0].text));
+    type("C ");
+    editor()->insert(QString::fromUtf8("\u2192 D"));
+    press(5);
+    QTest::qWait(50);
+    QCOMPARE(shown.size(), 1);
+    const AnsiString bytes = recordBytes();
+    QVERIFY(bytes.find("\x03" "A \xE2\x86\x92 B\x03") != AnsiString::npos);
+    QVERIFY(bytes.find("\x03" "C \xE2\x86\x92 D\x03") != AnsiString::npos);
+    QVERIFY(bytes.find("Caf\xE9 with Ana") != AnsiString::npos);
+  }
+
   void aCommitKeepsTheKeyTextAndMakesNoSecondEntry_data() { fixtures_data(); }
   void aCommitKeepsTheKeyTextAndMakesNoSecondEntry() {
     if (!startWithTheFixture()) QSKIP("the locale is not built (make locales)");
