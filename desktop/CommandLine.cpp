@@ -1,6 +1,8 @@
 #include "desktop/CommandLine.h"
 
 #include <QCommandLineParser>
+#include <QDateTime>
+#include <QThread>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <cstdio>
@@ -85,13 +87,22 @@ TDateTime CommandLine::SlotKeyOf(const QDate& day, int hour) {
 }
 
 QByteArray CommandLine::RequestOf(const Addition& addition) {
-  return "add " + addition.day.toString(Qt::ISODate).toLatin1() + " " + QByteArray::number(addition.hour) + " " +
-         (addition.append ? "append" : "set") + " " + QByteArray::fromStdString(addition.text).toBase64();
+  QByteArray request = "add " + addition.day.toString(Qt::ISODate).toLatin1() + " " +
+                       QByteArray::number(addition.hour) + " " + (addition.append ? "append" : "set") + " " +
+                       QByteArray::fromStdString(addition.text).toBase64();
+  if (addition.deadline > 0) request += " " + QByteArray::number(addition.deadline);
+  return request;
 }
 
 bool CommandLine::ReadRequest(const QByteArray& request, Addition& addition) {
   const QList<QByteArray> parts = request.split(' ');
-  if (parts.size() != 5 || parts[0] != "add") return false;
+  if ((parts.size() != 5 && parts.size() != 6) || parts[0] != "add") return false;
+  addition.deadline = 0;
+  if (parts.size() == 6) {
+    bool number = false;
+    addition.deadline = parts[5].toLongLong(&number);
+    if (!number || addition.deadline <= 0) return false;
+  }
   addition.day = QDate::fromString(QString::fromLatin1(parts[1]), Qt::ISODate);
   bool number = false;
   addition.hour = parts[2].toInt(&number);
@@ -107,12 +118,15 @@ bool CommandLine::ReadRequest(const QByteArray& request, Addition& addition) {
 QByteArray CommandLine::Answer(Session& session, const QByteArray& request) {
   Addition addition;
   if (!ReadRequest(request, addition)) return "error " + tr("The request was not understood.").toUtf8().toBase64();
+  if (addition.deadline > 0 && QDateTime::currentMSecsSinceEpoch() > addition.deadline)
+    return "error " + tr("The request came after its sender stopped waiting; the memo was not saved.").toUtf8().toBase64();
   try {
     CDaybook& memos = session.Memos();
     memos.ReloadIfChanged();
     const TDateTime key = SlotKeyOf(addition.day, addition.hour);
     const CTimeText* now = memos.Find(key);
-    session.SaveMemo(key, MemoAfterAdding(now != nullptr ? Utf8Of(now->Text) : AnsiString(), addition.text, addition.append));
+    session.SaveMemoOrNothing(key, MemoAfterAdding(now != nullptr ? Utf8Of(now->Text) : AnsiString(), addition.text,
+                                                   addition.append));
   } catch (const std::exception& error) {
     return "error " + TApplication::MessageOf(error).toUtf8().toBase64();
   }
@@ -241,23 +255,35 @@ int CommandLine::Run(int& argc, char** argv) {
     }
 
     const AnsiString dataFolder = DataFolder();
-    SingleInstance instance(dataFolder);
-    if (!instance.Error().empty()) {
-      print(stderr, "respito: " + ToQString(instance.Error()) + "\n");
-      return Failed;
-    }
-    if (!instance.IsFirst()) {
-      const QByteArray answer = instance.Ask(RequestOf(addition));
+    // Another command line holds the lock only while it saves; a copy that
+    // holds it and never listens is one that cannot take the memo.
+    const qint64 lockGivenUpAt = QDateTime::currentMSecsSinceEpoch() + LockWaitMilliseconds;
+    std::unique_ptr<SingleInstance> instance;
+    for (;;) {
+      instance.reset(new SingleInstance(dataFolder, SingleInstance::Role::CommandLine));
+      if (!instance->Error().empty()) {
+        print(stderr, "respito: " + ToQString(instance->Error()) + "\n");
+        return Failed;
+      }
+      if (instance->IsFirst()) break;
+      addition.deadline = QDateTime::currentMSecsSinceEpoch() + AnswerWaitMilliseconds;
+      bool reached = false;
+      const QByteArray answer = instance->Ask(RequestOf(addition), addition.deadline, reached);
       if (answer == "ok") return Done;
       if (answer.startsWith("error ")) {
         print(stderr, "respito: " + QString::fromUtf8(QByteArray::fromBase64(answer.mid(6))) + "\n");
         return Failed;
       }
-      print(stderr, "respito: " +
-                        tr("Respito is already running with %1, but that copy does not take the memo.")
-                            .arg(ToQString(SingleInstance::RealRecordFile(dataFolder))) +
-                        "\n");
-      return Failed;
+      if (reached || QDateTime::currentMSecsSinceEpoch() > lockGivenUpAt) {
+        print(stderr, "respito: " +
+                          tr("Respito is already running with %1, but that copy did not answer; the memo was not "
+                             "saved.")
+                              .arg(ToQString(SingleInstance::RealRecordFile(dataFolder))) +
+                          "\n");
+        return Failed;
+      }
+      instance.reset();
+      QThread::msleep(50);
     }
     // The lock is ours: what a killed save left behind belongs to no one.
     RemoveSaveLeftovers(dataFolder + "record.txt");

@@ -29,7 +29,16 @@ class CommandLine {
     int hour = 0;
     bool append = false;
     AnsiString text;
+    // When the sender stops waiting, in milliseconds since 1970; 0 for none.
+    // A copy that reads the request later must not apply it: the sender has
+    // said "not saved" by then.
+    qint64 deadline = 0;
   };
+  // How long --add waits for a running copy's answer.
+  static constexpr int AnswerWaitMilliseconds = 10000;
+  // How long --add waits for a lock held by a copy that does not listen:
+  // another command line saving, or a window still starting.
+  static constexpr int LockWaitMilliseconds = 5000;
   static QByteArray RequestOf(const Addition& addition);
   static bool ReadRequest(const QByteArray& request, Addition& addition);
   // What a running copy does with a request: the memo saved and "ok", or

@@ -64,6 +64,15 @@ void Session::SaveMemo(TDateTime key, const AnsiString& text) {
     QTimer::singleShot(0, this, [note] { ApplicationMessageBox(note, ApplicationTitle, MB_OK); });
 }
 
+void Session::SaveMemoOrNothing(TDateTime key, const AnsiString& text) {
+  try {
+    SaveMemo(key, text);
+  } catch (...) {
+    memos_->TakeBackUnsaved(key);
+    throw;
+  }
+}
+
 void Session::Commit(TDateTime key, const AnsiString& before, const AnsiString& text) {
   SaveMemo(key, text);
   lastCommit_ = {true, key, before, text};

@@ -33,6 +33,10 @@ class Session : public QObject {
   // The one save of a memo: set under the key, or deleted for an empty
   // text, and the record file written.
   void SaveMemo(TDateTime key, const AnsiString& text);
+  // The same for a memo handed over from elsewhere: when the save fails, the
+  // change is taken back in memory too, so that the failure reported means
+  // nothing changed and no later save brings it in.
+  void SaveMemoOrNothing(TDateTime key, const AnsiString& text);
   // A save from the day sheet, which Ctrl+Z can take back: before is what
   // the slot held.
   void Commit(TDateTime key, const AnsiString& before, const AnsiString& text);

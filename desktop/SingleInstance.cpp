@@ -1,6 +1,8 @@
 #include "desktop/SingleInstance.h"
 
+#include <QDateTime>
 #include <QLocalSocket>
+#include <algorithm>
 #include <memory>
 
 // What the later copies ask of the running one, the same on every platform.
@@ -31,16 +33,21 @@ void SingleInstance::serve(QLocalSocket* client) {
   take();
 }
 
-QByteArray SingleInstance::Ask(const QByteArray& request) {
+QByteArray SingleInstance::Ask(const QByteArray& request, qint64 deadline, bool& reached) {
+  reached = false;
   if (socketName_.isEmpty()) return {};
+  const auto left = [deadline] {
+    return static_cast<int>(std::max<qint64>(0, deadline - QDateTime::currentMSecsSinceEpoch()));
+  };
   QLocalSocket socket;
   socket.connectToServer(socketName_);
-  if (!socket.waitForConnected(2000)) return {};
+  if (!socket.waitForConnected(std::min(2000, left()))) return {};
+  reached = true;
   socket.write(request + "\n");
-  if (!socket.waitForBytesWritten(2000)) return {};
+  if (!socket.waitForBytesWritten(std::min(2000, left()))) return {};
   // A running copy busy with a merge of the record file takes a moment.
   while (!socket.canReadLine())
-    if (!socket.waitForReadyRead(10000)) return {};
+    if (left() == 0 || !socket.waitForReadyRead(left())) return {};
   QByteArray answer = socket.readLine();
   answer.chop(1);
   socket.disconnectFromServer();

@@ -19,8 +19,11 @@ class QLocalSocket;
 class SingleInstance : public QObject {
   Q_OBJECT
  public:
+  // The window listens for later copies; a command line only saves and
+  // ends, so it takes the lock but answers no one.
+  enum class Role { Window, CommandLine };
   // dataFolder: the folder of the record file, with its trailing "/".
-  explicit SingleInstance(const AnsiString& dataFolder, QObject* parent = nullptr);
+  explicit SingleInstance(const AnsiString& dataFolder, Role role = Role::Window, QObject* parent = nullptr);
   ~SingleInstance() override;
 
   // The record file with every link resolved, also when it does not exist
@@ -48,8 +51,10 @@ class SingleInstance : public QObject {
   // and no one to ask.
   bool IsListening() const;
   // Sends one request line to the running copy and returns its answer line;
-  // empty when it could not be reached or did not answer.
-  QByteArray Ask(const QByteArray& request);
+  // empty when it could not be reached or did not answer by the deadline
+  // (milliseconds since 1970). reached tells whether the request was sent:
+  // a copy that got it may still apply it, so it must not be sent again.
+  QByteArray Ask(const QByteArray& request, qint64 deadline, bool& reached);
   // How the running copy answers a request that is more than a call to the
   // front: the answer goes back to the asker.
   using Answerer = std::function<QByteArray(const QByteArray& request)>;
@@ -64,6 +69,7 @@ class SingleInstance : public QObject {
   void serve(QLocalSocket* client);
 
   AnsiString recordFile_;
+  Role role_;
   QString socketName_;
   QLocalServer* server_ = nullptr;
   Answerer answerer_;

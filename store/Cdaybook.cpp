@@ -334,6 +334,36 @@ void CDaybook::record(const AnsiString& key, TDateTime time, std::optional<AnsiS
   if (known->second.left == known->second.found) unsaved_.erase(known);
 }
 
+void CDaybook::TakeBackUnsaved(TDateTime time) {
+  const int64_t second = secondOf(time);
+  // Memos added go first, so that a memo moved to a key of the file's format
+  // leaves the place of its old key free.
+  for (const bool added : {true, false}) {
+    for (auto change = unsaved_.begin(); change != unsaved_.end();) {
+      const Change& net = change->second;
+      if (secondOf(net.time) != second || net.found.has_value() == added) {
+        ++change;
+        continue;
+      }
+      CTimeText* entry = findKey(change->first);
+      if (!net.found) {
+        if (entry != nullptr) removeEntry(entry);
+      } else if (entry != nullptr) {
+        entry->Text = keep(*net.found);
+        ++generation_;
+      } else {
+        CTimeText* position = FindPosition(net.time);
+        CTimeText* restored = newEntry(keep(change->first), keep(*net.found));
+        indexEntry(restored, 1);
+        restored->Next = position->Next;
+        position->Next = restored;
+        ++Count;
+      }
+      change = unsaved_.erase(change);
+    }
+  }
+}
+
 int32_t CDaybook::Clear() {
   freeEntries();
   texts_.clear();

@@ -60,6 +60,9 @@ class CDaybook {
   uint64_t Generation() const;
   // True while a change has not reached the file (its save failed).
   bool HasUnsavedChanges() const { return !unsaved_.empty(); }
+  // Puts the slot of the instant back as the file held it, where a change
+  // of it has not reached the file.
+  void TakeBackUnsaved(TDateTime time);
   // How long a merge waits for another program to finish a file it has just
   // changed; tests set it to 0.
   static void SetSettleDelay(int milliseconds);

@@ -125,6 +125,26 @@ check "a running copy that does not answer" 1 "" "already running" --add "Held" 
 exec {lock}>&-
 grep -q Held "$WORK/app/record.txt" && fail "the memo went around the running copy"
 
+# Command lines at the same time, with no window running: each one saves,
+# none takes another for a running copy that does not answer.
+APP="$WORK/pairs"
+mkdir "$APP"
+cp "$PROGRAM" "$APP/respito"
+pairs_failed=0
+for i in $(seq 1 40); do
+  day=$(printf '2026-%02d-%02d' $((10 + (i - 1) / 20)) $(((i - 1) % 20 + 1)))
+  (cd "$APP" && ./respito --add "pair $i morning" --at "$day 09:00") 2>>"$WORK/pairs.err" &
+  first=$!
+  (cd "$APP" && ./respito --add "pair $i afternoon" --at "$day 15:00") 2>>"$WORK/pairs.err" &
+  second=$!
+  wait "$first" || pairs_failed=$((pairs_failed + 1))
+  wait "$second" || pairs_failed=$((pairs_failed + 1))
+done
+saved=$(grep -ao $'\003pair [0-9]* [a-z]*\003' "$APP/record.txt" | sort -u | wc -l)
+[ "$pairs_failed" -eq 0 ] && [ "$saved" -eq 80 ] &&
+  passed=$((passed + 1)) ||
+  fail "of 40 pairs at once $pairs_failed failed and $saved of 80 memos were saved: $(sort -u "$WORK/pairs.err" | head -3)"
+
 # The record file keeps the format its keys were written in: memos added
 # under one locale are listed under every other, also 3 April, which
 # month-first reads as 4 March, and a memo added later joins them in the

@@ -137,7 +137,7 @@ int RunProgram(int& argc, char** argv) {
     QObject::connect(&instance, &SingleInstance::Activate, Form1, &TForm1::Restore1Click);
     instance.AnswerRequestsWith([](const QByteArray& request) {
       const QByteArray answer = CommandLine::Answer(CurrentSession(), request);
-      Form1->ShowHandedOverMemos();
+      if (answer == "ok") Form1->ShowHandedOverMemos();
       return answer;
     });
     QuitOnSignals();

@@ -36,13 +36,21 @@ bool nameableByQt(const AnsiString& folder) {
   return QFile::encodeName(QFile::decodeName(bytes)) == bytes;
 }
 
-// Where the socket may live, best first: the session's runtime folder, then
-// a folder in the user's cache, made only when make is true. Empty when that
-// place is not private to the user.
+// Where the socket may live, best first: the session's runtime folder, the
+// user's runtime folder that a session without XDG_RUNTIME_DIR (cron, ssh)
+// does not name, then a folder in the user's cache, made only when make is
+// true. Empty when that place is not private to the user.
 AnsiString socketFolderAt(int place, bool make) {
   if (place == 0) {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     return runtime != nullptr && runtime[0] == '/' && privateFolder(runtime) ? AnsiString(runtime) : AnsiString();
+  }
+  if (place == 1) {
+    const AnsiString runtime = "/run/user/" + std::to_string(::getuid());
+    const char* named = std::getenv("XDG_RUNTIME_DIR");
+    // Where the session names another, the socket is kept there.
+    if (make && named != nullptr && named[0] != '\0') return AnsiString();
+    return privateFolder(runtime) ? runtime : AnsiString();
   }
   const AnsiString folder = CacheHome() + "/respito";
   if (make) {
@@ -53,7 +61,25 @@ AnsiString socketFolderAt(int place, bool make) {
   }
   return privateFolder(folder) ? folder : AnsiString();
 }
-constexpr int SocketPlaces = 2;
+constexpr int SocketPlaces = 3;
+
+// The socket's path as the lock file holds it; empty where it holds none.
+AnsiString namedSocket(int lockFd) {
+  if (lockFd < 0) return AnsiString();
+  char path[PATH_MAX];
+  const ssize_t length = ::pread(lockFd, path, sizeof path, 0);
+  if (length <= 0 || static_cast<std::size_t>(length) >= sizeof path) return AnsiString();
+  const AnsiString text(path, static_cast<std::size_t>(length));
+  return text.find('\0') == AnsiString::npos && text[0] == '/' ? text : AnsiString();
+}
+
+void nameSocket(int lockFd, const AnsiString& socket) {
+  // A lock file opened for reading alone cannot tell; the folders are
+  // looked through instead.
+  if (::ftruncate(lockFd, 0) != 0) return;
+  if (::pwrite(lockFd, socket.data(), socket.size(), 0) != static_cast<ssize_t>(socket.size()))
+    static_cast<void>(::ftruncate(lockFd, 0));
+}
 
 }  // namespace
 
@@ -78,14 +104,23 @@ AnsiString SingleInstance::LockFileOf(const AnsiString& dataFolder) {
   return ExtractFilePath(RealRecordFile(dataFolder)) + InstanceLockName;
 }
 
-SingleInstance::SingleInstance(const AnsiString& dataFolder, QObject* parent)
-    : QObject(parent), recordFile_(RealRecordFile(dataFolder)) {
+SingleInstance::SingleInstance(const AnsiString& dataFolder, Role role, QObject* parent)
+    : QObject(parent), recordFile_(RealRecordFile(dataFolder)), role_(role) {
   const AnsiString lockFile = ExtractFilePath(recordFile_) + InstanceLockName;
+  // A folder that others may write is refused before anything is made in it:
+  // a link planted there as the lock file would have it made elsewhere.
+  const AnsiString unsafe = UnsafeFileReason(dataFolder + "record.txt");
+  if (!unsafe.empty()) {
+    error_ = FromQString(tr("The record file %1 cannot be used, because %2.").arg(ToQString(recordFile_), ToQString(unsafe)));
+    return;
+  }
+  // Nor is a link followed where the folder is not the user's alone.
+  const int noFollow = AccessOf(ExtractFilePath(lockFile)) == FolderAccess::Private ? 0 : O_NOFOLLOW;
   // A lock file left by another user may be readable only: flock needs no
   // write access, but a network file system's exclusive lock does.
-  lockFd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600);
+  lockFd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | noFollow, 0600);
   if (lockFd_ < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
-    lockFd_ = ::open(lockFile.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600);
+    lockFd_ = ::open(lockFile.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | noFollow, 0600);
   if (lockFd_ < 0) {
     error_ = FromQString(tr("Cannot open the lock file %1: %2").arg(ToQString(lockFile), QString::fromLocal8Bit(std::strerror(errno))));
     return;
@@ -112,13 +147,33 @@ SingleInstance::SingleInstance(const AnsiString& dataFolder, QObject* parent)
                                                    : QFile::decodeName(QByteArray::fromStdString(folder)) + socketFile;
   };
 
-  if (!first_) {
-    // The running copy may have had to fall back on the cache folder.
+  const auto findRunningCopy = [&] {
+    // The running copy names its socket in the lock file, so that it is
+    // found from any environment (cron, ssh, a timer, no XDG_RUNTIME_DIR);
+    // a name there counts only where no one but this user could have put it.
+    const QString named = QFile::decodeName(QByteArray::fromStdString(namedSocket(lockFd_)));
+    if (!named.isEmpty() && named.endsWith(socketFile) && QFileInfo::exists(named) &&
+        privateFolder(FromQString(QFileInfo(named).path())))
+      socketName_ = named;
+    // It may have had to fall back on the cache folder.
     for (int place = 0; place < SocketPlaces && socketName_.isEmpty(); ++place) {
       const QString name = socketAt(place, false);
       if (!name.isEmpty() && QFileInfo::exists(name)) socketName_ = name;
     }
+  };
+  if (!first_) {
+    findRunningCopy();
     if (socketName_.isEmpty()) socketName_ = socketAt(0, false);
+    return;
+  }
+  if (role_ == Role::CommandLine) {
+    // Where nothing locks, a copy that answers is the one that runs.
+    if (!locked) {
+      findRunningCopy();
+      QLocalSocket probe;
+      if (!socketName_.isEmpty()) probe.connectToServer(socketName_);
+      first_ = socketName_.isEmpty() || !probe.waitForConnected(1000);
+    }
     return;
   }
   QStringList tried;
@@ -136,7 +191,10 @@ SingleInstance::SingleInstance(const AnsiString& dataFolder, QObject* parent)
       }
     }
     listen();
-    if (IsListening()) return;
+    if (IsListening()) {
+      nameSocket(lockFd_, FromQString(socketName_));
+      return;
+    }
   }
   // Without a lock and without a socket nothing would stop a second copy;
   // with the lock, a second copy is still refused, it only cannot ask.

@@ -51,8 +51,8 @@ AnsiString SingleInstance::LockFileOf(const AnsiString& dataFolder) {
   return ExtractFilePath(RealRecordFile(dataFolder)) + InstanceLockName;
 }
 
-SingleInstance::SingleInstance(const AnsiString& dataFolder, QObject* parent)
-    : QObject(parent), recordFile_(RealRecordFile(dataFolder)) {
+SingleInstance::SingleInstance(const AnsiString& dataFolder, Role role, QObject* parent)
+    : QObject(parent), recordFile_(RealRecordFile(dataFolder)), role_(role) {
   const AnsiString lockFile = ExtractFilePath(recordFile_) + InstanceLockName;
   HANDLE lock = ::CreateFileW(WideOf(lockFile).c_str(), GENERIC_READ | GENERIC_WRITE,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
@@ -82,7 +82,7 @@ SingleInstance::SingleInstance(const AnsiString& dataFolder, QObject* parent)
   ::GetUserNameW(user, &userLength);
   const QByteArray key = QString::fromStdString(recordFile_).toLower().toUtf8() + '\n' + QString::fromWCharArray(user).toUtf8();
   socketName_ = "respito-" + QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(24);
-  if (!first_) return;
+  if (!first_ || role_ == Role::CommandLine) return;
   listen();
   if (!IsListening())
     notice_ = FromQString(tr("Cannot open the program's socket %1.").arg(socketName_) + "\n" +

@@ -40,6 +40,27 @@ shown=$(slot)
 [ "$shown" = "$(printf 'Handed over\nSecond line')" ] || fail "the 10:00 slot shows '$shown'"
 [ "$(xdotool search --onlyvisible --name '^Respito$' | wc -l)" -eq 1 ] || fail "another window came up"
 
+# From cron, a timer or ssh: no XDG_RUNTIME_DIR, nothing of the session but
+# HOME and PATH. The running copy is still found and takes the memo.
+(cd "$WORK/app" && env -i HOME="$HOME" PATH="$PATH" timeout 30 ./respito --add "From cron" --at "$today 09:00") \
+  >"$WORK/cron.log" 2>&1 && code=0 || code=$?
+[ "$code" -eq 0 ] || fail "--add from a bare environment ended with $code: $(cat "$WORK/cron.log")"
+xdotool key --delay 100 Up
+shown=$(slot)
+[ "$shown" = "From cron" ] || fail "the 09:00 slot shows '$shown'"
+
+# A copy that is stopped cannot answer in time: the command says the memo
+# was not saved, and the copy, going on later, drops the request rather than
+# apply what its sender reported as failed.
+kill -STOP "$APP_PID"
+(cd "$WORK/app" && env -u DISPLAY -u XAUTHORITY QT_QPA_PLATFORM=none timeout 60 ./respito --add "Late line" --append \
+  --at "$today 10:00") >"$WORK/late.log" 2>&1 && code=0 || code=$?
+kill -CONT "$APP_PID"
+[ "$code" -eq 1 ] || fail "--add to a stopped copy ended with $code: $(cat "$WORK/late.log")"
+grep -q "not saved" "$WORK/late.log" || fail "--add to a stopped copy said: $(cat "$WORK/late.log")"
+add "After the pause" --at "$today 12:00"
+grep -aq "Late line" "$WORK/app/record.txt" && fail "the stopped copy applied the request its sender gave up on"
+
 # The running copy ends; the next memo is saved by the command alone.
 stop_program
 add "Without a window" --at "$today 11:00"
@@ -47,4 +68,4 @@ grep -aqF "$(printf '\003Without a window\003')" "$WORK/app/record.txt" ||
   fail "record.txt holds $(od -c "$WORK/app/record.txt")"
 grep -aqF "$(printf '\003Handed over\r\nSecond line\003')" "$WORK/app/record.txt" || fail "the earlier memo was lost"
 [ -z "$(xdotool search --onlyvisible --name '^Respito$' 2>/dev/null)" ] || fail "a window opened"
-echo "2 passed, 0 failed"
+echo "4 passed, 0 failed"
