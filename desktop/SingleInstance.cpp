@@ -1,15 +1,53 @@
 #include "desktop/SingleInstance.h"
 
 #include <QDateTime>
+#include <QLocalServer>
 #include <QLocalSocket>
+#include <QTimer>
 #include <algorithm>
 #include <memory>
 
 // What the later copies ask of the running one, the same on every platform.
 
+namespace {
+constexpr int MostClients = 16;
+constexpr int SilenceMilliseconds = 5000;
+// A memo as long as a command line can carry, in Base64, with room to spare.
+constexpr qint64 LongestRequest = qint64(8) << 20;
+constexpr int ListenCheckMilliseconds = 2000;
+}  // namespace
+
+void SingleInstance::keepListening() {
+  auto* check = new QTimer(this);
+  connect(check, &QTimer::timeout, this, [this] {
+    if (server_ == nullptr || server_->isListening()) return;
+    server_->deleteLater();
+    server_ = nullptr;
+    listen();
+  });
+  check->start(ListenCheckMilliseconds);
+}
+
 void SingleInstance::serve(QLocalSocket* client) {
+  if (clients_ >= MostClients) {
+    client->abort();
+    client->deleteLater();
+    return;
+  }
+  ++clients_;
+  connect(client, &QObject::destroyed, this, [this] { --clients_; });
+  client->setReadBufferSize(LongestRequest);
+  auto* silence = new QTimer(client);
+  silence->setSingleShot(true);
+  connect(silence, &QTimer::timeout, client, [client] { client->abort(); });
+  silence->start(SilenceMilliseconds);
   auto answered = std::make_shared<bool>(false);
-  const auto take = [this, client, answered] {
+  const auto take = [this, client, answered, silence] {
+    silence->start(SilenceMilliseconds);
+    if (!client->canReadLine() && client->bytesAvailable() >= LongestRequest) {
+      client->abort();
+      return;
+    }
     while (client->canReadLine()) {
       QByteArray line = client->readLine();
       line.chop(1);

@@ -185,12 +185,16 @@
         <translation>„%1“ ist keine als „2026-12-16 10:00“ geschriebene Stunde.</translation>
     </message>
     <message>
-        <source>Respito is already running with %1, but that copy does not take the memo.</source>
-        <translation>Respito läuft bereits mit %1, aber diese Kopie nimmt die Notiz nicht an.</translation>
-    </message>
-    <message>
         <source>Displays this help.</source>
         <translation>Zeigt diese Hilfe an.</translation>
+    </message>
+    <message>
+        <source>The request came after its sender stopped waiting; the memo was not saved.</source>
+        <translation>Die Anfrage kam, nachdem ihr Absender nicht mehr wartete; die Notiz wurde nicht gespeichert.</translation>
+    </message>
+    <message>
+        <source>Respito is already running with %1, but that copy did not answer; the memo was not saved.</source>
+        <translation>Respito läuft bereits mit %1, aber diese Kopie hat nicht geantwortet; die Notiz wurde nicht gespeichert.</translation>
     </message>
 </context>
 <context>
@@ -244,6 +248,10 @@
     <message>
         <source>Cannot open the program&apos;s socket %1.</source>
         <translation>Der Socket %1 des Programms kann nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>The record file %1 cannot be used, because %2.</source>
+        <translation>Die Datendatei %1 kann nicht verwendet werden, weil %2.</translation>
     </message>
 </context>
 <context>

@@ -193,6 +193,7 @@ SingleInstance::SingleInstance(const AnsiString& dataFolder, Role role, QObject*
     listen();
     if (IsListening()) {
       nameSocket(lockFd_, FromQString(socketName_));
+      keepListening();
       return;
     }
   }

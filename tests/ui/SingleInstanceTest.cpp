@@ -1,6 +1,17 @@
 // The one-copy guard: it never switches itself off, keeps its socket where
 // only the user can reach it, and answers only the user's own programs.
+#include <QDateTime>
+#include <QFile>
 #include <QLocalServer>
+#include <QLocalSocket>
+#include <QSocketNotifier>
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <thread>
+#include <sys/resource.h>
 #include <QSignalSpy>
 #include <QTest>
 #include <sys/file.h>
@@ -16,6 +27,14 @@
 #include "platform/FileStream.h"
 
 namespace {
+
+long residentKilobytes() {
+  QFile status("/proc/self/status");
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toLong();
+  return 0;
+}
 
 mode_t modeOf(const QString& path) {
   struct stat info {};
@@ -82,6 +101,149 @@ class SingleInstanceTest : public FormsFixture {
     SingleInstance instance(home->appDir);
     QCOMPARE(QString::fromStdString(instance.Error()),
              QString::fromStdString("Cannot open the lock file " + lockFile + ": Is a directory"));
+  }
+
+  // Another user's link planted as the lock file in a folder they may write
+  // makes no file at its target: such a folder is refused before anything is
+  // opened in it, and in one whose sticky bit guards the user's files the
+  // link is not followed.
+  void aLinkPlantedAsTheLockFileIsNotFollowed_data() {
+    QTest::addColumn<int>("mode");
+    QTest::newRow("open to others") << 0777;
+    QTest::newRow("sticky and the user's") << 01777;
+  }
+  void aLinkPlantedAsTheLockFileIsNotFollowed() {
+    QFETCH(int, mode);
+    const AnsiString shared = home->root + "/shared/";
+    QVERIFY(::mkdir(shared.c_str(), 0700) == 0);
+    QVERIFY(::chmod(shared.c_str(), static_cast<mode_t>(mode)) == 0);
+    const AnsiString target = home->root + "/created-by-them";
+    QVERIFY(::symlink(target.c_str(), (shared + InstanceLockName).c_str()) == 0);
+    SingleInstance instance(shared);
+    QVERIFY(!instance.Error().empty());
+    QVERIFY2(!FileExists(target), instance.Error().c_str());
+  }
+
+  // A command line takes the lock to save, but answers no one.
+  void aCommandLineThatRunsFirstDoesNotListen() {
+    SingleInstance commandLine(home->appDir, SingleInstance::Role::CommandLine);
+    QVERIFY(commandLine.IsFirst());
+    QVERIFY(!commandLine.IsListening());
+    SingleInstance window(home->appDir);
+    QVERIFY(!window.IsFirst());
+  }
+
+  // Started where the session named a runtime folder, the window is found by
+  // a command line whose environment names none: the lock file names it.
+  void aCommandLineWithoutARuntimeFolderFindsTheWindow() {
+    const QByteArray runtime = QByteArray::fromStdString(home->root + "/runtime");
+    QVERIFY(::mkdir(runtime.constData(), 0700) == 0);
+    qputenv("XDG_RUNTIME_DIR", runtime);
+    SingleInstance window(home->appDir);
+    QVERIFY(window.IsListening());
+    QVERIFY(window.SocketName().startsWith(QString::fromUtf8(runtime)));
+    qunsetenv("XDG_RUNTIME_DIR");
+    SingleInstance commandLine(home->appDir, SingleInstance::Role::CommandLine);
+    QVERIFY(!commandLine.IsFirst());
+    QCOMPARE(commandLine.SocketName(), window.SocketName());
+    QSignalSpy activated(&window, &SingleInstance::Activate);
+    QVERIFY(commandLine.ActivateFirst());
+    QTRY_COMPARE(activated.size(), 1);
+  }
+
+  // Thousands of connections held by another program of the user's take no
+  // more than a few of the copy's descriptors: it still answers while they
+  // are held, and after they go.
+  void manyConnectionsHeldLeaveTheCopyAnswering() {
+    rlimit saved{};
+    ::getrlimit(RLIMIT_NOFILE, &saved);
+    // A desktop session's usual limit, which the connections would exceed.
+    rlimit desktop = saved;
+    desktop.rlim_cur = std::min<rlim_t>(1024, saved.rlim_cur);
+    QVERIFY(::setrlimit(RLIMIT_NOFILE, &desktop) == 0);
+    SingleInstance window(home->appDir);
+    window.AnswerRequestsWith([](const QByteArray&) { return QByteArray("ok"); });
+    const QByteArray name = window.SocketName().toLocal8Bit();
+    int ready[2];
+    QVERIFY(::pipe(ready) == 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+      rlimit many{4096, 4096};
+      ::setrlimit(RLIMIT_NOFILE, &many);
+      int held = 0;
+      for (int n = 0; n < 2000; ++n) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, name.constData(), sizeof address.sun_path - 1);
+        if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) ++held;
+      }
+      (void)!::write(ready[1], &held, sizeof held);
+      ::pause();
+      ::_exit(0);
+    }
+    ::close(ready[1]);
+    // Gone and the limit back also when a check stops the test.
+    struct Cleanup {
+      pid_t holder;
+      rlimit limit;
+      ~Cleanup() {
+        ::kill(holder, SIGKILL);
+        ::waitpid(holder, nullptr, 0);
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+      }
+    } cleanup{holder, saved};
+    int held = 0;
+    // The copy accepts while the holder connects.
+    QSocketNotifier told(ready[0], QSocketNotifier::Read);
+    QSignalSpy connected(&told, &QSocketNotifier::activated);
+    QTRY_VERIFY_WITH_TIMEOUT(connected.size() > 0, 30000);
+    QCOMPARE(::read(ready[0], &held, sizeof held), static_cast<ssize_t>(sizeof held));
+    ::close(ready[0]);
+    QTest::qWait(200);
+    // The asker blocks as --add does, so it runs beside the copy's loop.
+    QByteArray whileHeld;
+    std::atomic<bool> done{false};
+    const QString socket = window.SocketName();
+    // The held connections that stay silent are let go after a while; the
+    // asker tries again until then, as a later --add would.
+    std::thread asker([&] {
+      for (int attempt = 0; attempt < 100 && whileHeld.isEmpty(); ++attempt) {
+        QLocalSocket client;
+        client.connectToServer(socket);
+        if (client.waitForConnected(1000)) {
+          client.write("add 2026-12-15 10 set eA==\n");
+          client.waitForBytesWritten(1000);
+          while (!client.canReadLine() && client.waitForReadyRead(1000)) {
+          }
+          whileHeld = client.readLine().trimmed();
+        }
+        if (whileHeld.isEmpty()) QThread::msleep(200);
+      }
+      done = true;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(done, 60000);
+    asker.join();
+    QVERIFY(held > 1000);
+    QVERIFY(window.IsListening());
+    QCOMPARE(whileHeld, QByteArray("ok"));
+  }
+
+  // A line without an end is not kept beyond what any request needs.
+  void aLineWithoutAnEndIsRefused() {
+    SingleInstance window(home->appDir);
+    QLocalSocket flood;
+    flood.connectToServer(window.SocketName());
+    QVERIFY(flood.waitForConnected(2000));
+    const long before = residentKilobytes();
+    const QByteArray block(1 << 20, 'x');
+    for (int n = 0; n < 50 && flood.state() == QLocalSocket::ConnectedState; ++n) {
+      flood.write(block);
+      flood.waitForBytesWritten(100);
+      QCoreApplication::processEvents();
+    }
+    QTRY_COMPARE(flood.state(), QLocalSocket::UnconnectedState);
+    QVERIFY2(residentKilobytes() - before < 10 * 1024, qPrintable(QString::number(residentKilobytes() - before)));
   }
 
   void aLockFileLeftReadOnlyStillGuards() {
