@@ -610,6 +610,18 @@
         <source>Nothing undone: another program has changed that memo since</source>
         <translation>Nichts rückgängig gemacht: Ein anderes Programm hat diese Notiz inzwischen geändert</translation>
     </message>
+    <message>
+        <source>The memo of %1 could not be saved: %2. Quit anyway?</source>
+        <translation>Die Notiz von %1 konnte nicht gespeichert werden: %2. Trotzdem beenden?</translation>
+    </message>
+    <message>
+        <source>The memo of %1 %2 could not be saved when Respito last ended. Put it back into its slot?
+
+%3</source>
+        <translation>Die Notiz von %1 %2 konnte beim letzten Beenden von Respito nicht gespeichert werden. Soll sie wieder in ihre Stunde eingetragen werden?
+
+%3</translation>
+    </message>
 </context>
 <context>
     <name>THelpForm</name>

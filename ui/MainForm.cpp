@@ -25,6 +25,8 @@
 #include "desktop/RecordFileWatch.h"
 #include "desktop/RunTime.h"
 #include "desktop/Session.h"
+#include "desktop/UnsavedMemos.h"
+#include "platform/AnsiText.h"
 #include "platform/Application.h"
 #include "platform/FileStream.h"
 #include "settings/Csetting.h"
@@ -449,6 +451,8 @@ void TForm1::FormShow() {
   DateTimePicker1->setDate(MonthCalendar1->selectedDate());
   ShowDay(DateOf(MonthCalendar1->selectedDate()));
   MarkDaysWithMemos();
+  // Asked once the window shows, over it.
+  QTimer::singleShot(0, this, Handled(this, &TForm1::OfferUnsavedMemos));
 }
 
 void TForm1::RecordFileChanged() {
@@ -538,24 +542,55 @@ void TForm1::UndoLastCommit() {
 }
 
 bool TForm1::CommitBeforeQuitting() {
+  bool asked = false;
+  return commitBeforeQuitting(asked);
+}
+
+bool TForm1::commitBeforeQuitting(bool& asked) {
+  const int row = LastRow;
   try {
-    if (LastRow != -1) commitRow(LastRow);
+    if (row != -1) commitRow(row);
     return true;
   } catch (const std::exception& error) {
-    TApplication::ShowException(error);
+    QString reason = TApplication::MessageOf(error);
+    if (reason.endsWith('.')) reason.chop(1);
+    // Asked once: a file that cannot be written must never keep the program
+    // from ending, nor may the memo go without the user knowing.
+    asked = true;
+    const QString question =
+        tr("The memo of %1 could not be saved: %2. Quit anyway?").arg(QString::fromLatin1(TimeLabels[row]), reason);
+    if (MessageBox(question, ToQString(ApplicationTitle), MB_ICONQUESTION | MB_YESNO) != IDYES) return false;
+    keepPendingSlot();
+    return true;
+  }
+}
+
+bool TForm1::keepPendingSlot() noexcept {
+  try {
+    const int row = LastRow;
+    if (row < 0) return true;
+    const QString text = StringGrid1->Cell(1, row);
+    // An emptied slot loses nothing: the file keeps the memo it held.
+    if (text.isEmpty()) return true;
+    return UnsavedMemos::Keep({slotOf(DateOf(DateTimePicker1->date()), row), FromQString(text)});
+  } catch (...) {
     return false;
   }
 }
 
-int TForm1::QuitOnSignal() {
-  int code = 0;
+bool TForm1::saveOrKeepAtSessionEnd() {
   try {
     if (LastRow != -1) commitRow(LastRow, false);
+    return true;
   } catch (const std::exception& error) {
     // No one is there to read a message box when the session ends.
     std::fprintf(stderr, "%s\n", error.what());
-    code = 1;
+    return keepPendingSlot();
   }
+}
+
+int TForm1::QuitOnSignal() {
+  const int code = saveOrKeepAtSessionEnd() ? 0 : 1;
   closeConfirmed_ = true;
   close();
   closeConfirmed_ = false;
@@ -570,7 +605,40 @@ void TForm1::SavePendingSlotAtOnce() noexcept {
     if (row < 0 || StringGrid1->Cell(1, row) == cellShown_[row]) return;
     CurrentSession().SaveMemo(slotOf(DateOf(DateTimePicker1->date()), row), FromQString(StringGrid1->Cell(1, row)));
   } catch (...) {
+    keepPendingSlot();
   }
+}
+
+void TForm1::OfferUnsavedMemos() {
+  std::vector<UnsavedMemo> kept = UnsavedMemos::Kept();
+  if (kept.empty()) return;
+  Session& session = CurrentSession();
+  // A record file that still cannot be written would ask at every start.
+  try {
+    TFileLock lock(session.Memos().Setting->DaybookFile);
+  } catch (const std::exception&) {
+    return;
+  }
+  std::vector<UnsavedMemo> left;
+  for (const UnsavedMemo& memo : kept) {
+    const CTimeText* now = session.Memos().Find(memo.slot);
+    if (now != nullptr && Utf8Of(now->Text) == memo.text) continue;
+    int hour, minute, second, millisecond;
+    DecodeTime(memo.slot, hour, minute, second, millisecond);
+    const QString question =
+        tr("The memo of %1 %2 could not be saved when Respito last ended. Put it back into its slot?\n\n%3")
+            .arg(ToQString(DateToStr(memo.slot)), QString("%1:00").arg(hour, 2, 10, QChar('0')), ToQString(memo.text));
+    if (MessageBox(question, ToQString(ApplicationTitle), MB_ICONQUESTION | MB_YESNO) != IDYES) continue;
+    try {
+      session.SaveMemo(memo.slot, memo.text);
+    } catch (const std::exception& error) {
+      left.push_back(memo);
+      TApplication::ShowException(error);
+    }
+  }
+  UnsavedMemos::KeepOnly(left);
+  MarkDaysWithMemos();
+  showOutsideChanges();
 }
 
 void TForm1::StringGrid1KeyDown(int key, Qt::KeyboardModifiers modifiers) {
@@ -912,12 +980,16 @@ void TForm1::closeEvent(QCloseEvent* event) {
   // from the window manager and asks.
   bool leaving = closeConfirmed_;
   if (!leaving && qApp->isSavingSession()) {
-    leaving = CommitBeforeQuitting();
+    saveOrKeepAtSessionEnd();
+    leaving = true;
   } else if (!leaving) {
-    const bool yes = MessageBox(tr("Do you really want to close the application"), tr("Close Application"),
-                                MB_ICONQUESTION | MB_YESNO) == IDYES;
-    // Staying is no reason to leave what was typed unsaved.
-    leaving = CommitBeforeQuitting() && yes;
+    // Saved before the question, since staying is no reason to leave what was
+    // typed unsaved; a failed save asks its own question instead.
+    bool asked = false;
+    leaving = commitBeforeQuitting(asked);
+    if (leaving && !asked)
+      leaving = MessageBox(tr("Do you really want to close the application"), tr("Close Application"),
+                           MB_ICONQUESTION | MB_YESNO) == IDYES;
   }
   if (!leaving) {
     event->ignore();

@@ -158,13 +158,18 @@ class TForm1 : public QMainWindow {
   // Ctrl+Z in the grid: the memo that the last commit replaced or deleted
   // comes back, and is saved.
   void UndoLastCommit();
-  // Every way out saves the slot being typed first; false, with the reason
-  // shown, when that fails and the program must stay.
+  // Every way out saves the slot being typed first. When that fails, one
+  // question with the reason: quitting anyway keeps the memo for the next
+  // start; false when the program stays, the text still in its slot.
   bool CommitBeforeQuitting();
   // The end of the session or Ctrl+C in a terminal: the slot being typed is
-  // saved, without a question, and the window closes. The exit code: 1 when
-  // the save failed.
+  // saved, without a question, or kept for the next start when it cannot
+  // be, and the window closes. The exit code: 1 when the memo is lost.
   int QuitOnSignal();
+  // At the first show: the memos that could not be saved when the program
+  // last ended are offered back, one question each, once the record file
+  // can be written.
+  void OfferUnsavedMemos();
   // The display is gone and the program is about to end: the slot being
   // typed goes to the file through the store alone, no widget changed.
   void SavePendingSlotAtOnce() noexcept;
@@ -215,6 +220,14 @@ class TForm1 : public QMainWindow {
   // another program changed the slot meanwhile, it asks first, or with no
   // one to ask the typed text wins.
   void commitRow(int row, bool asking = true);
+  // asked tells whether the failed save's question was asked.
+  bool commitBeforeQuitting(bool& asked);
+  // The end of the session waits for no answer: the slot being typed is saved,
+  // or kept for the next start. False when it is lost.
+  bool saveOrKeepAtSessionEnd();
+  // The text of the slot being typed goes to the memos kept for the next
+  // start; false when no folder would take it.
+  bool keepPendingSlot() noexcept;
   void trayActivated(QSystemTrayIcon::ActivationReason reason);
 
   std::unique_ptr<Ui::TForm1> ui;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The end of the session never loses the slot being typed: SIGTERM (a
 # systemd-managed logout) and SIGHUP save it and end
-# the program with 0; a display that goes away saves it before Qt ends the
-# program.
+# the program with 0, also when the record file cannot be written; a display
+# that goes away saves it before Qt ends the program.
 source "$(dirname "$0")/common.sh"
 start_x
 start_window_manager
@@ -40,6 +40,34 @@ for signal in TERM HUP; do
   [ "$(cat "$record" 2>/dev/null)" = "$expected" ] || fail "after SIG$signal record.txt holds '$(od -c "$record" | head)'"
   passed=$((passed + 1))
 done
+
+# A record file that cannot be written holds up no end of the session: the
+# program ends with 0 and keeps the memo for the next start, which offers it
+# back once the file can be written (Enter answers Yes).
+kept="$XDG_CONFIG_HOME/respito/unsaved-memos.json"
+rm -f "$record" "$kept"
+: >"$record"
+chmod 0444 "$record"
+type_into_the_grid "typed into a read-only file"
+kill -s TERM "$APP_PID"
+wait_end "SIGTERM with a read-only record.txt"
+[ "$EXIT_CODE" = 0 ] || fail "with a read-only record.txt the exit code after SIGTERM is $EXIT_CODE"
+[ ! -s "$record" ] || fail "the read-only record.txt was written"
+grep -q '"text": "typed into a read-only file"' "$kept" 2>/dev/null || fail "the memo was not kept: '$(cat "$kept" 2>/dev/null)'"
+chmod 0644 "$record"
+start_program
+wait_window Respito >/dev/null
+expected=$(printf '%s 08:00:00\003typed into a read-only file\003' "$today")
+for _ in $(seq 100); do
+  [ "$(cat "$record")" = "$expected" ] && break
+  xdotool key Return 2>/dev/null || true
+  sleep 0.2
+done
+[ "$(cat "$record")" = "$expected" ] || fail "the next start did not put the kept memo back: '$(od -c "$record" | head)'"
+[ ! -e "$kept" ] || fail "the kept memo stayed after it was put back"
+kill -s TERM "$APP_PID"
+wait_end "SIGTERM after the kept memo was put back"
+passed=$((passed + 1))
 
 rm -f "$record"
 type_into_the_grid "typed before the display went"

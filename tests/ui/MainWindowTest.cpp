@@ -26,6 +26,7 @@
 #include <utility>
 
 #include "FormsFixture.h"
+#include "desktop/UnsavedMemos.h"
 #include "platform/FileStream.h"
 #include "store/Cdaybook.h"
 #include "ui/MainForm.h"
@@ -230,12 +231,15 @@ class MainWindowTest : public FormsFixture {
     Form1->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form1));
     typeIntoTheGrid(1, "not lost");
+    answers << IDNO;
     Form1->Exit1->trigger();
     QVERIFY(Form1->isVisible());
     QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown[0].text, QString::fromStdString("Cannot create file " + recordFile() + ": ") +
-                                reason.arg(QString::fromStdString(target)) + ".");
+    QCOMPARE(shown[0].text, "The memo of 08:00 could not be saved: " +
+                                QString::fromStdString("Cannot create file " + recordFile() + ": ") +
+                                reason.arg(QString::fromStdString(target)) + ". Quit anyway?");
     QCOMPARE(ReadFileBytes(target), AnsiString());
+    QCOMPARE(grid()->Cell(1, 1), QString("not lost"));
   }
 
   void aSaveThatFailsOnTheWayOutKeepsTheProgramOpen() {
@@ -245,15 +249,132 @@ class MainWindowTest : public FormsFixture {
     typeIntoTheGrid(1, "not lost");
     WriteFileBytes(home->root + "/blocker", "x");
     MemoForm->Memos->Setting->DaybookFile = home->root + "/blocker/record.txt";
+    answers << IDNO;
     Form1->Exit1->trigger();
     QVERIFY(Form1->isVisible());
     QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown[0].text,
-             QString::fromStdString("Cannot create file " + home->root + "/blocker/record.txt: ") + notAFolderReason() + ".");
+    QCOMPARE(shown[0].text, "The memo of 08:00 could not be saved: " +
+                                QString::fromStdString("Cannot create file " + home->root + "/blocker/record.txt: ") +
+                                notAFolderReason() + ". Quit anyway?");
+    QCOMPARE(shown[0].flags, MB_ICONQUESTION | MB_YESNO);
     MemoForm->Memos->Setting->DaybookFile = recordFile();
     Form1->Exit1->trigger();
     QVERIFY(!Form1->isVisible());
     QCOMPARE(recordBytes(), keyOf(2026, 12, 15, 8) + "\x03not lost\x03");
+  }
+
+  // A record file that cannot be written never keeps the program from
+  // ending: Exit and the close box ask once, the end of the session asks
+  // nothing; the memo waits in a file of its own, and the next start, with
+  // a record file that can be written, offers it back.
+  void aFailedSaveNeverTrapsQuitting_data() {
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("File > Exit") << "Exit1" << true;
+    QTest::newRow("tray menu Exit") << "Exit2" << true;
+    QTest::newRow("close box") << "close" << true;
+#ifndef _WIN32
+    QTest::newRow("end of the session") << "SIGTERM" << false;
+#endif
+  }
+  void aFailedSaveNeverTrapsQuitting() {
+    QFETCH(QString, way);
+    QFETCH(bool, asked);
+    WriteFileBytes(recordFile(), "");
+    QVERIFY(::chmod(recordFile().c_str(), 0444) == 0);
+    startForms();
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+#ifndef _WIN32
+    if (way == "SIGTERM") {
+      struct sigaction before {};
+      if (::sigaction(SIGTERM, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) ::signal(SIGTERM, SIG_DFL);
+      QuitOnSignals();
+    }
+#endif
+    typeIntoTheGrid(1, "not lost");
+    // Enter saves, which fails and says why.
+    QTest::keyClick(editor(), Qt::Key_Return);
+    QTRY_COMPARE(shown.size(), 1);
+    QString reason = shown[0].text;
+    QVERIFY2(reason.startsWith(QString::fromStdString("Cannot create file " + recordFile())), qPrintable(reason));
+    reason.chop(1);
+    shown.clear();
+    answers << IDYES;
+    if (way == "close") {
+      Form1->close();
+#ifndef _WIN32
+    } else if (way == "SIGTERM") {
+      ::raise(SIGTERM);
+#endif
+    } else {
+      Form1->findChild<QAction*>(way)->trigger();
+    }
+    QTRY_VERIFY(!Form1->isVisible());
+    if (asked) {
+      QCOMPARE(shown.size(), 1);
+      QCOMPARE(shown[0].text, "The memo of 08:00 could not be saved: " + reason + ". Quit anyway?");
+      QCOMPARE(shown[0].flags, MB_ICONQUESTION | MB_YESNO);
+    } else {
+      QVERIFY(shown.isEmpty());
+    }
+    QCOMPARE(recordBytes(), AnsiString());
+    QVERIFY(FileExists(UnsavedMemos::FileName()));
+    const std::vector<UnsavedMemo> kept = UnsavedMemos::Kept();
+    QCOMPARE(kept.size(), std::size_t(1));
+    QCOMPARE(DateTimeToStr(kept[0].slot), keyOf(2026, 12, 15, 8));
+    QCOMPARE(kept[0].text, AnsiString("not lost"));
+
+    DestroyFormsAndSession(testApplication());
+    LastRow = -1;
+    QVERIFY(::chmod(recordFile().c_str(), 0644) == 0);
+    shown.clear();
+    answers << IDYES;
+    startForms();
+    Form1->show();
+    QTRY_COMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].text, QString("The memo of %1 08:00 could not be saved when Respito last ended. Put it back "
+                                    "into its slot?\n\nnot lost")
+                                .arg(QString::fromStdString(DateToStr(EncodeDate(2026, 12, 15)))));
+    QTRY_COMPARE(recordBytes(), keyOf(2026, 12, 15, 8) + "\x03not lost\x03");
+    QCOMPARE(grid()->Cell(1, 1), QString("not lost"));
+    QVERIFY(!FileExists(UnsavedMemos::FileName()));
+  }
+
+  // What the next start does with a memo kept at the last end: asked only
+  // when the record file can take it; Yes saves it into its slot; the kept
+  // memo goes once answered, and stays while it cannot be put back.
+  void theNextStartOffersAKeptMemoBack_data() {
+    QTest::addColumn<bool>("writable");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<bool>("stillKept");
+    QTest::newRow("writable, Yes") << true << IDYES << true << true << false;
+    QTest::newRow("writable, No") << true << IDNO << true << false << false;
+    QTest::newRow("still read-only") << false << IDYES << false << false << true;
+  }
+  void theNextStartOffersAKeptMemoBack() {
+    QFETCH(bool, writable);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, saved);
+    QFETCH(bool, stillKept);
+    const AnsiString before = keyOf(2026, 12, 15, 9) + "\x03other memo\x03";
+    WriteFileBytes(recordFile(), before);
+    if (!writable) QVERIFY(::chmod(recordFile().c_str(), 0444) == 0);
+    QVERIFY(UnsavedMemos::Keep({EncodeDate(2026, 12, 14) + EncodeTime(17, 0, 0, 0), "kept\r\nover two lines"}));
+    answers << answer;
+    startForms();
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    // The offer comes once the window shows.
+    QCoreApplication::processEvents();
+    QCOMPARE(shown.size(), asked ? 1 : 0);
+    QCOMPARE(recordBytes(), saved ? keyOf(2026, 12, 15, 9) + "\x03other memo\x03" + keyOf(2026, 12, 14, 17) +
+                                        "\x03kept\r\nover two lines\x03"
+                                  : before);
+    QCOMPARE(UnsavedMemos::Kept().size(), std::size_t(stillKept ? 1 : 0));
   }
 
   void theCloseQuestionHasYesAsItsDefault() {
