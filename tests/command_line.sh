@@ -164,7 +164,7 @@ done
 APP="$WORK/far"
 mkdir "$APP"
 cp "$PROGRAM" "$APP/respito"
-# day | hour | stored under en_US (four-digit years) | stored under C (two-digit years)
+# day | hour | its key under en_US (four-digit years) | under C (two-digit years); "no": refused
 while IFS='|' read -r day hour four two; do
   for written in en_US.UTF-8 C.UTF-8; do
     rm -f "$APP/record.txt"
@@ -174,8 +174,10 @@ while IFS='|' read -r day hour four two; do
     before=$(cat "$APP/record.txt")
     expected=$four
     [ "$written" = C.UTF-8 ] && expected=$two
-    if [ "$expected" = yes ]; then
+    if [ "$expected" != no ]; then
       check "$day $hour:00 under $written" 0 "" "" --add "Far $day" --at "$day $hour:00"
+      key=$(grep -ao $'[^\003]*\003'"Far $day" "$APP/record.txt" | cut -d $'\003' -f 1)
+      [ "$key" = "$expected" ] || fail "$day $hour:00 under $written is stored as '$key', not '$expected'"
       check "$day listed under $written" 0 "^$hour:00	Far $day\$" "" --list "$day"
     else
       check "$day $hour:00 refused under $written" 2 "" "cannot hold the slot \"$day $hour:00\"" --add "Far $day" --at "$day $hour:00"
@@ -184,13 +186,13 @@ while IFS='|' read -r day hour four two; do
   done
 done <<'DAYS'
 0001-01-01|12|no|no
-0001-01-02|12|yes|no
-1752-09-10|16|yes|no
-1899-12-29|16|yes|no
-1899-12-30|16|yes|no
-1900-01-01|07|yes|no
-2026-12-17|16|yes|yes
-9999-12-31|18|yes|no
+0001-01-02|12|01/02/0001 12:00:00 PM|no
+1752-09-10|16|09/10/1752 04:00:00 PM|no
+1899-12-29|16|12/29/1899 04:00:00 PM|no
+1899-12-30|16|12/30/1899 04:00:00 PM|no
+1900-01-01|07|01/01/1900 07:00:00 AM|no
+2026-12-17|16|12/17/2026 04:00:00 PM|12/17/26 16:00:00
+9999-12-31|18|12/31/9999 06:00:00 PM|no
 DAYS
 
 echo "$passed passed, $failures failed"
