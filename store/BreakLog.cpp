@@ -200,7 +200,8 @@ std::vector<BreakEvent> ParseBreakLog(const AnsiString& text) {
 
 AnsiString TrimmedBreakLog(const AnsiString& text, TDateTime keepFrom, int64_t maxBytes) {
   std::size_t from = 0;
-  if (static_cast<int64_t>(text.size()) > maxBytes) from = startOfLineAfter(text, text.size() - static_cast<std::size_t>(maxBytes));
+  if (static_cast<int64_t>(text.size()) > maxBytes)
+    from = startOfLineAfter(text, text.size() - static_cast<std::size_t>(maxBytes));
   // Events are appended as they happen: the first kept one ends the cut. A
   // line that is no event (written by hand, a later version's) stays.
   while (from < text.size()) {

@@ -258,8 +258,8 @@ TEST_F(BreakLogFile, AWriteThatStoresPartOfALineLeavesTheLogAsItWas) {
 AnsiString busyLog(TDateTime from, int64_t bytes) {
   AnsiString text;
   for (TDateTime at = from; static_cast<int64_t>(text.size()) <= bytes; at += 15.0 / 1440)
-    text += BreakEventLine(event(BreakEventKind::NoticeShown, 0, HoldReason::FullScreen,
-                                 std::round(at * 1440) / 1440, 60));
+    text +=
+        BreakEventLine(event(BreakEventKind::NoticeShown, 0, HoldReason::FullScreen, std::round(at * 1440) / 1440, 60));
   return text;
 }
 

@@ -121,8 +121,7 @@ TEST_P(FarDays, TheSlotOfTheSheetIsThatDayAndHourAndItsKeyReadsBack) {
 
 INSTANTIATE_TEST_SUITE_P(Days, FarDays,
                          ::testing::Values(FarDay{"Year1", 1, 1, 1}, FarDay{"Year1Day2", 1, 1, 2},
-                                           FarDay{"Year1752", 1752, 9, 10},
-                                           FarDay{"TheDayBeforeDayZero", 1899, 12, 29},
+                                           FarDay{"Year1752", 1752, 9, 10}, FarDay{"TheDayBeforeDayZero", 1899, 12, 29},
                                            FarDay{"DayZero", 1899, 12, 30}, FarDay{"Year1900", 1900, 1, 1},
                                            FarDay{"Year9999", 9999, 12, 31}));
 

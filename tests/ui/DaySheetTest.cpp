@@ -558,7 +558,8 @@ class DaySheetTest : public FormsFixture {
     press(9);
     type("Far");
     press(3);
-    const TDateTime slot = ComposeDateTime(EncodeDate(picked.year(), picked.month(), picked.day()), EncodeTime(16, 0, 0, 0));
+    const TDateTime slot =
+        ComposeDateTime(EncodeDate(picked.year(), picked.month(), picked.day()), EncodeTime(16, 0, 0, 0));
     const CTimeText* memo = MemoForm->Memos->Find(slot);
     QVERIFY2(memo != nullptr, recordBytes().c_str());
     QCOMPARE(memo->Text, AnsiString("Far"));
