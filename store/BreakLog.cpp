@@ -215,41 +215,45 @@ AnsiString TrimmedBreakLog(const AnsiString& text, TDateTime keepFrom, int64_t m
   return from >= text.size() ? AnsiString() : text.substr(from);
 }
 
-void BreakLog::Append(const BreakEvent& event) const {
-  AppendToFile(fileName_, BreakEventLine(event));
-  if (IdentityOf(fileName_).size <= ReadLimit) return;
-  FileIdentity identity;
-  const AnsiString text = TFileStream(fileName_, fmOpenRead).ReadAll(identity);
-  WriteWholeFile(fileName_, TrimmedBreakLog(text, event.at - KeptDays, ReadLimit / 2));
-}
+namespace {
 
-std::vector<BreakEvent> BreakLog::Read() const {
-  if (!IdentityOf(fileName_).exists) return {};
-  TFileStream stream(fileName_, fmOpenRead);
+// The file's last ReadLimit bytes or so, from the start of a line; a log
+// that a crash or another program let grow is never read whole.
+AnsiString newestLinesOf(const AnsiString& fileName) {
+  TFileStream stream(fileName, fmOpenRead);
   const int64_t size = stream.Size();
-  if (size <= ReadLimit) {
+  if (size <= BreakLog::ReadLimit) {
     FileIdentity identity;
-    return ParseBreakLog(stream.ReadAll(identity));
+    return stream.ReadAll(identity);
   }
-  // A log that a crash or another program let grow is read from its end:
-  // what lies before goes through a small buffer and is dropped.
+  // What lies before goes through a small buffer and is dropped.
   std::vector<char> buffer(64 * 1024);
   char lastSkipped = '\n';
-  for (int64_t skip = size - ReadLimit; skip > 0;) {
+  for (int64_t skip = size - BreakLog::ReadLimit; skip > 0;) {
     const int64_t got = stream.Read(buffer.data(), std::min<int64_t>(skip, static_cast<int64_t>(buffer.size())));
-    if (got <= 0) return {};
+    if (got <= 0) return AnsiString();
     lastSkipped = buffer[static_cast<std::size_t>(got - 1)];
     skip -= got;
   }
   AnsiString text;
-  for (int64_t got; static_cast<int64_t>(text.size()) < ReadLimit &&
+  for (int64_t got; static_cast<int64_t>(text.size()) < BreakLog::ReadLimit &&
                     (got = stream.Read(buffer.data(), static_cast<int64_t>(buffer.size()))) > 0;)
     text.append(buffer.data(), static_cast<std::size_t>(got));
   // The first line read may be the end of one.
-  std::size_t from = 0;
-  if (lastSkipped != '\n') {
-    const std::size_t lineBreak = text.find('\n');
-    from = lineBreak == AnsiString::npos ? text.size() : lineBreak + 1;
-  }
-  return ParseBreakLog(text.substr(from));
+  if (lastSkipped == '\n') return text;
+  const std::size_t lineBreak = text.find('\n');
+  return lineBreak == AnsiString::npos ? AnsiString() : text.substr(lineBreak + 1);
+}
+
+}  // namespace
+
+void BreakLog::Append(const BreakEvent& event) const {
+  AppendToFile(fileName_, BreakEventLine(event));
+  if (IdentityOf(fileName_).size <= ReadLimit) return;
+  WriteWholeFile(fileName_, TrimmedBreakLog(newestLinesOf(fileName_), event.at - KeptDays, ReadLimit / 2));
+}
+
+std::vector<BreakEvent> BreakLog::Read() const {
+  if (!IdentityOf(fileName_).exists) return {};
+  return ParseBreakLog(newestLinesOf(fileName_));
 }
