@@ -1,7 +1,9 @@
 #include "desktop/BreakClock.h"
 
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "desktop/AwayWatch.h"
 #include "desktop/IdleSource.h"
@@ -11,6 +13,22 @@ namespace {
 constexpr int Hour = 3600000;
 // A held notice comes at most this long after the presentation ends.
 constexpr int HoldLook = 5000;
+
+int64_t millisecondsBetween(TDateTime from, TDateTime to) { return std::llround((to - from) * 86400000.0); }
+
+// A timer counts in int milliseconds: a wall-clock end wakes a look at least
+// hourly, a duration is timed whole up to a day.
+int timerInterval(int64_t milliseconds, bool wallEnd) {
+  return static_cast<int>(std::clamp<int64_t>(milliseconds, 0, wallEnd ? Hour : 24 * int64_t{Hour}));
+}
+
+// Sets the timer to the end unless it is already on time within a second,
+// so that the looks of every tick leave it alone.
+void armTowards(QTimer& timer, int64_t milliseconds, bool wallEnd) {
+  const int wanted = timerInterval(milliseconds, wallEnd);
+  if (timer.isActive() && std::abs(timer.remainingTime() - wanted) <= 1000) return;
+  timer.start(wanted);
+}
 }
 
 BreakClock::BreakClock(std::function<int()> delayMinutes, std::function<int()> idleResetMinutes,
@@ -31,21 +49,23 @@ BreakClock::BreakClock(std::function<int()> delayMinutes, std::function<int()> i
   pauseEnds_->setObjectName("PauseEnds");
   pauseEnds_->setSingleShot(true);
   pauseEnds_->setTimerType(Qt::PreciseTimer);
-  connect(pauseEnds_, &QTimer::timeout, this, [this] {
-    pauseUntil_ = -1;
-    paused_ = false;
-    emit PauseChanged();
-  });
+  connect(pauseEnds_, &QTimer::timeout, this, Handled([this] {
+            if (pauseWallEnd_)
+              lookAtTheWallClock();
+            else
+              endPause();
+          }));
 
   postponeEnds_ = new QTimer(this);
   postponeEnds_->setObjectName("PostponeEnds");
   postponeEnds_->setSingleShot(true);
   postponeEnds_->setTimerType(Qt::PreciseTimer);
-  connect(postponeEnds_, &QTimer::timeout, this, [this] {
-    postponeUntil_ = -1;
-    emit PostponeEnded();
-    emit TimeLeftChanged();
-  });
+  connect(postponeEnds_, &QTimer::timeout, this, Handled([this] {
+            if (postponeWallEnd_)
+              lookAtTheWallClock();
+            else
+              endPostponement();
+          }));
 
   workStarts_ = new QTimer(this);
   workStarts_->setObjectName("WorkStarts");
@@ -91,35 +111,83 @@ void BreakClock::SetPaused(bool paused) {
   if (paused) endHold();
   paused_ = paused;
   pauseUntil_ = -1;
+  pauseWallEnd_.reset();
   pauseEnds_->stop();
   emit PauseChanged();
 }
 
 void BreakClock::PauseForAnHour() { PauseFor(Hour); }
 
-void BreakClock::PauseFor(int64_t milliseconds) {
-  // A timer counts in int milliseconds: some 24 days, far beyond tomorrow.
-  milliseconds = std::clamp<int64_t>(milliseconds, 0, 24 * int64_t{Hour});
+void BreakClock::PauseFor(int64_t milliseconds) { pause(std::clamp<int64_t>(milliseconds, 0, 24 * int64_t{Hour}), {}); }
+
+void BreakClock::PauseUntil(TDateTime end) { pause(std::max<int64_t>(0, millisecondsBetween(Now(), end)), end); }
+
+void BreakClock::pause(int64_t milliseconds, std::optional<TDateTime> wallEnd) {
   endHold();
   paused_ = true;
   pauseUntil_ = monotonic_() + milliseconds;
-  pauseEnds_->start(static_cast<int>(milliseconds));
+  pauseWallEnd_ = wallEnd;
+  pauseEnds_->start(timerInterval(milliseconds, wallEnd.has_value()));
   emit PauseChanged();
 }
 
-int64_t BreakClock::PauseLeftMilliseconds() const { return pauseUntil_ < 0 ? -1 : pauseUntil_ - monotonic_(); }
+void BreakClock::endPause() {
+  pauseUntil_ = -1;
+  pauseWallEnd_.reset();
+  pauseEnds_->stop();
+  paused_ = false;
+  emit PauseChanged();
+}
 
-void BreakClock::Postpone(int64_t milliseconds) {
-  milliseconds = std::max<int64_t>(0, milliseconds);
+int64_t BreakClock::PauseLeftMilliseconds() const {
+  if (pauseUntil_ < 0) return -1;
+  if (pauseWallEnd_) return std::max<int64_t>(0, millisecondsBetween(Now(), *pauseWallEnd_));
+  return pauseUntil_ - monotonic_();
+}
+
+void BreakClock::Postpone(int64_t milliseconds) { postpone(std::max<int64_t>(0, milliseconds), {}); }
+
+void BreakClock::PostponeUntil(TDateTime end) { postpone(std::max<int64_t>(0, millisecondsBetween(Now(), end)), end); }
+
+void BreakClock::postpone(int64_t milliseconds, std::optional<TDateTime> wallEnd) {
   // The postponement's end asks again.
   endHold();
   postponeUntil_ = monotonic_() + milliseconds;
-  postponeEnds_->start(static_cast<int>(std::min<int64_t>(milliseconds, 24 * int64_t{Hour})));
+  postponeWallEnd_ = wallEnd;
+  postponeEnds_->start(timerInterval(milliseconds, wallEnd.has_value()));
+  emit TimeLeftChanged();
+}
+
+void BreakClock::endPostponement() {
+  postponeUntil_ = -1;
+  postponeWallEnd_.reset();
+  postponeEnds_->stop();
+  emit PostponeEnded();
   emit TimeLeftChanged();
 }
 
 int64_t BreakClock::PostponeLeftMilliseconds() const {
-  return postponeUntil_ < 0 ? -1 : std::max<int64_t>(0, postponeUntil_ - monotonic_());
+  if (postponeUntil_ < 0) return -1;
+  if (postponeWallEnd_) return std::max<int64_t>(0, millisecondsBetween(Now(), *postponeWallEnd_));
+  return std::max<int64_t>(0, postponeUntil_ - monotonic_());
+}
+
+void BreakClock::lookAtTheWallClock() {
+  const TDateTime now = Now();
+  if (pauseWallEnd_) {
+    const int64_t left = millisecondsBetween(now, *pauseWallEnd_);
+    if (left <= 0)
+      endPause();
+    else
+      armTowards(*pauseEnds_, left, true);
+  }
+  if (postponeWallEnd_) {
+    const int64_t left = millisecondsBetween(now, *postponeWallEnd_);
+    if (left <= 0)
+      endPostponement();
+    else
+      armTowards(*postponeEnds_, left, true);
+  }
 }
 
 int64_t BreakClock::UntilTheEndOfTheHour(TDateTime now) {
@@ -127,6 +195,8 @@ int64_t BreakClock::UntilTheEndOfTheHour(TDateTime now) {
   DecodeTime(now, hour, minute, second, millisecond);
   return Hour - ((static_cast<int64_t>(minute) * 60 + second) * 1000 + millisecond);
 }
+
+TDateTime BreakClock::TheEndOfTheHour(TDateTime now) { return now + UntilTheEndOfTheHour(now) / 86400000.0; }
 
 void BreakClock::SetWorkingHours(std::function<WorkingHours()> hours) {
   hours_ = std::move(hours);
@@ -206,12 +276,14 @@ void BreakClock::SetSeenBy(const QObject* window, bool seen) {
 }
 
 void BreakClock::Tick() {
+  lookAtTheWallClock();
   FollowWorkingHours();
   emit TimeLeftChanged();
   PollAway();
 }
 
 void BreakClock::PollAway() {
+  lookAtTheWallClock();
   FollowWorkingHours();
   const int next = away_->Poll();
   if (!seen_) {

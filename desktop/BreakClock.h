@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "desktop/PresentationWatch.h"
 #include "platform/DateTime.h"
@@ -43,17 +44,24 @@ class BreakClock : public QObject {
   void PauseForAnHour();
   // Paused for the given time, ending by itself as the pause for an hour does.
   void PauseFor(int64_t milliseconds);
+  // Paused until the wall clock shows the instant, however long the machine
+  // sleeps or the clock is set meanwhile.
+  void PauseUntil(TDateTime end);
   // What is left of a pause for an hour; -1 when none runs.
   int64_t PauseLeftMilliseconds() const;
 
   // The notice put off: it comes again after the given time, while the
   // period runs on. A later postponement takes over from an earlier one.
   void Postpone(int64_t milliseconds);
+  // Put off until the wall clock shows the instant.
+  void PostponeUntil(TDateTime end);
   bool Postponed() const { return postponeUntil_ >= 0; }
   // What is left of the postponement; -1 when none runs.
   int64_t PostponeLeftMilliseconds() const;
   // From the wall-clock instant to the next full hour.
   static int64_t UntilTheEndOfTheHour(TDateTime now);
+  // The wall-clock instant of the next full hour.
+  static TDateTime TheEndOfTheHour(TDateTime now);
 
   // The hours in which breaks are reminded, asked at each use; without
   // them every instant counts.
@@ -120,11 +128,23 @@ class BreakClock : public QObject {
   int64_t periodStart_ = 0;
   int64_t pauseUntil_ = -1;
   int64_t postponeUntil_ = -1;
+  // The ends told by the wall clock, for the pause until tomorrow and the
+  // postponement to the end of the hour: the monotonic clock stands still
+  // while the machine sleeps.
+  std::optional<TDateTime> pauseWallEnd_;
+  std::optional<TDateTime> postponeWallEnd_;
   bool paused_ = false;
   QSet<const QObject*> seenBy_;
   // Ticking from the start, as a timer of a form description does.
   bool seen_ = true;
 
+  void pause(int64_t milliseconds, std::optional<TDateTime> wallEnd);
+  void postpone(int64_t milliseconds, std::optional<TDateTime> wallEnd);
+  void endPause();
+  void endPostponement();
+  // Ends what the wall clock says is over, and sets the timers of the rest
+  // to their wall-clock ends.
+  void lookAtTheWallClock();
   // Looks whether the presentation that holds the notice is over.
   void lookAtTheHold();
   void endHold();

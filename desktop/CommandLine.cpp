@@ -83,7 +83,12 @@ AnsiString CommandLine::MemoAfterAdding(const AnsiString& before, const AnsiStri
 }
 
 TDateTime CommandLine::SlotKeyOf(const QDate& day, int hour) {
-  return StrToDateTime(DateToStr(DateOf(day))) + EncodeTime(hour, 0, 0, 0);
+  return ComposeDateTime(DateOf(day), EncodeTime(hour, 0, 0, 0));
+}
+
+bool CommandLine::KeyHolds(const CDaybook& memos, TDateTime key) {
+  TDateTime back = 0;
+  return TryStrToDateTime(memos.KeyText(key), back, memos.KeyFormat()) && back == key;
 }
 
 QByteArray CommandLine::RequestOf(const Addition& addition) {
@@ -248,6 +253,12 @@ int CommandLine::Run(int& argc, char** argv) {
       addition.hour = slot.hasMatch() ? slot.captured(2).toInt() : -1;
       if (!addition.day.isValid() || addition.hour > 23)
         return wrong(tr("\"%1\" is not a slot written as \"2026-12-16 10:00\".").arg(parser.value(at)));
+      // A key that reads back as another time would put the memo there.
+      const CDaybook memos(CDaybook::Access::ReadOnly);
+      const TDateTime key = SlotKeyOf(addition.day, addition.hour);
+      if (!KeyHolds(memos, key))
+        return wrong(tr("The record file cannot hold the slot \"%1\": its key \"%2\" does not read back as that slot.")
+                         .arg(parser.value(at), ToQString(memos.KeyText(key))));
     } else {
       const QDateTime now = QDateTime::currentDateTime();
       addition.day = now.date();

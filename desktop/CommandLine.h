@@ -52,6 +52,10 @@ class CommandLine {
   static AnsiString MemoAfterAdding(const AnsiString& before, const AnsiString& text, bool append);
   // The key instant of an hour on a day, as the day sheet forms it.
   static TDateTime SlotKeyOf(const QDate& day, int hour);
+  // Whether the record file can keep a memo at the instant: its key, in the
+  // file's format, reads back as that instant. A format with two-digit years
+  // holds one hundred years; any other, every day from the year 1 to 9999.
+  static bool KeyHolds(const CDaybook& memos, TDateTime key);
   // The day's slots for --list: the twelve of the day view, then the other
   // hours of that date that hold a memo, in the order of the day. One
   // "07:00<TAB>memo" line each, a line break in a memo written as "\n".

@@ -26,14 +26,16 @@ AnsiString csvField(const AnsiString& text) {
 }
 
 // TEXT may hold no control character but the tab: a lone CR is a line
-// break as an old Mac wrote it, and the rest (a BEL, an ESC) carry nothing a
+// break as an old Mac wrote it, and the rest (a BEL, an ESC, the C1 controls
+// such as NEL from Windows-1252 text read as Latin-1) carry nothing a
 // calendar could show.
 QString withoutControls(const QString& text) {
   QString out;
   for (const QChar c : text) {
+    const char16_t code = c.unicode();
     if (c == '\r')
       out += '\n';
-    else if (c == '\t' || c == '\n' || (c.unicode() >= 0x20 && c.unicode() != 0x7F))
+    else if (c == '\t' || c == '\n' || (code >= 0x20 && !(code >= 0x7F && code <= 0x9F)))
       out += c;
   }
   return out;

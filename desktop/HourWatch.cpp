@@ -29,9 +29,14 @@ void HourWatch::Look() {
   const TDateTime now = Now();
   const int64_t at = millisecondsOf(now);
   const int64_t hour = at - at % Hour;
+  // A network time correction just after the hour steps back across it,
+  // and the hour that comes again was told; a clock set back further (a
+  // wrong hour put right) tells the hours anew.
+  if (lastTold_ && hour < *lastTold_ - Hour) lastTold_.reset();
   // A clock set back repeats time already looked at, and tells nothing.
-  const bool begun = hour > millisecondsOf(lastLook_);
+  const bool begun = hour > millisecondsOf(lastLook_) && (!lastTold_ || hour > *lastTold_);
   lastLook_ = now;
+  if (begun) lastTold_ = hour;
   arm(now);
   if (begun) emit HourBegan(static_cast<TDateTime>(hour) / 86400000.0);
 }

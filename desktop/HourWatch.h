@@ -6,6 +6,8 @@
 #pragma once
 
 #include <QObject>
+#include <cstdint>
+#include <optional>
 
 #include "platform/DateTime.h"
 
@@ -17,8 +19,11 @@ class HourWatch : public QObject {
   // The hour under way now is not told: it began before the watch.
   explicit HourWatch(QObject* parent = nullptr);
 
-  // Tells the hour whose start lies between the last look and now, and sets
-  // the timer to the next full hour. A clock set back tells nothing.
+  // Tells the hour whose start lies between the last look and now, unless
+  // it was told already, and sets the timer to the next full hour. A clock
+  // set back tells nothing; set back across the start of the hour told, that
+  // hour is not told again, but the hours are told anew once it is set back
+  // before the hour before that one.
   void Look();
   QTimer& NextHour() { return *next_; }
 
@@ -31,4 +36,6 @@ class HourWatch : public QObject {
 
   QTimer* next_;
   TDateTime lastLook_;
+  // The start of the last hour told, in milliseconds.
+  std::optional<int64_t> lastTold_;
 };

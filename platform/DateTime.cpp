@@ -266,8 +266,6 @@ class Scanner {
   std::size_t pos_ = 0;
 };
 
-TDateTime compose(TDateTime date, TDateTime time) { return date < 0 ? date - time : date + time; }
-
 }  // namespace
 
 TDateTime Now() { return clockOverride() ? clockOverride()() : systemNow(); }
@@ -304,6 +302,8 @@ TDateTime EncodeTime(int hour, int minute, int second, int millisecond) {
     throw EConvertError(Translate("DateTime", "Invalid argument to time encode"));
   return result;
 }
+
+TDateTime ComposeDateTime(TDateTime date, TDateTime time) { return date < 0 ? date - time : date + time; }
 
 void DecodeDate(TDateTime value, int& year, int& month, int& day) {
   int64_t dayNumber, millisecond;
@@ -374,7 +374,7 @@ bool TryStrToDateTime(const AnsiString& text, TDateTime& result, const TFormatSe
       return true;
     }
     if (scanner.time(time) && scanner.atEnd()) {
-      result = compose(date, time);
+      result = ComposeDateTime(date, time);
       return true;
     }
   }

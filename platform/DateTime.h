@@ -20,6 +20,9 @@ TDateTime EncodeDate(int year, int month, int day);
 TDateTime EncodeTime(int hour, int minute, int second, int millisecond);
 void DecodeDate(TDateTime value, int& year, int& month, int& day);
 void DecodeTime(TDateTime value, int& hour, int& minute, int& second, int& millisecond);
+// The time of day on the date. Before 1899-12-30 the day counts down and the
+// time of day is the fraction's size, so the time is taken off, not added.
+TDateTime ComposeDateTime(TDateTime date, TDateTime time);
 
 AnsiString DateToStr(TDateTime value);
 AnsiString TimeToStr(TDateTime value);

@@ -1,5 +1,6 @@
 #include "store/BreakLog.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -96,6 +97,14 @@ bool parseEvent(const char* begin, const char* end, BreakEvent& event) {
   return false;
 }
 
+// Where the first line that starts at or after at begins; at itself when a
+// line starts there.
+std::size_t startOfLineAfter(const AnsiString& text, std::size_t at) {
+  if (at == 0 || text[at - 1] == '\n') return at;
+  const std::size_t lineBreak = text.find('\n', at);
+  return lineBreak == AnsiString::npos ? text.size() : lineBreak + 1;
+}
+
 }  // namespace
 
 bool BreakEvent::operator==(const BreakEvent& other) const {
@@ -189,11 +198,62 @@ std::vector<BreakEvent> ParseBreakLog(const AnsiString& text) {
   return events;
 }
 
-void BreakLog::Append(const BreakEvent& event) const { AppendToFile(fileName_, BreakEventLine(event)); }
+AnsiString TrimmedBreakLog(const AnsiString& text, TDateTime keepFrom, int64_t maxBytes) {
+  std::size_t from = 0;
+  if (static_cast<int64_t>(text.size()) > maxBytes)
+    from = startOfLineAfter(text, text.size() - static_cast<std::size_t>(maxBytes));
+  // Events are appended as they happen: the first kept one ends the cut. A
+  // line that is no event (written by hand, a later version's) stays.
+  while (from < text.size()) {
+    const char* line = text.data() + from;
+    const char* lineEnd = static_cast<const char*>(std::memchr(line, '\n', text.size() - from));
+    if (lineEnd == nullptr) lineEnd = text.data() + text.size();
+    BreakEvent event;
+    if (!ParseBreakEventLine(line, lineEnd, event) || event.at >= keepFrom) break;
+    from = static_cast<std::size_t>(lineEnd - text.data()) + 1;
+  }
+  return from >= text.size() ? AnsiString() : text.substr(from);
+}
+
+namespace {
+
+// The file's last ReadLimit bytes or so, from the start of a line; a log
+// that a crash or another program let grow is never read whole.
+AnsiString newestLinesOf(const AnsiString& fileName) {
+  TFileStream stream(fileName, fmOpenRead);
+  const int64_t size = stream.Size();
+  if (size <= BreakLog::ReadLimit) {
+    FileIdentity identity;
+    return stream.ReadAll(identity);
+  }
+  // What lies before goes through a small buffer and is dropped.
+  std::vector<char> buffer(64 * 1024);
+  char lastSkipped = '\n';
+  for (int64_t skip = size - BreakLog::ReadLimit; skip > 0;) {
+    const int64_t got = stream.Read(buffer.data(), std::min<int64_t>(skip, static_cast<int64_t>(buffer.size())));
+    if (got <= 0) return AnsiString();
+    lastSkipped = buffer[static_cast<std::size_t>(got - 1)];
+    skip -= got;
+  }
+  AnsiString text;
+  for (int64_t got; static_cast<int64_t>(text.size()) < BreakLog::ReadLimit &&
+                    (got = stream.Read(buffer.data(), static_cast<int64_t>(buffer.size()))) > 0;)
+    text.append(buffer.data(), static_cast<std::size_t>(got));
+  // The first line read may be the end of one.
+  if (lastSkipped == '\n') return text;
+  const std::size_t lineBreak = text.find('\n');
+  return lineBreak == AnsiString::npos ? AnsiString() : text.substr(lineBreak + 1);
+}
+
+}  // namespace
+
+void BreakLog::Append(const BreakEvent& event) const {
+  AppendToFile(fileName_, BreakEventLine(event));
+  if (IdentityOf(fileName_).size <= ReadLimit) return;
+  WriteWholeFile(fileName_, TrimmedBreakLog(newestLinesOf(fileName_), event.at - KeptDays, ReadLimit / 2));
+}
 
 std::vector<BreakEvent> BreakLog::Read() const {
   if (!IdentityOf(fileName_).exists) return {};
-  TFileStream stream(fileName_, fmOpenRead);
-  FileIdentity identity;
-  return ParseBreakLog(stream.ReadAll(identity));
+  return ParseBreakLog(newestLinesOf(fileName_));
 }

@@ -50,17 +50,28 @@ AnsiString BreakEventLine(const BreakEvent& event);
 bool ParseBreakEventLine(const char* begin, const char* end, BreakEvent& event);
 // The events of a log's text in file order, bad lines passed over.
 std::vector<BreakEvent> ParseBreakLog(const AnsiString& text);
+// The log's text without the lines of events before the instant, and cut
+// at a line's start to at most the given size.
+AnsiString TrimmedBreakLog(const AnsiString& text, TDateTime keepFrom, int64_t maxBytes);
 
 class BreakLog {
  public:
   explicit BreakLog(AnsiString fileName) : fileName_(std::move(fileName)) {}
   const AnsiString& FileName() const { return fileName_; }
 
+  // The statistics show weeks of the last year: older events go when the
+  // log has grown beyond ReadLimit, and so do the oldest of the year while
+  // more than half of it would stay.
+  static constexpr int KeptDays = 366;
+  static constexpr int64_t ReadLimit = 2 * 1024 * 1024;
+
   // Appends the event's line with one write; a new log is private to the
-  // user. Raises EFCreateError or EWriteError, the log then as it was.
+  // user. A log grown beyond ReadLimit is then written anew without what is
+  // no longer kept. Raises EFCreateError or EWriteError, the log then as it
+  // was.
   void Append(const BreakEvent& event) const;
-  // Every event in the log; none when there is no log yet. Raises
-  // EFOpenError when it is there but cannot be read.
+  // The events in the log's last ReadLimit bytes; none when there is no log
+  // yet. Raises EFOpenError when it is there but cannot be read.
   std::vector<BreakEvent> Read() const;
 
  private:

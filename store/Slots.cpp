@@ -11,5 +11,5 @@ bool IsNightHour(int hour) { return hour >= FirstNightHour || IsSmallHour(hour);
 int SlotRowOf(int hour) { return (hour - (IsNightHour(hour) ? FirstNightHour : FirstDayHour) + 24) % 24; }
 
 TDateTime KeyInstantOf(TDateTime day, TDateTime timeOfDay) {
-  return StrToDateTime(DateToStr(day)) + StrToDateTime(TimeToStr(timeOfDay));
+  return ComposeDateTime(StrToDateTime(DateToStr(day)), StrToDateTime(TimeToStr(timeOfDay)));
 }

@@ -178,5 +178,42 @@ for written in en_GB.UTF-8 en_US.UTF-8 de_DE.UTF-8 fi_FI.UTF-8 C.UTF-8; do
     fail "under $written the later key is '$key' beside '$first_key'"
 done
 
+# Days far from today: each slot's key reads back as that day and hour, also
+# before 1899-12-30, where the run time counts days down; a key that would
+# read as another time (two-digit years hold a hundred years) is refused.
+APP="$WORK/far"
+mkdir "$APP"
+cp "$PROGRAM" "$APP/respito"
+# day | hour | its key under en_US (four-digit years) | under C (two-digit years); "no": refused
+while IFS='|' read -r day hour four two; do
+  for written in en_US.UTF-8 C.UTF-8; do
+    rm -f "$APP/record.txt"
+    locale_env "$written"
+    # The file's format is settled by a first memo.
+    check "a first memo under $written" 0 "" "" --add "Now" --at "2026-12-16 10:00"
+    before=$(cat "$APP/record.txt")
+    expected=$four
+    [ "$written" = C.UTF-8 ] && expected=$two
+    if [ "$expected" != no ]; then
+      check "$day $hour:00 under $written" 0 "" "" --add "Far $day" --at "$day $hour:00"
+      key=$(grep -ao $'[^\003]*\003'"Far $day" "$APP/record.txt" | cut -d $'\003' -f 1)
+      [ "$key" = "$expected" ] || fail "$day $hour:00 under $written is stored as '$key', not '$expected'"
+      check "$day listed under $written" 0 "^$hour:00	Far $day\$" "" --list "$day"
+    else
+      check "$day $hour:00 refused under $written" 2 "" "cannot hold the slot \"$day $hour:00\"" --add "Far $day" --at "$day $hour:00"
+      [ "$(cat "$APP/record.txt")" = "$before" ] || fail "a refused slot changed the file under $written"
+    fi
+  done
+done <<'DAYS'
+0001-01-01|12|no|no
+0001-01-02|12|01/02/0001 12:00:00 PM|no
+1752-09-10|16|09/10/1752 04:00:00 PM|no
+1899-12-29|16|12/29/1899 04:00:00 PM|no
+1899-12-30|16|12/30/1899 04:00:00 PM|no
+1900-01-01|07|01/01/1900 07:00:00 AM|no
+2026-12-17|16|12/17/2026 04:00:00 PM|12/17/26 16:00:00
+9999-12-31|18|12/31/9999 06:00:00 PM|no
+DAYS
+
 echo "$passed passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -185,6 +185,10 @@
         <translation>„%1“ ist keine als „2026-12-16 10:00“ geschriebene Stunde.</translation>
     </message>
     <message>
+        <source>The record file cannot hold the slot &quot;%1&quot;: its key &quot;%2&quot; does not read back as that slot.</source>
+        <translation>Die Datendatei kann die Stunde „%1“ nicht aufnehmen: Ihr Schlüssel „%2“ wird nicht wieder als diese Stunde gelesen.</translation>
+    </message>
+    <message>
         <source>Displays this help.</source>
         <translation>Zeigt diese Hilfe an.</translation>
     </message>

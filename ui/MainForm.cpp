@@ -310,6 +310,10 @@ void TForm1::connectTheSheet() {
 
 void TForm1::nameForScreenReaders() {
   MonthCalendar1->setAccessibleName(tr("Calendar"));
+  // The days whose every slot the record file holds: on the run time's first
+  // day, 0001-01-01, only its midnight.
+  MonthCalendar1->setDateRange(QDate(1, 1, 2), QDate(9999, 12, 31));
+  DateTimePicker1->setDateRange(QDate(1, 1, 2), QDate(9999, 12, 31));
   // The calendar's own buttons and year field come without names.
   const std::pair<const char*, QString> calendarParts[] = {
       {"qt_calendar_prevmonth", tr("Previous month")},
@@ -742,10 +746,13 @@ void TForm1::ShowTheNotice() {
 
 void TForm1::PostponeBreakClick(int minutes) {
   BreakClock& clock = CurrentSession().Clock();
-  const int64_t milliseconds =
-      minutes > 0 ? int64_t{minutes} * 60000 : BreakClock::UntilTheEndOfTheHour(Now());
+  const TDateTime now = Now();
+  const int64_t milliseconds = minutes > 0 ? int64_t{minutes} * 60000 : BreakClock::UntilTheEndOfTheHour(now);
   BreakForm->hide();
-  clock.Postpone(milliseconds);
+  if (minutes > 0)
+    clock.Postpone(milliseconds);
+  else
+    clock.PostponeUntil(BreakClock::TheEndOfTheHour(now));
   logBreak(BreakEventNow(BreakEventKind::Postponed, static_cast<int>((milliseconds + 59999) / 60000)));
   enablePostponing();
 }
@@ -801,7 +808,7 @@ void TForm1::PauseForClick(int minutes) {
 void TForm1::PauseUntilTomorrowClick() {
   const TDateTime now = Now();
   const TDateTime until = CurrentSession().Settings().Hours().UntilTomorrow(now);
-  CurrentSession().Clock().PauseFor(std::llround((until - now) * 86400000.0));
+  CurrentSession().Clock().PauseUntil(until);
   logBreak(BreakEventNow(BreakEventKind::PausedUntilTomorrow));
 }
 

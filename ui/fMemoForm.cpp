@@ -17,6 +17,9 @@ TMemoForm* MemoForm = nullptr;
 TMemoForm::TMemoForm(QWidget* parent) : QDialog(parent), ui(new Ui::TMemoForm) {
   ui->setupUi(this);
   DateTimePicker1 = ui->DateTimePicker1;
+  // The days the record file holds whole, as the calendar offers them; the
+  // edit's own range would start at 1752-09-14.
+  DateTimePicker1->setDateRange(QDate(1, 1, 2), QDate(9999, 12, 31));
   Memo1 = ui->Memo1;
   DateTimePicker2 = ui->DateTimePicker2;
   Button1 = ui->Button1;

@@ -12,6 +12,7 @@
 #include <X11/Xlib.h>
 #include <algorithm>
 #include <cerrno>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
@@ -71,7 +72,12 @@ class FullScreenWindow : public QObject {
     if (display_ == nullptr) return;
     delete reader_;
     watchedDisplays.erase(std::find(watchedDisplays.begin(), watchedDisplays.end(), display_));
-    XCloseDisplay(display_);
+    // Closing writes to the server: on a connection it has closed, Xlib
+    // would say "XIO: fatal IO error" and end the program.
+    if (connectionBroken())
+      ::close(ConnectionNumber(display_));
+    else
+      XCloseDisplay(display_);
   }
   bool FullScreen() const { return fullScreen_; }
 
@@ -79,12 +85,20 @@ class FullScreenWindow : public QObject {
   void Changed();
 
  private:
+  // The server has closed the connection, or it failed; events it sent
+  // before may still wait unread.
+  bool connectionBroken() const {
+    pollfd look{ConnectionNumber(display_), POLLIN | POLLRDHUP, 0};
+    if (::poll(&look, 1, 0) > 0 && (look.revents & (POLLHUP | POLLRDHUP | POLLERR | POLLNVAL)) != 0) return true;
+    char byte;
+    const ssize_t peeked = ::recv(ConnectionNumber(display_), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    return peeked == 0 || (peeked < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+  }
+
   void readEvents() {
     // A connection the server closed is left to Qt's own, which saves the
     // slot being typed before the program ends; Xlib would end it at once.
-    char byte;
-    const ssize_t peeked = ::recv(ConnectionNumber(display_), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
-    if (peeked == 0 || (peeked < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+    if (connectionBroken()) {
       reader_->setEnabled(false);
       return;
     }

@@ -2,8 +2,10 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <vector>
 
 #include "platform/FileStream.h"
 #include "store/BreakLog.h"
@@ -249,6 +251,50 @@ TEST_F(BreakLogFile, AWriteThatStoresPartOfALineLeavesTheLogAsItWas) {
   }
   log.Append(first);
   EXPECT_EQ(log.Read().size(), 2u);
+}
+
+// Events every quarter of an hour from the start, as long as needed to pass
+// the size given.
+AnsiString busyLog(TDateTime from, int64_t bytes) {
+  AnsiString text;
+  for (TDateTime at = from; static_cast<int64_t>(text.size()) <= bytes; at += 15.0 / 1440)
+    text +=
+        BreakEventLine(event(BreakEventKind::NoticeShown, 0, HoldReason::FullScreen, std::round(at * 1440) / 1440, 60));
+  return text;
+}
+
+// Statistics show the weeks of the last year: a log grown beyond what Read
+// takes keeps its newest lines, none older than that, with nothing between
+// them lost.
+TEST_F(BreakLogFile, ALogGrownBeyondItsLimitKeepsItsNewestYear) {
+  const AnsiString old = busyLog(EncodeDate(2024, 12, 1), BreakLog::ReadLimit);
+  WriteFileBytes(fileName(), old);
+  BreakLog log(fileName());
+  const BreakEvent latest = event(BreakEventKind::Away, 12, HoldReason::FullScreen, TenOClock, 60);
+  log.Append(latest);
+  const AnsiString kept = ReadFileBytes(fileName());
+  EXPECT_LE(static_cast<int64_t>(kept.size()), BreakLog::ReadLimit / 2 + 64);
+  const AnsiString all = old + BreakEventLine(latest);
+  ASSERT_GT(kept.size(), 0u);
+  EXPECT_EQ(all.substr(all.size() - kept.size()), kept) << "the newest lines, whole and in order";
+  const std::vector<BreakEvent> events = ParseBreakLog(kept);
+  ASSERT_FALSE(events.empty());
+  EXPECT_GE(events.front().at, latest.at - BreakLog::KeptDays);
+  EXPECT_EQ(events.back(), latest);
+  EXPECT_EQ(log.Read(), events);
+}
+
+TEST_F(BreakLogFile, ReadTakesTheNewestLinesOfAnOverlongLog) {
+  const AnsiString text = busyLog(EncodeDate(2020, 1, 1), 3 * BreakLog::ReadLimit / 2);
+  WriteFileBytes(fileName(), text);
+  const std::vector<BreakEvent> all = ParseBreakLog(text);
+  const std::vector<BreakEvent> read = BreakLog(fileName()).Read();
+  ASSERT_FALSE(read.empty());
+  ASSERT_LT(read.size(), all.size());
+  // Whole lines from the last ReadLimit bytes, up to the last one.
+  const std::size_t tail = text.find('\n', text.size() - static_cast<std::size_t>(BreakLog::ReadLimit)) + 1;
+  EXPECT_EQ(read, ParseBreakLog(text.substr(tail)));
+  EXPECT_EQ(read.back(), all.back());
 }
 
 TEST_F(BreakLogFile, ALogThatCannotBeMadeIsAnErrorNamingIt) {

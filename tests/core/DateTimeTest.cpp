@@ -2,7 +2,10 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
+#include "store/KeyFormats.h"
+#include "store/Slots.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -76,6 +79,51 @@ TEST(SlotInstant, SheetAndEditorAgreeAndRoundTripExactly) {
     }
   }
 }
+
+struct FarDay {
+  const char* name;
+  int year, month, day;
+};
+
+void PrintTo(const FarDay& c, std::ostream* os) { *os << c.name; }
+
+class FarDays : public ::testing::TestWithParam<FarDay> {
+ protected:
+  TempHome home;
+};
+
+// Before 1899-12-30 the day counts down and the time of day is the
+// fraction's size: the slot's time lies on that day, not on the one after.
+TEST_P(FarDays, TheSlotOfTheSheetIsThatDayAndHourAndItsKeyReadsBack) {
+  const FarDay& c = GetParam();
+  for (const KnownKeyFormat& known : KnownKeyFormats()) {
+    // Two-digit years hold a hundred years only.
+    if (known.format.ShortDateFormat.find("yyyy") == AnsiString::npos) continue;
+    FormatSettings = known.format;
+    for (int hour : {0, 7, 16, 23}) {
+      const TDateTime slot = KeyInstantOf(EncodeDate(c.year, c.month, c.day), EncodeTime(hour, 0, 0, 0));
+      // The run time's first day holds its midnight alone: a later hour's
+      // key reads back as another instant, which is how it is refused.
+      if (c.year == 1 && c.month == 1 && c.day == 1 && hour > 0) {
+        EXPECT_NE(StrToDateTime(DateTimeToStr(slot)), slot) << known.name << ", " << hour << ":00";
+        continue;
+      }
+      int year, month, day, h, minute, second, millisecond;
+      DecodeDate(slot, year, month, day);
+      DecodeTime(slot, h, minute, second, millisecond);
+      EXPECT_EQ(std::vector<int>({year, month, day, h, minute, second, millisecond}),
+                std::vector<int>({c.year, c.month, c.day, hour, 0, 0, 0}))
+          << known.name << ", " << hour << ":00 is " << DateTimeToStr(slot);
+      EXPECT_EQ(StrToDateTime(DateTimeToStr(slot)), slot) << known.name << ": " << DateTimeToStr(slot);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Days, FarDays,
+                         ::testing::Values(FarDay{"Year1", 1, 1, 1}, FarDay{"Year1Day2", 1, 1, 2},
+                                           FarDay{"Year1752", 1752, 9, 10}, FarDay{"TheDayBeforeDayZero", 1899, 12, 29},
+                                           FarDay{"DayZero", 1899, 12, 30}, FarDay{"Year1900", 1900, 1, 1},
+                                           FarDay{"Year9999", 9999, 12, 31}));
 
 TEST(TwoDigitYear, CenturiesShareOneKeyAndReadIntoTheWindow) {
   TempHome home;

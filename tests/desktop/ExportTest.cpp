@@ -1,9 +1,11 @@
 #include <QCoreApplication>
 #include <QTest>
+#include <QTimeZone>
 #include <memory>
 #include <vector>
 
 #include "desktop/Export.h"
+#include "desktop/RunTime.h"
 #include "store/Cdaybook.h"
 #include "support/TempHome.h"
 
@@ -48,6 +50,35 @@ class ExportTest : public QObject {
     const CDaybook store;
     const AnsiString csv = CsvExportOf(store, {&memo}, withTime);
     QCOMPARE(QByteArray::fromStdString(csv), QByteArray("\xEF\xBB\xBF") + line);
+  }
+
+  // A TEXT value holds no control character but the tab, C0 or C1: line
+  // breaks are escaped, the rest dropped; what follows U+009F is text.
+  void calendarTextsDropControls_data() {
+    QTest::addColumn<QString>("memo");
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("BEL and ESC") << QString("Ring\x07 it\x1B") << "Ring it" << "Ring it";
+    QTest::newRow("DEL") << QString("Gone\x7F here") << "Gone here" << "Gone here";
+    QTest::newRow("NEL") << QString("Next") + QChar(0x85) + "line" << "Nextline" << "Nextline";
+    QTest::newRow("CSI and APC") << QChar(0x9B) + QString("31mRed") + QChar(0x9F) << "31mRed" << "31mRed";
+    QTest::newRow("no-break space and accents") << QString("Caf\u00E9\u00A0Nord") << QString("Caf\u00E9\u00A0Nord")
+                                                << QString("Caf\u00E9\u00A0Nord");
+    QTest::newRow("tab and line break") << QString("One\tTwo\r\nThree") << "One\tTwo" << "One\tTwo\\nThree";
+  }
+  void calendarTextsDropControls() {
+    QFETCH(QString, memo);
+    QFETCH(QString, summary);
+    QFETCH(QString, description);
+    CDaybook memos;
+    memos.SetMemo(at(15, 10), FromQString(memo));
+    const std::vector<const CTimeText*> listed = {memos.Find(at(15, 10))};
+    QVERIFY(listed.front() != nullptr);
+    const QString calendar = QString::fromStdString(
+        ICalendarOf(memos, listed, QTimeZone(), QDateTime(QDate(2026, 12, 15), QTime(10, 30), Qt::UTC), "/home/u/record.txt"));
+    const QStringList lines = calendar.split("\r\n");
+    QVERIFY2(lines.contains("SUMMARY:" + summary), qPrintable(calendar));
+    QVERIFY2(lines.contains("DESCRIPTION:" + description), qPrintable(calendar));
   }
 
   // The text listing and the spreadsheet's lines hold the same memos of the period.

@@ -103,6 +103,39 @@ class FullScreenWatchTest : public QObject {
     QTRY_VERIFY(fullScreenNow());
     XDestroyWindow(display, other);
   }
+
+  // The X server may go first (the session ends, Xvfb is stopped): the
+  // watch then goes without a word, and without ending the program as
+  // Xlib does when it writes to a closed connection.
+  void aWatchOutlivingItsServerGoesQuietly() {
+    QProcess doomed;
+    int pipe[2];
+    QVERIFY(::pipe(pipe) == 0);
+    doomed.setProgram("Xvfb");
+    doomed.setArguments({"-displayfd", QString::number(pipe[1]), "-screen", "0", "320x240x24", "-nolisten", "tcp"});
+    doomed.start();
+    ::close(pipe[1]);
+    char number[16] = {};
+    const ssize_t got = ::read(pipe[0], number, sizeof number - 1);
+    ::close(pipe[0]);
+    QVERIFY2(got > 0, "Xvfb did not start");
+    const QByteArray ours = qgetenv("DISPLAY");
+    qputenv("DISPLAY", QByteArray(":") + QByteArray(number).trimmed());
+    std::unique_ptr<PresentationWatch> orphan = MakePresentationWatch();
+    qputenv("DISPLAY", ours);
+    QCOMPARE(orphan->State(), Presenting::No);
+    doomed.kill();
+    QVERIFY(doomed.waitForFinished());
+    // The watch hears the connection close, or goes before it does.
+    QCoreApplication::processEvents();
+    orphan.reset();
+    // The program goes on, and so does the watch of the live server.
+    const Window slides = makeWindow();
+    setFullScreen(slides, true);
+    activate(slides);
+    QTRY_VERIFY(fullScreenNow());
+    XDestroyWindow(display, slides);
+  }
 };
 
 int main(int argc, char** argv) {

@@ -187,13 +187,51 @@ class BreakReminderTest : public FormsFixture {
     BreakForm->FormClick();
     CurrentSession().HourWatcher().Look();
     QVERIFY(!BreakForm->isVisible());
-    // Set back to 10:50 and on to 11:00 again: that is a start of the hour.
-    TempHome::SetFixedNow(day + EncodeTime(10, 50, 0, 0));
+    // Set back to 09:50, before the hour before the one told (a wrong hour
+    // put right), and on to 11:00 again: that is a start of the hour.
+    TempHome::SetFixedNow(day + EncodeTime(9, 50, 0, 0));
     CurrentSession().HourWatcher().Look();
     QVERIFY(!BreakForm->isVisible());
     TempHome::SetFixedNow(day + EncodeTime(11, 0, 0, 0));
     next.start(0);
     QTRY_VERIFY(BreakForm->isVisible());
+  }
+
+  // The hour told is remembered, not the last look: a clock stepped back
+  // across the start of the hour (a network time correction) does not tell
+  // it again; the next hour is told as ever.
+  void theHourIsNotToldAgainWhenTheClockStepsBack_data() {
+    QTest::addColumn<QTime>("toldAt");
+    QTest::addColumn<QTime>("backTo");
+    QTest::addColumn<QTime>("thenAt");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("seconds back just after 11:00") << QTime(11, 0, 5) << QTime(10, 59, 58) << QTime(11, 0, 0) << "";
+    QTest::newRow("half an hour back") << QTime(11, 20, 0) << QTime(10, 50, 0) << QTime(11, 0, 0) << "";
+    QTest::newRow("back, then 12:00") << QTime(11, 0, 5) << QTime(10, 59, 58) << QTime(12, 0, 0) << "12:00 Twelve";
+    QTest::newRow("back before 10:00, then 11:00")
+        << QTime(11, 0, 5) << QTime(9, 59, 0) << QTime(11, 0, 0) << "11:00 Eleven";
+  }
+  void theHourIsNotToldAgainWhenTheClockStepsBack() {
+    QFETCH(QTime, toldAt);
+    QFETCH(QTime, backTo);
+    QFETCH(QTime, thenAt);
+    QFETCH(QString, shown);
+    const TDateTime day = EncodeDate(2026, 12, 15);
+    const auto at = [day](QTime time) { return day + EncodeTime(time.hour(), time.minute(), time.second(), 0); };
+    MemoForm->Memos->SetMemo(day + EncodeTime(11, 0, 0, 0), "Eleven");
+    MemoForm->Memos->SetMemo(day + EncodeTime(12, 0, 0, 0), "Twelve");
+    CurrentSession().Settings().HourMemos = 1;
+    TempHome::SetFixedNow(at(toldAt));
+    CurrentSession().HourWatcher().Look();
+    QCOMPARE(BreakForm->StaticText1->text(), QString("11:00 Eleven"));
+    BreakForm->FormClick();
+    TempHome::SetFixedNow(at(backTo));
+    CurrentSession().HourWatcher().Look();
+    QVERIFY(!BreakForm->isVisible());
+    TempHome::SetFixedNow(at(thenAt));
+    CurrentSession().HourWatcher().Look();
+    QCOMPARE(BreakForm->isVisible(), !shown.isEmpty());
+    if (!shown.isEmpty()) QCOMPARE(BreakForm->StaticText1->text(), shown);
   }
 
   // The time left is a duration from the monotonic clock: never a time of
@@ -393,7 +431,9 @@ class BreakReminderTest : public FormsFixture {
     QCOMPARE(ends->interval(), minutes * 60000);
 
     if (paused) Form1->PauseBreak1Click();
+    // A second on both clocks.
     TempHome::SetFixedMonotonic(TempHome::MonotonicStart + 1000);
+    TempHome::SetFixedNow(Start + Second);
     SettingForm->TimerTimeLeftTimer();
     QCOMPARE(Form1->StatusPanel0->text(), paused ? shown : "Break postponed: " + shown);
     if (!paused) QCOMPARE(Form1->TrayIcon1->toolTip(), "Break postponed: " + shown);
@@ -405,6 +445,8 @@ class BreakReminderTest : public FormsFixture {
     QVERIFY(!BreakForm->isVisible());
     QVERIFY(ends->isActive());
 
+    TempHome::SetFixedMonotonic(TempHome::MonotonicStart + minutes * 60000);
+    TempHome::SetFixedNow(Start + minutes * 60 * Second);
     ends->start(0);
     QTRY_VERIFY(!ends->isActive());
     QCOMPARE(BreakForm->isVisible(), !paused);
@@ -472,15 +514,72 @@ class BreakReminderTest : public FormsFixture {
     action(name)->trigger();
     QVERIFY(Form1->PauseBreak1->isChecked() && Form1->PauseBreak2->isChecked());
     TempHome::SetFixedMonotonic(TempHome::MonotonicStart + 1000);
+    TempHome::SetFixedNow(Start + Second);
     SettingForm->TimerTimeLeftTimer();
     QCOMPARE(Form1->StatusPanel0->text(), "Paused for " + shown);
     QCOMPARE(Form1->TrayIcon1->toolTip(), "Respito: breaks paused for " + shown);
     QCOMPARE(breakLogLines(), QStringList{logged});
+    // The next day, past every end.
+    TempHome::SetFixedMonotonic(TempHome::MonotonicStart + 86400000);
+    TempHome::SetFixedNow(Start + 1);
     auto* ends = CurrentSession().Clock().findChild<QTimer*>("PauseEnds");
     ends->start(0);
     QTRY_VERIFY(!Form1->PauseBreak1->isChecked());
     Form1->Timer1Timer();
     QVERIFY(BreakForm->isVisible());
+  }
+
+  // "Until Tomorrow" and "To the End of This Hour" end by the wall clock,
+  // which goes on while the machine sleeps, when the monotonic clock stands
+  // still; the first tick after waking ends them. A pause for a time stays
+  // that long a time awake. Paused or put off on Tuesday at 17:30:00.
+  void wallClockEndsAcrossASleep_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("awakeSeconds");
+    QTest::addColumn<double>("wokeAt");
+    QTest::addColumn<QString>("shown");
+    const TDateTime tuesday = EncodeDate(2026, 12, 15);
+    const TDateTime wednesday = tuesday + 1;
+    QTest::newRow("until tomorrow, asleep from 18:00 to 08:00")
+        << "PauseUntilTomorrow1" << 1800 << wednesday + EncodeTime(8, 0, 0, 0) << "";
+    QTest::newRow("until tomorrow, asleep from 18:00 to 23:00")
+        << "PauseUntilTomorrow1" << 1800 << tuesday + EncodeTime(23, 0, 0, 0) << "Paused for 01:00:00";
+    QTest::newRow("until tomorrow, the clock set back to 16:00")
+        << "PauseUntilTomorrow2" << 60 << tuesday + EncodeTime(16, 0, 0, 0) << "Paused for 08:00:00";
+    QTest::newRow("to the end of the hour, asleep from 17:40 to 18:10")
+        << "PostponeToTheEndOfTheHour1" << 600 << tuesday + EncodeTime(18, 10, 0, 0) << "";
+    QTest::newRow("to the end of the hour, asleep from 17:40 to 17:50")
+        << "PostponeToTheEndOfTheHour2" << 600 << tuesday + EncodeTime(17, 50, 0, 0) << "Break postponed: 00:10:00";
+    QTest::newRow("30 minutes, asleep from 17:40 to 08:00")
+        << "PauseFor30Minutes1" << 600 << wednesday + EncodeTime(8, 0, 0, 0) << "Paused for 00:20:00";
+  }
+  void wallClockEndsAcrossASleep() {
+    QFETCH(QString, name);
+    QFETCH(int, awakeSeconds);
+    QFETCH(double, wokeAt);
+    QFETCH(QString, shown);
+    TempHome::SetFixedNow(EncodeDate(2026, 12, 15) + EncodeTime(17, 30, 0, 0));
+    const bool postponing = name.startsWith("Postpone");
+    if (postponing) {
+      Form1->Timer1Timer();
+      QVERIFY(BreakForm->isVisible());
+    }
+    action(name)->trigger();
+    TempHome::SetFixedMonotonic(TempHome::MonotonicStart + int64_t{awakeSeconds} * 1000);
+    TempHome::SetFixedNow(wokeAt);
+    SettingForm->TimerTimeLeftTimer();
+    if (shown.isEmpty()) {
+      QVERIFY(!CurrentSession().Clock().Paused());
+      QVERIFY(!CurrentSession().Clock().Postponed());
+      QVERIFY(!Form1->PauseBreak1->isChecked());
+      QVERIFY2(!Form1->StatusPanel0->text().contains("Paused") && !Form1->StatusPanel0->text().contains("postponed"),
+               qPrintable(Form1->StatusPanel0->text()));
+      // The postponed notice is due again.
+      QCOMPARE(BreakForm->isVisible(), postponing);
+    } else {
+      QCOMPARE(Form1->StatusPanel0->text(), shown);
+      QVERIFY(CurrentSession().Clock().Paused() || CurrentSession().Clock().Postponed());
+    }
   }
 
   void bothMenusHoldPauseForAndPostpone() {

@@ -536,6 +536,37 @@ class DaySheetTest : public FormsFixture {
     QCOMPARE(recordBytes(), keyOf(2026, 12, 15, 10) + "\x03Meeting\x03" + keyOf(2026, 12, 15, 7) + "\x03" "Call back\x03");
   }
 
+  // Far days keep their memos at their slots: before 1899-12-30 the day
+  // counts down and the time of day is the fraction's size, and the first
+  // day of all, which holds its midnight alone, cannot be picked.
+  void aFarDaysMemoIsStoredAtItsSlot_data() {
+    QTest::addColumn<QDate>("day");
+    QTest::addColumn<QDate>("picked");
+    QTest::newRow("0001-01-01") << QDate(1, 1, 1) << QDate(1, 1, 2);
+    QTest::newRow("0001-01-02") << QDate(1, 1, 2) << QDate(1, 1, 2);
+    QTest::newRow("1752-09-10") << QDate(1752, 9, 10) << QDate(1752, 9, 10);
+    QTest::newRow("1899-12-29") << QDate(1899, 12, 29) << QDate(1899, 12, 29);
+    QTest::newRow("1899-12-30") << QDate(1899, 12, 30) << QDate(1899, 12, 30);
+    QTest::newRow("1900-01-01") << QDate(1900, 1, 1) << QDate(1900, 1, 1);
+    QTest::newRow("9999-12-31") << QDate(9999, 12, 31) << QDate(9999, 12, 31);
+  }
+  void aFarDaysMemoIsStoredAtItsSlot() {
+    QFETCH(QDate, day);
+    QFETCH(QDate, picked);
+    Form1->MonthCalendar1->setSelectedDate(day);
+    QCOMPARE(Form1->MonthCalendar1->selectedDate(), picked);
+    press(9);
+    type("Far");
+    press(3);
+    const TDateTime slot =
+        ComposeDateTime(EncodeDate(picked.year(), picked.month(), picked.day()), EncodeTime(16, 0, 0, 0));
+    const CTimeText* memo = MemoForm->Memos->Find(slot);
+    QVERIFY2(memo != nullptr, recordBytes().c_str());
+    QCOMPARE(memo->Text, AnsiString("Far"));
+    QCOMPARE(MemoForm->Memos->InstantOf(*memo), slot);
+    QCOMPARE(grid()->Cell(1, 9), QString("Far"));
+  }
+
   // A commit that changes nothing writes nothing: with many memos every move
   // through the sheet would rewrite and flush the whole file.
   void leavingASlotUnchangedWritesNothing() {
