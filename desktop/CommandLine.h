@@ -38,7 +38,7 @@ class CommandLine {
   static constexpr int AnswerWaitMilliseconds = 10000;
   // How long --add waits for a lock held by a copy that does not listen:
   // another command line saving, or a window still starting.
-  static constexpr int LockWaitMilliseconds = 5000;
+  static constexpr int LockWaitMilliseconds = 10000;
   static QByteArray RequestOf(const Addition& addition);
   static bool ReadRequest(const QByteArray& request, Addition& addition);
   // What a running copy does with a request: the memo saved and "ok", or
