@@ -278,7 +278,7 @@ AnsiString TFileLock::ReadAll(FileIdentity& identity) const {
   return readConsistent(fd_, fileName_, identity);
 }
 
-FileIdentity ReplaceFile(const TFileLock& lock, const AnsiString& text) {
+FileIdentity ReplaceFile(const TFileLock& lock, const AnsiString& text, const StillCurrent& stillCurrent) {
   const AnsiString& fileName = lock.FileName();
   const AnsiString& target = lock.Target();
   AnsiString temporary = folderOf(target) + "." + baseNameOf(target) + SaveMark + "XXXXXX";
@@ -303,6 +303,13 @@ FileIdentity ReplaceFile(const TFileLock& lock, const AnsiString& text) {
       throw CannotWrite(fileName, reason(errno));
     }
     fd = -1;
+    // Writing and flushing take a while, and a sync tool takes no lock: what
+    // it renamed over the file meanwhile would be lost to the rename.
+    if (const ReplaceHook hook = CurrentReplaceHook()) hook(target);
+    if (stillCurrent && !stillCurrent()) {
+      ::unlink(temporary.c_str());
+      return FileIdentity();
+    }
     if (::rename(temporary.c_str(), target.c_str()) != 0)
       throw CannotCreate(fileName, target, reason(errno));
   } catch (...) {
