@@ -76,6 +76,11 @@ class TFileStream {
 #endif
 };
 
+// Asked once the new version is written and flushed, just before it takes the
+// file's place: false when the file at the path is no longer the version the
+// text was made from (a sync tool renamed its copy over it meanwhile).
+using StillCurrent = std::function<bool()>;
+
 // The exclusive lock of a file that is about to be replaced, held from before
 // it is looked at until the new version is in place. Raises EFCreateError
 // "Cannot create file %s" when the file may not be replaced: another program
@@ -110,11 +115,6 @@ class TFileLock {
   int fd_ = -1;
 #endif
 };
-
-// Asked once the new version is written and flushed, just before it takes the
-// file's place: false when the file at the path is no longer the version the
-// text was made from (a sync tool renamed its copy over it meanwhile).
-using StillCurrent = std::function<bool()>;
 
 // Replaces the locked file with the text so that at every instant the file is
 // the whole old or the whole new text: a temporary file beside the link's
