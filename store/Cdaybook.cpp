@@ -493,7 +493,10 @@ bool CDaybook::stillCurrent(const TFileLock& lock, bool hadFile) {
   AnsiString bytes;
   FileIdentity identity;
   bool wasRead = false;
-  return knownVersion(atPath, readLocked, &lock, bytes, identity, wasRead);
+  if (!knownVersion(atPath, readLocked, &lock, bytes, identity, wasRead)) return false;
+  // Reading the file takes a while: the rename follows the last look at the
+  // path at once.
+  return !wasRead || IdentityOf(lock.Target()) == atPath;
 }
 
 CDaybook::Look CDaybook::lookAt(const FileIdentity& onDisk, FileReader read, const void* source,

@@ -327,7 +327,7 @@ TEST_F(OutsideChanges, TheNetChangeOfEachSlotWinsAndEveryOtherSlotComesFromTheFi
 // Another program's version lands while ours is written and flushed, before
 // ours takes the file's place, as a sync tool that takes no lock puts its
 // copy there: the save merges it and writes anew.
-enum class Landing { RenamedOver, RewrittenWithinOneTick };
+enum class Landing { RenamedOver, RewrittenWithinOneTick, RenamedOverWhileTheLastLookReads };
 // Memos of 15 December by hour, newest first.
 using Memos = std::vector<std::pair<int, const char*>>;
 
@@ -362,10 +362,21 @@ AnsiString lateVersion(int n) {
   return (n > 1 ? entry(15, 10, AnsiString("round ") + char('a' + n)) : AnsiString()) + lateBytes;
 }
 
+// The last look reads a file changed this recently, to tell it by its bytes.
+void landWhileRead(const AnsiString& fileName) {
+  if (fileName != lateTarget) return;
+  SetReadHook(nullptr);
+  replaceBehindTheStore(lateTarget, lateVersion(lateLandings));
+}
+
 void landLate(const AnsiString& target) {
   if (target != lateTarget || lateLandingsLeft == 0) return;
   --lateLandingsLeft;
   const AnsiString bytes = lateVersion(++lateLandings);
+  if (lateLanding == Landing::RenamedOverWhileTheLastLookReads) {
+    SetReadHook(landWhileRead);
+    return;
+  }
   if (lateLanding == Landing::RenamedOver) {
     replaceBehindTheStore(target, bytes);
     return;
@@ -381,6 +392,10 @@ class LateVersions : public OutsideChanges, public ::testing::WithParamInterface
  protected:
   void SetUp() override {
     OutsideChanges::SetUp();
+#ifdef _WIN32
+    if (GetParam().landing == Landing::RenamedOverWhileTheLastLookReads)
+      GTEST_SKIP() << "Windows renames nothing over a file that the save holds open while it reads it";
+#endif
     CDaybook::SetSettleDelay(0);
     lateTarget = recordFile();
     lateLanding = GetParam().landing;
@@ -432,7 +447,10 @@ INSTANTIATE_TEST_SUITE_P(
         LateVersion{"ACopyRenamedWhereThereWasNoFile", false, {}, Landing::RenamedOver, {{9, "theirs"}},
                     {{9, "theirs"}, {8, "ours"}}},
         LateVersion{"ARewriteInPlaceWithinOneTickOfACoarseClock", true, {{7, "seven"}},
-                    Landing::RewrittenWithinOneTick, {{7, "SEVEN"}}, {{8, "ours"}, {7, "SEVEN"}}}),
+                    Landing::RewrittenWithinOneTick, {{7, "SEVEN"}}, {{8, "ours"}, {7, "SEVEN"}}},
+        LateVersion{"ACopyRenamedOverTheFileWhileTheLastLookReadsIt", true, {{7, "seven"}},
+                    Landing::RenamedOverWhileTheLastLookReads, {{9, "theirs"}, {7, "seven"}},
+                    {{9, "theirs"}, {8, "ours"}, {7, "seven"}}}),
     [](const ::testing::TestParamInfo<LateVersion>& info) { return AnsiString(info.param.name); });
 
 }  // namespace
