@@ -4,11 +4,13 @@
 # record file and renames the copy over it. Prints how many of the tool's
 # memos the saves overwrote (the tool's own blind renames may drop some of
 # the program's: that is the tool's fault, and not counted).
-#   bash bench/sync_race.sh BUILD_DIR [MEMOS] [HELPER]
+# The program saves as fast as it can, or PAUSE ms apart.
+#   bash bench/sync_race.sh BUILD_DIR [MEMOS] [PAUSE] [HELPER]
 set -euo pipefail
 BUILD=${1:?the build folder}
 MEMOS=${2:-200}
-HELPER=${3:-$(cd "$BUILD" && pwd)/tests/merge_race_helper}
+PAUSE=${3:-0}
+HELPER=${4:-$(cd "$BUILD" && pwd)/tests/merge_race_helper}
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/respito-sync-XXXXXX")
 saver=
 trap '[ -n "$saver" ] && kill "$saver" 2>/dev/null; rm -rf "$WORK"' EXIT
@@ -18,7 +20,7 @@ mkdir -p "$HOME" "$WORK/app"
 # The program's first memo fixes the file's key format, which the tool's
 # keys follow: month/day/year and a 12-hour clock.
 "$HELPER" "$WORK/app" 7 1
-"$HELPER" "$WORK/app" 8 100000 & saver=$!
+"$HELPER" "$WORK/app" 8 100000 "$PAUSE" & saver=$!
 for i in $(seq 0 $((MEMOS - 1))); do
   sleep "$(printf '0.%03d' $((50 + RANDOM % 351)))"
   { printf '%d/%d/27 10:00:00 am\003sync %d\003' $((1 + i / 28)) $((1 + i % 28)) "$i"; cat "$WORK/app/record.txt"; } \
