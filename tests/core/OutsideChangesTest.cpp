@@ -439,6 +439,24 @@ TEST_P(LateVersions, ReplacedAtEveryAttemptFailTheSaveAndKeepTheChange) {
             entry(15, 10, AnsiString("round ") + char('a' + lateLandings)) + fileOf(GetParam().expected));
 }
 
+#ifndef _WIN32
+// A copy renamed over the file after the save's last look at it, in the
+// moment before the save's own rename.
+TEST_F(OutsideChanges, ACopyRenamedOverTheFileAfterTheLastLookStaysAndTheReplaceTellsSo) {
+  const AnsiString file = recordFile();
+  WriteWholeFile(file, "old");
+  TFileLock lock(file);
+  const FileIdentity written = ReplaceFile(lock, "ours", [&file] {
+    replaceBehindTheStore(file, "theirs");
+    return true;
+  });
+  EXPECT_FALSE(written.exists);
+  EXPECT_EQ(ReadFileBytes(file), "theirs");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.appDir), std::filesystem::directory_iterator()), 1)
+      << "no temporary file is left";
+}
+#endif
+
 INSTANTIATE_TEST_SUITE_P(
     OutsideChanges, LateVersions,
     ::testing::Values(
