@@ -7,12 +7,14 @@
 namespace {
 WriteFault writeFault = nullptr;
 ReadHook readHook = nullptr;
+ReplaceHook replaceHook = nullptr;
 }  // namespace
 
 namespace FileStreamParts {
 
 WriteFault CurrentWriteFault() { return writeFault; }
 ReadHook CurrentReadHook() { return readHook; }
+ReplaceHook CurrentReplaceHook() { return replaceHook; }
 
 EFCreateError CannotCreate(const AnsiString& fileName, const AnsiString& target, const AnsiString& why) {
   // Through a link, the file that cannot be written is another than the one
@@ -65,5 +67,7 @@ FileIdentity WriteWholeFile(const AnsiString& fileName, const AnsiString& text) 
 }
 
 void SetReadHook(ReadHook hook) { readHook = hook; }
+
+void SetReplaceHook(ReplaceHook hook) { replaceHook = hook; }
 
 void SetWriteFault(WriteFault fault) { writeFault = fault; }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "platform/SysUtils.h"
 
@@ -75,6 +76,11 @@ class TFileStream {
 #endif
 };
 
+// Asked once the new version is written and flushed, just before it takes the
+// file's place: false when the file at the path is no longer the version the
+// text was made from (a sync tool renamed its copy over it meanwhile).
+using StillCurrent = std::function<bool()>;
+
 // The exclusive lock of a file that is about to be replaced, held from before
 // it is looked at until the new version is in place. Raises EFCreateError
 // "Cannot create file %s" when the file may not be replaced: another program
@@ -101,8 +107,10 @@ class TFileLock {
 #ifdef _WIN32
   // Windows renames nothing over a file that is open: the replace lets go
   // of the lock's handle at the last moment.
-  friend FileIdentity ReplaceFile(const TFileLock& lock, const AnsiString& text);
+  friend FileIdentity ReplaceFile(const TFileLock& lock, const AnsiString& text, const StillCurrent& stillCurrent);
   mutable void* handle_ = nullptr;
+  // Let go by the replace: the file is read through its path from then on.
+  mutable bool released_ = false;
 #else
   int fd_ = -1;
 #endif
@@ -114,8 +122,9 @@ class TFileLock {
 // the user; an existing one keeps its mode, owner and group. Raises
 // EFCreateError when the file cannot be made, EWriteError when the text
 // cannot be stored whole; the old file is then untouched. Returns the
-// identity of the new file.
-FileIdentity ReplaceFile(const TFileLock& lock, const AnsiString& text);
+// identity of the new file; when stillCurrent says no, nothing is replaced
+// and the identity returned is of no file.
+FileIdentity ReplaceFile(const TFileLock& lock, const AnsiString& text, const StillCurrent& stillCurrent = nullptr);
 // The same with a lock of its own.
 FileIdentity WriteWholeFile(const AnsiString& fileName, const AnsiString& text);
 
@@ -138,6 +147,12 @@ void SetWriteFault(WriteFault fault);
 // network file system's does; nullptr restores the system's.
 using LockFunction = int (*)(int fd, int operation);
 void SetLockFunction(LockFunction function);
+
+// A seam for tests: called when a replace has written and flushed the new
+// version and before it looks whether the file is still the one it locked,
+// as a sync tool's rename could fall there.
+using ReplaceHook = void (*)(const AnsiString& target);
+void SetReplaceHook(ReplaceHook hook);
 
 // A seam for tests: called after each whole read of a file and before the
 // file is looked at again, as another program's write could fall there.

@@ -11,6 +11,7 @@ constexpr const char* SaveMark = ".respito-save-";
 
 WriteFault CurrentWriteFault();
 ReadHook CurrentReadHook();
+ReplaceHook CurrentReplaceHook();
 
 // EFCreateError "Cannot create file %s", with the reason; through a link the
 // reason names the file the link leads to.

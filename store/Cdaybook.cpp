@@ -74,6 +74,9 @@ int settleDelay = 200;
 // File clocks step by as much as 2 s (FAT): a file changed within that of the
 // moment its identity was taken may show the same identity with other bytes.
 constexpr int64_t CoarsestClockStep = 2000000000;
+// How often a save writes anew a file another program keeps replacing
+// before it gives up.
+constexpr int ReplaceRounds = 20;
 
 // Texts set after a reading are kept in pieces of at least this size.
 constexpr std::size_t SpareRoom = 4096;
@@ -481,26 +484,49 @@ AnsiString CDaybook::OutputAll() const {
 int32_t CDaybook::SaveToDisk() {
   std::unique_ptr<TFileLock> lock;
   Settling settling;
-  for (;;) {
-    lock.reset(new TFileLock(Setting->DaybookFile));
-    const FileIdentity onDisk = lock->Identity();
-    // A missing file has nothing to merge: the memos in memory are all there is.
-    if (!onDisk.exists || lookAt(onDisk, readLocked, lock.get(), settling) != Look::Unsettled) break;
-    // The other program may be writing under its own lock or none: ours is
-    // let go while it finishes.
+  for (int round = 0;; ++round) {
+    for (;;) {
+      lock.reset(new TFileLock(Setting->DaybookFile));
+      const FileIdentity onDisk = lock->Identity();
+      // A missing file has nothing to merge: the memos in memory are all there is.
+      if (!onDisk.exists || lookAt(onDisk, readLocked, lock.get(), settling) != Look::Unsettled) break;
+      // The other program may be writing under its own lock or none: ours is
+      // let go while it finishes.
+      lock.reset();
+      std::this_thread::sleep_for(std::chrono::milliseconds(settleDelay));
+    }
+    keepUnreadableCopy();
+    AnsiString text = OutputAll();
+    const bool hadFile = lock->Identity().exists;
+    const int64_t takenAt = FileClockNow();
+    const FileIdentity written = ReplaceFile(*lock, text, [&] { return stillCurrent(*lock, hadFile); });
+    if (written.exists) {
+      takeVersion(written, ContentHash(text), takenAt);
+      unsaved_.clear();
+      keepOnly(std::move(text));
+      // Where the settings could not be written at the start.
+      if (keySettled_) rememberKeyFormat();
+      return 1;
+    }
+    // Another program replaced the file while ours was written: its version
+    // is merged and ours written anew.
     lock.reset();
-    std::this_thread::sleep_for(std::chrono::milliseconds(settleDelay));
+    if (round == ReplaceRounds)
+      throw EFCreateError(FillIn(Translate("TFileStream", "Cannot create file %1"), {Setting->DaybookFile}),
+                          Translate("TFileStream", "another program keeps replacing it"));
   }
-  keepUnreadableCopy();
-  AnsiString text = OutputAll();
-  const int64_t takenAt = FileClockNow();
-  const FileIdentity written = ReplaceFile(*lock, text);
-  takeVersion(written, ContentHash(text), takenAt);
-  unsaved_.clear();
-  keepOnly(std::move(text));
-  // Where the settings could not be written at the start.
-  if (keySettled_) rememberKeyFormat();
-  return 1;
+}
+
+bool CDaybook::stillCurrent(const TFileLock& lock, bool hadFile) {
+  const FileIdentity atPath = IdentityOf(lock.Target());
+  if (!atPath.exists || !hadFile) return atPath.exists == hadFile;
+  AnsiString bytes;
+  FileIdentity identity;
+  bool wasRead = false;
+  if (!knownVersion(atPath, readLocked, &lock, bytes, identity, wasRead)) return false;
+  // Reading the file takes a while: the rename follows the last look at the
+  // path at once.
+  return !wasRead || IdentityOf(lock.Target()) == atPath;
 }
 
 CDaybook::Look CDaybook::lookAt(const FileIdentity& onDisk, FileReader read, const void* source,

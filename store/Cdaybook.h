@@ -112,6 +112,9 @@ class CDaybook {
   enum class Look { Known, Merged, Unsettled };
   Look lookAt(const FileIdentity& onDisk, FileReader read, const void* source, Settling& settling);
   void takeVersion(const FileIdentity& identity, uint64_t hash, int64_t takenAt);
+  // Whether the path still names the version just merged, or names nothing
+  // as it did when the file was locked.
+  bool stillCurrent(const TFileLock& lock, bool hadFile);
   void applyUnsaved();
   void keepUnreadableCopy();
   void reportReading();

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -128,6 +129,42 @@ AnsiString readConsistent(int fd, const AnsiString& fileName, FileIdentity& iden
   identity = FileIdentity();
   identity.exists = true;
   return text;
+}
+
+bool sameFile(const FileIdentity& one, const FileIdentity& other) {
+  return one.exists && other.exists && one.device == other.device && one.inode == other.inode;
+}
+
+enum class Placed { InPlace, Displaced, NotTried };
+
+// Even just after a look at the path, another program's rename can come
+// before ours, which would replace its copy unseen. Swapping the two names
+// instead leaves what the path named at that very instant under the
+// temporary name: the locked file goes, another copy is swapped back. Where
+// the file system cannot swap, nothing is tried.
+Placed swapInPlace(const TFileLock& lock, const AnsiString& temporary, const AnsiString& target,
+                   const FileIdentity& ours) {
+  const FileIdentity locked = lock.Identity();
+  const unsigned int how = locked.exists ? RENAME_EXCHANGE : RENAME_NOREPLACE;
+  if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), how) != 0) {
+    if (errno == EEXIST || (errno == ENOENT && locked.exists)) {
+      ::unlink(temporary.c_str());
+      return Placed::Displaced;
+    }
+    return Placed::NotTried;
+  }
+  if (!locked.exists || sameFile(IdentityOf(temporary), locked)) {
+    if (locked.exists) ::unlink(temporary.c_str());
+    return Placed::InPlace;
+  }
+  ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE);
+  // A third copy renamed over ours in between is the newest: it goes back
+  // in place, and the one it replaced is left as a save's leftover.
+  if (!sameFile(IdentityOf(temporary), ours))
+    ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE);
+  else
+    ::unlink(temporary.c_str());
+  return Placed::Displaced;
 }
 
 }  // namespace
@@ -278,7 +315,7 @@ AnsiString TFileLock::ReadAll(FileIdentity& identity) const {
   return readConsistent(fd_, fileName_, identity);
 }
 
-FileIdentity ReplaceFile(const TFileLock& lock, const AnsiString& text) {
+FileIdentity ReplaceFile(const TFileLock& lock, const AnsiString& text, const StillCurrent& stillCurrent) {
   const AnsiString& fileName = lock.FileName();
   const AnsiString& target = lock.Target();
   AnsiString temporary = folderOf(target) + "." + baseNameOf(target) + SaveMark + "XXXXXX";
@@ -303,7 +340,16 @@ FileIdentity ReplaceFile(const TFileLock& lock, const AnsiString& text) {
       throw CannotWrite(fileName, reason(errno));
     }
     fd = -1;
-    if (::rename(temporary.c_str(), target.c_str()) != 0)
+    // Writing and flushing take a while, and a sync tool takes no lock: what
+    // it renamed over the file meanwhile would be lost to the rename.
+    if (const ReplaceHook hook = CurrentReplaceHook()) hook(target);
+    if (stillCurrent && !stillCurrent()) {
+      ::unlink(temporary.c_str());
+      return FileIdentity();
+    }
+    const Placed placed = stillCurrent ? swapInPlace(lock, temporary, target, written) : Placed::NotTried;
+    if (placed == Placed::Displaced) return FileIdentity();
+    if (placed == Placed::NotTried && ::rename(temporary.c_str(), target.c_str()) != 0)
       throw CannotCreate(fileName, target, reason(errno));
   } catch (...) {
     if (fd >= 0) ::close(fd);

@@ -270,11 +270,25 @@ FileIdentity TFileLock::Identity() const {
 
 AnsiString TFileLock::ReadAll(FileIdentity& identity) const {
   identity = FileIdentity();
-  if (handle_ == nullptr) return AnsiString();
-  return readConsistent(handleOf(handle_), fileName_, identity);
+  if (handle_ != nullptr) return readConsistent(handleOf(handle_), fileName_, identity);
+  if (!released_) return AnsiString();
+  const HANDLE file = openRegular(target_, GENERIC_READ, OPEN_EXISTING);
+  if (file == INVALID_HANDLE_VALUE) {
+    if (missing(::GetLastError())) return AnsiString();
+    throw CannotRead(fileName_, reason(::GetLastError()));
+  }
+  AnsiString text;
+  try {
+    text = readConsistent(file, fileName_, identity);
+  } catch (...) {
+    ::CloseHandle(file);
+    throw;
+  }
+  ::CloseHandle(file);
+  return text;
 }
 
-FileIdentity ReplaceFile(const TFileLock& lock, const AnsiString& text) {
+FileIdentity ReplaceFile(const TFileLock& lock, const AnsiString& text, const StillCurrent& stillCurrent) {
   const AnsiString& fileName = lock.FileName();
   const AnsiString& target = lock.Target();
   const AnsiString stem = folderOf(target) + "." + baseNameOf(target) + SaveMark;
@@ -307,6 +321,14 @@ FileIdentity ReplaceFile(const TFileLock& lock, const AnsiString& text) {
     if (lock.handle_ != nullptr) {
       ::CloseHandle(handleOf(lock.handle_));
       lock.handle_ = nullptr;
+      lock.released_ = true;
+    }
+    // Only now can a sync tool rename its copy over the file, which the move
+    // would throw away: the file is looked at once more, as late as can be.
+    if (const ReplaceHook hook = CurrentReplaceHook()) hook(target);
+    if (stillCurrent && !stillCurrent()) {
+      ::DeleteFileW(WideOf(temporary).c_str());
+      return FileIdentity();
     }
     // Write-through: the rename is on the disk when the call returns.
     for (int round = 0; !::MoveFileExW(WideOf(temporary).c_str(), WideOf(target).c_str(),

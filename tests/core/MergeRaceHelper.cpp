@@ -12,6 +12,8 @@ int main(int argc, char** argv) {
   const AnsiString folder = argv[1];
   const int hour = std::atoi(argv[2]);
   const int count = std::atoi(argv[3]);
+  // Milliseconds between two saves, as a user's typing spaces them.
+  const int pause = argc > 4 ? std::atoi(argv[4]) : 0;
   SetExeName(folder + "/respito");
   std::unique_ptr<CDaybook> opened;
   for (int tries = 0; !opened; ++tries) {
@@ -24,6 +26,7 @@ int main(int argc, char** argv) {
   }
   CDaybook& book = *opened;
   for (int i = 0; i < count; ++i) {
+    if (pause > 0 && i > 0) ::usleep(static_cast<useconds_t>(pause) * 1000);
     book.SetMemo(EncodeDate(2026, 1, 1) + i + EncodeTime(hour, 0, 0, 0), "memo " + IntToStr(hour) + " " + IntToStr(i));
     for (int tries = 0;; ++tries) {
       try {

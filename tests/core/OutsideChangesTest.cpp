@@ -10,6 +10,8 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <utility>
+#include <vector>
 #ifdef _WIN32
 #include "support/WindowsSystem.h"
 #else
@@ -46,6 +48,7 @@ class OutsideChanges : public TempHomeTest {
     SetLockFunction(nullptr);
 #endif
     SetReadHook(nullptr);
+    SetReplaceHook(nullptr);
     CDaybook::SetSettleDelay(200);
   }
   AnsiString recordFile() const { return home.appDir + "record.txt"; }
@@ -320,5 +323,152 @@ TEST_F(OutsideChanges, TheNetChangeOfEachSlotWinsAndEveryOtherSlotComesFromTheFi
     ASSERT_EQ(ReadFileBytes(recordFile()), fileOf(onDisk)) << "step " << step;
   }
 }
+
+// Another program's version lands while ours is written and flushed, before
+// ours takes the file's place, as a sync tool that takes no lock puts its
+// copy there: the save merges it and writes anew.
+enum class Landing { RenamedOver, RewrittenWithinOneTick, RenamedOverWhileTheLastLookReads };
+// Memos of 15 December by hour, newest first.
+using Memos = std::vector<std::pair<int, const char*>>;
+
+AnsiString fileOf(const Memos& memos) {
+  AnsiString bytes;
+  for (const auto& memo : memos) bytes += entry(15, memo.first, memo.second);
+  return bytes;
+}
+
+struct LateVersion {
+  const char* name;
+  bool fileAtLock;
+  Memos atLock;
+  Landing landing;
+  Memos theirs;
+  Memos expected;
+};
+
+void PrintTo(const LateVersion& late, std::ostream* os) { *os << late.name; }
+
+AnsiString lateTarget;
+AnsiString lateBytes;
+Landing lateLanding;
+int lateLandings = 0;
+// How many attempts of one save find another version in place; all do for
+// a program that never stops replacing the file.
+int lateLandingsLeft = 0;
+
+// The other program's n-th version: from the second on, one memo more, of
+// one size whatever n is, so that a rewrite in place keeps the identity.
+AnsiString lateVersion(int n) {
+  return (n > 1 ? entry(15, 10, AnsiString("round ") + char('a' + n)) : AnsiString()) + lateBytes;
+}
+
+// The last look reads a file changed this recently, to tell it by its bytes.
+void landWhileRead(const AnsiString& fileName) {
+  if (fileName != lateTarget) return;
+  SetReadHook(nullptr);
+  replaceBehindTheStore(lateTarget, lateVersion(lateLandings));
+}
+
+void landLate(const AnsiString& target) {
+  if (target != lateTarget || lateLandingsLeft == 0) return;
+  --lateLandingsLeft;
+  const AnsiString bytes = lateVersion(++lateLandings);
+  if (lateLanding == Landing::RenamedOverWhileTheLastLookReads) {
+    SetReadHook(landWhileRead);
+    return;
+  }
+  if (lateLanding == Landing::RenamedOver) {
+    replaceBehindTheStore(target, bytes);
+    return;
+  }
+  const FileIdentity before = IdentityOf(target);
+  WriteFileBytes(target, bytes);
+  setModified(target, before);
+  if (before.size == static_cast<int64_t>(bytes.size()) && IdentityOf(target) != before)
+    ADD_FAILURE() << "a rewrite of the same size changed the file's identity";
+}
+
+class LateVersions : public OutsideChanges, public ::testing::WithParamInterface<LateVersion> {
+ protected:
+  void SetUp() override {
+    OutsideChanges::SetUp();
+#ifdef _WIN32
+    if (GetParam().landing == Landing::RenamedOverWhileTheLastLookReads)
+      GTEST_SKIP() << "Windows renames nothing over a file that the save holds open while it reads it";
+#endif
+    CDaybook::SetSettleDelay(0);
+    lateTarget = recordFile();
+    lateLanding = GetParam().landing;
+    lateBytes = fileOf(GetParam().theirs);
+    lateLandings = 0;
+    SetReplaceHook(landLate);
+  }
+  // A store of the file as the case has it when the save locks it.
+  std::unique_ptr<CDaybook> openedBook() {
+    WriteFileBytes(recordFile(), fileOf(GetParam().atLock));
+    std::unique_ptr<CDaybook> book(new CDaybook);
+    if (!GetParam().fileAtLock) std::remove(recordFile().c_str());
+    return book;
+  }
+};
+
+TEST_P(LateVersions, AreMergedAndTheSaveWrittenAnew) {
+  const std::unique_ptr<CDaybook> book = openedBook();
+  lateLandingsLeft = 1;
+  book->SetMemo(at(15, 8), "ours");
+  book->SaveToDisk();
+  EXPECT_EQ(lateLandings, 1) << "the seam was never reached";
+  EXPECT_EQ(ReadFileBytes(recordFile()), fileOf(GetParam().expected));
+  EXPECT_EQ(book->OutputAll(), fileOf(GetParam().expected));
+  EXPECT_FALSE(book->HasUnsavedChanges());
+}
+
+// A file replaced at every attempt is not written over blindly in the end:
+// the save fails and keeps its change for the next one.
+TEST_P(LateVersions, ReplacedAtEveryAttemptFailTheSaveAndKeepTheChange) {
+  const std::unique_ptr<CDaybook> book = openedBook();
+  lateLandingsLeft = -1;
+  book->SetMemo(at(15, 8), "ours");
+  EXPECT_THROW(book->SaveToDisk(), EFCreateError);
+  EXPECT_GT(lateLandings, 1);
+  EXPECT_TRUE(book->HasUnsavedChanges());
+  EXPECT_EQ(ReadFileBytes(recordFile()), lateVersion(lateLandings)) << "the other program's last version stays";
+  lateLandingsLeft = 0;
+  book->SaveToDisk();
+  EXPECT_EQ(ReadFileBytes(recordFile()),
+            entry(15, 10, AnsiString("round ") + char('a' + lateLandings)) + fileOf(GetParam().expected));
+}
+
+#ifndef _WIN32
+// A copy renamed over the file after the save's last look at it, in the
+// moment before the save's own rename.
+TEST_F(OutsideChanges, ACopyRenamedOverTheFileAfterTheLastLookStaysAndTheReplaceTellsSo) {
+  const AnsiString file = recordFile();
+  WriteWholeFile(file, "old");
+  TFileLock lock(file);
+  const FileIdentity written = ReplaceFile(lock, "ours", [&file] {
+    replaceBehindTheStore(file, "theirs");
+    return true;
+  });
+  EXPECT_FALSE(written.exists);
+  EXPECT_EQ(ReadFileBytes(file), "theirs");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.appDir), std::filesystem::directory_iterator()), 1)
+      << "no temporary file is left";
+}
+#endif
+
+INSTANTIATE_TEST_SUITE_P(
+    OutsideChanges, LateVersions,
+    ::testing::Values(
+        LateVersion{"ACopyRenamedOverTheFile", true, {{7, "seven"}}, Landing::RenamedOver,
+                    {{9, "theirs"}, {7, "seven"}}, {{9, "theirs"}, {8, "ours"}, {7, "seven"}}},
+        LateVersion{"ACopyRenamedWhereThereWasNoFile", false, {}, Landing::RenamedOver, {{9, "theirs"}},
+                    {{9, "theirs"}, {8, "ours"}}},
+        LateVersion{"ARewriteInPlaceWithinOneTickOfACoarseClock", true, {{7, "seven"}},
+                    Landing::RewrittenWithinOneTick, {{7, "SEVEN"}}, {{8, "ours"}, {7, "SEVEN"}}},
+        LateVersion{"ACopyRenamedOverTheFileWhileTheLastLookReadsIt", true, {{7, "seven"}},
+                    Landing::RenamedOverWhileTheLastLookReads, {{9, "theirs"}, {7, "seven"}},
+                    {{9, "theirs"}, {8, "ours"}, {7, "seven"}}}),
+    [](const ::testing::TestParamInfo<LateVersion>& info) { return AnsiString(info.param.name); });
 
 }  // namespace

@@ -306,6 +306,33 @@ TEST_F(WindowsFiles, AnAppendAddsTheBytesWholeOrNotAtAll) {
   EXPECT_EQ(ReadFileBytes(file), "one\ntwo\n");
 }
 
+// A sync tool's copy can be renamed over the file only once the replace has
+// let go of the lock's handle: the replace looks then, and keeps the copy.
+void renameCopyOver(const AnsiString& target) {
+  WriteFileBytes(target + ".copy", "theirs");
+  std::error_code error;
+  std::filesystem::rename(std::filesystem::u8path(target + ".copy"), std::filesystem::u8path(target), error);
+  if (error) ADD_FAILURE() << "the copy was not renamed over the file: " << error.message();
+}
+
+TEST_F(WindowsFiles, ACopyRenamedOverTheFileJustBeforeTheReplaceStaysAndIsReadThroughTheLock) {
+  const AnsiString file = home.appDir + "record.txt";
+  WriteWholeFile(file, "old");
+  TFileLock lock(file);
+  FileIdentity read;
+  ASSERT_EQ(lock.ReadAll(read), "old");
+  SetReplaceHook(renameCopyOver);
+  const FileIdentity written = ReplaceFile(lock, "ours", [&] { return IdentityOf(lock.Target()) == read; });
+  SetReplaceHook(nullptr);
+  EXPECT_FALSE(written.exists);
+  EXPECT_EQ(ReadFileBytes(file), "theirs");
+  FileIdentity now;
+  EXPECT_EQ(lock.ReadAll(now), "theirs");
+  EXPECT_EQ(now, IdentityOf(file));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.appDir), std::filesystem::directory_iterator()), 1)
+      << "no temporary file is left";
+}
+
 TEST_F(WindowsFiles, LeftoversOfAKilledSaveGoAndNothingElse) {
   const AnsiString file = home.appDir + "record.txt";
   WriteWholeFile(file, "memos");
