@@ -25,7 +25,7 @@ QString slotText(TDateTime slot) {
 bool slotOf(const QString& text, TDateTime& slot) {
   const QDateTime instant = QDateTime::fromString(text, Qt::ISODate);
   if (!instant.isValid()) return false;
-  slot = DateOf(instant.date()) + EncodeTime(instant.time().hour(), instant.time().minute(), 0, 0);
+  slot = ComposeDateTime(DateOf(instant.date()), EncodeTime(instant.time().hour(), instant.time().minute(), 0, 0));
   return true;
 }
 

@@ -89,6 +89,8 @@ void writeAll(int fd, const AnsiString& fileName, const AnsiString& text) {
   }
 }
 
+constexpr int BusyLockRounds = 40;
+
 void pause(int milliseconds) {
   struct timespec wait {0, milliseconds * 1000000L};
   while (::nanosleep(&wait, &wait) != 0 && errno == EINTR) {
@@ -286,7 +288,13 @@ TFileLock::TFileLock(const AnsiString& fileName) : fileName_(fileName) {
       if (errno == ENOENT) continue;
       refuse(reason(errno));
     }
-    const LockResult lock = LockFile(fd_, LOCK_EX);
+    LockResult lock = LockFile(fd_, LOCK_EX);
+    // Readers and writers hold their locks only while they read or replace
+    // the file: a busy lock is asked for again for a moment before it counts.
+    for (int wait = 0; lock == LockResult::HeldByAnother && wait < BusyLockRounds; ++wait) {
+      pause(50);
+      lock = LockFile(fd_, LOCK_EX);
+    }
     if (lock == LockResult::HeldByAnother) refuse(Translate("TFileStream", "another program is writing it"));
     if (lock != LockResult::Taken && lock != LockResult::NotSupported) refuse(reason(errno));
     struct stat locked {}, atPath {};

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include "platform/Application.h"
@@ -197,6 +199,24 @@ TEST_F(CSettingTest, AStoreHeldByAnotherProgramIsReportedAndLeftAsItIs) {
   ::close(held);
   EXPECT_EQ(ReadFileBytes(TRegistry::StoreFileName()), before);
   EXPECT_EQ(CSetting().Delay, 45);
+}
+
+// Another program that holds the store's lock for a moment, as a reader or a
+// writer does, delays a save but does not fail it.
+TEST_F(CSettingTest, AStoreLockedForAMomentIsWrittenOnceItIsLetGo) {
+  writeStore(StoredValues);
+  CSetting setting;
+  // A reader's lock: the save reads the store beside it, then must wait to write.
+  const int held = ::open(TRegistry::StoreFileName().c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(held, LOCK_SH), 0);
+  std::thread letGo([held] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ::close(held);
+  });
+  setting.Delay = 50;
+  EXPECT_NO_THROW(setting.Save());
+  letGo.join();
+  EXPECT_EQ(CSetting().Delay, 50);
 }
 
 // Another copy writes the key between the look without creating and the one
