@@ -54,8 +54,13 @@ sleep 0.5
 [ -L "$WORK/other/record.txt" ] || fail "the link was replaced"
 [ "$(cat "$WORK/app/record.txt")" = "$now" ] || fail "the record file changed"
 
-# A copy started with a runtime folder of its own (two sessions on one NFS
-# home) finds the file held and no one to ask.
+# A copy started with a runtime folder of its own finds the running copy
+# through the socket that the lock file names. One on another machine of an
+# NFS home cannot reach that socket: as here, where the name is gone, it
+# finds the file held and no one to ask.
+named=$(cat "$WORK/app/.respito.lock")
+[ -S "$named" ] || fail "the lock file names '$named', not the running copy's socket"
+: >"$WORK/app/.respito.lock"
 mkdir -m 700 "$WORK/runtime2"
 (cd "$WORK/app" && XDG_RUNTIME_DIR="$WORK/runtime2" exec ./respito) >"$WORK/third.log" 2>&1 &
 third=$!
@@ -76,6 +81,7 @@ xdotool windowactivate --sync "$box"
 xdotool key Return
 wait "$third" && code=0 || code=$?
 [ "$code" -eq 1 ] || fail "the start that cannot reach the running copy ended with $code"
+printf '%s' "$named" >"$WORK/app/.respito.lock"
 kill -0 "$first" 2>/dev/null || fail "the first copy is gone"
 [ "$(cat "$WORK/app/record.txt")" = "$now" ] || fail "the record file changed"
 echo "1 passed, 0 failed"
