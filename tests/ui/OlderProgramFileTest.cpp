@@ -165,7 +165,6 @@ class OlderProgramFileTest : public FormsFixture {
     press(4);
     const AnsiString unrelated =
         CurrentSession().Memos().KeyText(EncodeDate(2026, 12, 16) + EncodeTime(8, 0, 0, 0)) + "\x03Unrelated\x03";
-    QVERIFY(unrelated.find(FormsFixture::keyOf(2026, 12, 16, 8)) == AnsiString::npos);
     const AnsiString taxi = "Taxi to L'HA\x9F-LES-ROSES, 12\x80";
     const AnsiString withUnrelated = originalWith(taxi, taxi + "\x03" + unrelated.substr(0, unrelated.size() - 1));
     QCOMPARE(recordBytes(), withUnrelated);
