@@ -80,7 +80,7 @@ test-asan: deps locales
 	  -DRESPITO_LOCALE_DIR=$(CURDIR)/$(BUILD)/locales
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
-	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) -E '^(e2e_|install)'
 
 # The core cross-built for 64-bit Windows with MinGW-w64 and its tests run

@@ -12,8 +12,10 @@
 namespace {
 constexpr int MostClients = 16;
 constexpr int SilenceMilliseconds = 5000;
-// A memo as long as a command line can carry, in Base64, with room to spare.
-constexpr qint64 LongestRequest = qint64(8) << 20;
+// A memo as long as a command line can carry (an argument holds 128 KiB on
+// Linux, a whole command line 32K characters on Windows), in Base64, with
+// room to spare.
+constexpr qint64 LongestRequest = qint64(1) << 20;
 constexpr int ListenCheckMilliseconds = 2000;
 }  // namespace
 

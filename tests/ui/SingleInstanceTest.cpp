@@ -243,6 +243,9 @@ class SingleInstanceTest : public FormsFixture {
       QCoreApplication::processEvents();
     }
     QTRY_COMPARE(flood.state(), QLocalSocket::UnconnectedState);
+#ifdef __SANITIZE_ADDRESS__
+    QSKIP("the sanitizer keeps freed memory in quarantine");
+#endif
     QVERIFY2(residentKilobytes() - before < 10 * 1024, qPrintable(QString::number(residentKilobytes() - before)));
   }
 
