@@ -807,7 +807,10 @@ void CDaybook::reportReading() {
   int32_t ambiguous = 0, unreadable = 0;
   const CTimeText* firstAmbiguous = nullptr;
   const CTimeText* firstUnreadable = nullptr;
-  for (const CTimeText* entry = Head->Next; entry != nullptr; entry = entry->Next) {
+  // The index holds every memo that shows: only a file with others is read
+  // through once more.
+  const bool allShown = instants_.size() == static_cast<std::size_t>(Count);
+  for (const CTimeText* entry = allShown ? nullptr : Head->Next; entry != nullptr; entry = entry->Next) {
     TDateTime ignored = 0;
     if (readsInKeyFormat(*entry, ignored)) continue;
     const ForeignKey foreign = PlaceForeignKey(entry->Time, ignored);
