@@ -35,7 +35,7 @@ class HandOverTest : public FormsFixture {
     addition.day = QDate(2026, 12, 15);
     addition.hour = hour;
     addition.text = text;
-    addition.append = append;
+    addition.mode = append ? CommandLine::Mode::Append : CommandLine::Mode::Replace;
     addition.deadline = deadline;
     const QByteArray answer = CommandLine::Answer(CurrentSession(), CommandLine::RequestOf(addition));
     if (answer == "ok") Form1->ShowHandedOverMemos();
