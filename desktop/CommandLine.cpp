@@ -270,6 +270,29 @@ QString CommandLine::FoundListing(const CDaybook& memos, const QString& words, b
 
 namespace {
 
+// The text after the head, its lines wrapped within 80 columns, as a
+// terminal shows them, and indented as far as the head reaches.
+QString wrapped(const QString& head, const QString& text) {
+  const int column = static_cast<int>(head.size());
+  QString result;
+  QString line = head;
+  int length = column;
+  for (const QString& word : text.split(' ', Qt::SkipEmptyParts)) {
+    if (length > column && length + 1 + word.size() > 79) {
+      result += line + "\n";
+      line = QString(column, ' ');
+      length = column;
+    }
+    if (length > column) {
+      line += ' ';
+      ++length;
+    }
+    line += word;
+    length += static_cast<int>(word.size());
+  }
+  return result + line + "\n";
+}
+
 // The usage as GNU programs give it: each option with its argument, then
 // where to report bugs and the home page.
 QString helpText() {
@@ -292,31 +315,14 @@ QString helpText() {
                                  "text.")},
   };
   QString help = CommandLine::tr("Usage: respito [options]") + "\n" +
-                 CommandLine::tr("Day memos and a break reminder. Without options the window opens.") + "\n\n" +
+                 wrapped(QString(), CommandLine::tr("Day memos and a break reminder. Without options the window opens.")) +
+                 "\n" +
                  CommandLine::tr("Options:") + "\n";
   int width = 0;
   for (const auto& row : rows) width = std::max(width, static_cast<int>(row.first.size()));
-  // Wrapped within 80 columns, as a terminal shows it.
-  const int column = 2 + width + 2;
-  for (const auto& row : rows) {
-    QString line = "  " + row.first.leftJustified(width + 2);
-    int length = column;
-    for (const QString& word : row.second.split(' ', Qt::SkipEmptyParts)) {
-      if (length > column && length + 1 + word.size() > 79) {
-        help += line + "\n";
-        line = QString(column, ' ');
-        length = column;
-      }
-      if (length > column) {
-        line += ' ';
-        ++length;
-      }
-      line += word;
-      length += static_cast<int>(word.size());
-    }
-    help += line + "\n";
-  }
-  help += "\n" + CommandLine::tr("Exit status: 0 done, 1 failed or nothing found, 2 wrong options.") + "\n\n" +
+  for (const auto& row : rows) help += wrapped("  " + row.first.leftJustified(width + 2), row.second);
+  help += "\n" + wrapped(QString(), CommandLine::tr("Exit status: 0 done, 1 failed or nothing found, 2 wrong options.")) +
+          "\n" +
           CommandLine::tr("Report bugs to: %1").arg(QStringLiteral(RESPITO_BUG_REPORTS)) + "\n" +
           CommandLine::tr("Respito home page: <%1>").arg(WebSiteAddress()) + "\n";
   return help;

@@ -67,7 +67,7 @@ check "-v" 0 "^Respito $VERSION\$" "" -v
 check "--help" 0 "^Usage: respito \[options\]\$" "" --help
 [ "$(tail -n 2 <<<"$OUT")" = "$(printf 'Report bugs to: %s\nRespito home page: <%s>' "$BUGS" "$WEBSITE")" ] ||
   fail "the help ends with '$(tail -n 2 <<<"$OUT")'"
-longest=$(awk '{ if (length($0) > n) n = length($0) } END { print n }' <<<"$OUT")
+longest=$(wc -L <<<"$OUT")
 [ "$longest" -le 79 ] || fail "a line of the help is $longest characters wide"
 for option in "-V, -v, --version" "--at \"YYYY-MM-DD HH:00\"" "--replace" "--append" "--list \[YYYY-MM-DD\]" \
   "--find <words>" "--json"; do
@@ -86,6 +86,8 @@ check "the help lists --find" 0 "--find" "" --help
 RUN_ENV=(LC_ALL=de_DE.UTF-8)
 check "the help in German" 0 "--add <Text> +Speichert <Text> als Notiz" "" --help
 check "the help's end in German" 0 "^Fehler melden an: " "" --help
+longest=$(wc -L <<<"$OUT")
+[ "$longest" -le 79 ] || fail "a line of the German help is $longest characters wide"
 check "the usage error in German" 2 "" "^Weitere Informationen mit 'respito --help'\.\$" --bogus
 check "a refusal in German" 2 "" "kein als 2026-12-16 geschriebener Tag" --list 16.12.2026
 RUN_ENV=()

@@ -117,20 +117,12 @@
         <translation>Tagesnotizen und eine Pausenerinnerung. Ohne Optionen öffnet sich das Fenster.</translation>
     </message>
     <message>
-        <source>Sets the memo of the present hour&apos;s slot to &lt;text&gt;.</source>
-        <translation type="vanished">Setzt die Notiz der laufenden Stunde auf &lt;Text&gt;.</translation>
-    </message>
-    <message>
         <source>text</source>
         <translation>Text</translation>
     </message>
     <message>
         <source>With --add: the slot of that hour instead, as &quot;2026-12-16 10:00&quot;.</source>
         <translation>Mit --add: stattdessen die Stunde dieses Tages, als „2026-12-16 10:00“.</translation>
-    </message>
-    <message>
-        <source>date and hour</source>
-        <translation type="vanished">Datum und Stunde</translation>
     </message>
     <message>
         <source>With --add: adds the text on a new line after the slot&apos;s memo.</source>
@@ -145,24 +137,8 @@
         <translation>Gibt die Notizen aus, die jedes der Wörter enthalten, wie „Notizen suchen“ sie auflistet.</translation>
     </message>
     <message>
-        <source>day or words</source>
-        <translation type="vanished">Tag oder Wörter</translation>
-    </message>
-    <message>
-        <source>The day for --list; the words for --find.</source>
-        <translation type="vanished">Der Tag für --list; die Wörter für --find.</translation>
-    </message>
-    <message>
-        <source>[day | words...]</source>
-        <translation type="vanished">[Tag | Wörter …]</translation>
-    </message>
-    <message>
         <source>Give one of --add, --list and --find.</source>
         <translation>Geben Sie genau eine der Optionen --add, --list und --find an.</translation>
-    </message>
-    <message>
-        <source>--at and --append go with --add.</source>
-        <translation type="vanished">--at und --append gehören zu --add.</translation>
     </message>
     <message>
         <source>--list takes one day.</source>
