@@ -2,9 +2,12 @@
 
 #include <QCommandLineParser>
 #include <QDateTime>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QThread>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -43,28 +46,94 @@ int messageToStandardError(const AnsiString& text, const AnsiString&, int flags)
 }
 
 // Qt's own options for a window (-platform, -style, a session manager's
-// -session) start the window as before.
-bool isWindowOption(const char* argument) {
-  static const char* const names[] = {"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
-                                      "qwindowtitle", "qwindowicon", "reverse", "session", "style", "stylesheet",
-                                      "widgetcount", "display", "geometry", "name", "title", "visual", "sync"};
-  if (argument[0] != '-') return false;
+// -session) start the window as before. 0: not one of them; else how many
+// arguments it takes up with its value.
+int windowOptionLength(const char* argument) {
+  static const char* const flags[] = {"reverse", "widgetcount", "sync"};
+  static const char* const valued[] = {"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+                                       "qwindowtitle", "qwindowicon", "session", "style", "stylesheet",
+                                       "display", "geometry", "name", "title", "visual"};
+  if (argument[0] != '-') return 0;
   const char* name = argument + (argument[1] == '-' ? 2 : 1);
-  for (const char* known : names)
-    if (std::strcmp(name, known) == 0) return true;
-  return false;
+  for (const char* known : flags)
+    if (std::strcmp(name, known) == 0) return 1;
+  for (const char* known : valued)
+    if (std::strcmp(name, known) == 0) return 2;
+  return 0;
 }
+
+// An argument that asks for the command line: "-" alone is a word.
+bool isOption(const char* argument) { return argument[0] == '-' && argument[1] != '\0'; }
 
 QString slotLabel(int hour) { return QString("%1:00").arg(hour, 2, 10, QChar('0')); }
 
+// A memo on one line that reads back as it is: a CR LF pair is the memo's
+// line break, a CR alone is kept apart from it.
 QString oneLine(const AnsiString& memo) {
-  QString text = ToQString(memo);
-  return text.replace('\r', '\n').replace('\n', "\\n");
+  const QString text = ToQString(memo);
+  QString line;
+  line.reserve(text.size());
+  for (const QChar c : text) {
+    switch (c.unicode()) {
+      case '\\': line += QLatin1String("\\\\"); break;
+      case '\t': line += QLatin1String("\\t"); break;
+      case '\r': line += QLatin1String("\\r"); break;
+      case '\n': line += QLatin1String("\\n"); break;
+      default: line += c;
+    }
+  }
+  return line;
 }
+
+// One memo as a line of JSON; a key that reads as no instant has no date.
+QString jsonLine(const CDaybook& memos, const CTimeText& memo) {
+  QJsonObject object;
+  TDateTime instant = 0;
+  if (memos.TryInstantOf(memo, instant)) {
+    int hour = 0, minute = 0, second = 0, millisecond = 0;
+    DecodeTime(instant, hour, minute, second, millisecond);
+    object.insert("date", QDateOf(instant).toString(Qt::ISODate));
+    object.insert("hour", QTime(hour, minute).toString("HH:mm"));
+  } else {
+    object.insert("date", QJsonValue());
+    object.insert("hour", QJsonValue());
+  }
+  object.insert("text", ToQString(memo.Text));
+  return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) + "\n";
+}
+
+QString tryHelp() { return CommandLine::tr("Try 'respito --help' for more information.") + "\n"; }
 
 }  // namespace
 
-bool CommandLine::Wanted(int argc, char** argv) { return argc > 1 && !isWindowOption(argv[1]); }
+bool CommandLine::Wanted(int argc, char** argv) {
+  for (int index = 1; index < argc;) {
+    const int window = windowOptionLength(argv[index]);
+    if (window == 0 && isOption(argv[index])) return true;
+    index += window == 0 ? 1 : window;
+  }
+  return false;
+}
+
+QString CommandLine::IgnoredWordsNote(int argc, char** argv) {
+  QStringList words;
+  for (int index = 1; index < argc;) {
+    const int window = windowOptionLength(argv[index]);
+    if (window == 0) words << QString::fromLocal8Bit(argv[index]);
+    index += window == 0 ? 1 : window;
+  }
+  if (words.isEmpty()) return QString();
+  return "respito: " + tr("Ignored \"%1\": the window takes no words, only options.").arg(words.join(' ')) + "\n";
+}
+
+int CommandLine::NoDisplay(int& argc, char** argv) {
+  QCoreApplication application(argc, argv);
+  InstallTranslations(application);
+  print(stderr, "respito: " + tr("Respito's window needs a display, and none was found; the options --add, --list and "
+                                 "--find work without one.") +
+                    "\n" + tryHelp());
+  return Failed;
+}
 
 QString CommandLine::RefusalOf(const QByteArray& bytes) {
   if (bytes.contains('\x03') || bytes.contains('\0'))
@@ -76,10 +145,25 @@ QString CommandLine::RefusalOf(const QByteArray& bytes) {
   return QString();
 }
 
-AnsiString CommandLine::MemoAfterAdding(const AnsiString& before, const AnsiString& text, bool append) {
-  if (!append || before.empty()) return text;
-  if (text.empty()) return before;
-  return before + "\r\n" + text;
+CommandLine::Outcome CommandLine::OutcomeOf(const AnsiString& before, const Addition& addition) {
+  Outcome outcome;
+  const AnsiString& text = addition.text;
+  switch (addition.mode) {
+    case Mode::Replace: outcome.after = text; break;
+    case Mode::Append: outcome.after = before.empty() ? text : text.empty() ? before : before + "\r\n" + text; break;
+    case Mode::IfEmpty:
+      // A script that sends its memo again finds it saved; any other memo
+      // there is the user's, and only --replace may drop it.
+      if (!before.empty() && before != text) {
+        outcome.what = Outcome::Refused;
+        outcome.refusal = tr("%1 already holds a memo; use --replace or --append").arg(slotLabel(addition.hour));
+        return outcome;
+      }
+      outcome.after = text;
+      break;
+  }
+  outcome.what = outcome.after == before ? Outcome::Nothing : Outcome::Save;
+  return outcome;
 }
 
 TDateTime CommandLine::SlotKeyOf(const QDate& day, int hour) {
@@ -91,9 +175,22 @@ bool CommandLine::KeyHolds(const CDaybook& memos, TDateTime key) {
   return TryStrToDateTime(memos.KeyText(key), back, memos.KeyFormat()) && back == key;
 }
 
+namespace {
+// "set" and "append" are what older command lines send; "new" fills an
+// empty slot only.
+const char* modeWord(CommandLine::Mode mode) {
+  switch (mode) {
+    case CommandLine::Mode::Replace: return "set";
+    case CommandLine::Mode::Append: return "append";
+    case CommandLine::Mode::IfEmpty: break;
+  }
+  return "new";
+}
+}  // namespace
+
 QByteArray CommandLine::RequestOf(const Addition& addition) {
   QByteArray request = "add " + addition.day.toString(Qt::ISODate).toLatin1() + " " +
-                       QByteArray::number(addition.hour) + " " + (addition.append ? "append" : "set") + " " +
+                       QByteArray::number(addition.hour) + " " + modeWord(addition.mode) + " " +
                        QByteArray::fromStdString(addition.text).toBase64();
   if (addition.deadline > 0) request += " " + QByteArray::number(addition.deadline);
   return request;
@@ -112,8 +209,14 @@ bool CommandLine::ReadRequest(const QByteArray& request, Addition& addition) {
   bool number = false;
   addition.hour = parts[2].toInt(&number);
   if (!addition.day.isValid() || !number || addition.hour < 0 || addition.hour > 23) return false;
-  if (parts[3] != "append" && parts[3] != "set") return false;
-  addition.append = parts[3] == "append";
+  if (parts[3] == "new")
+    addition.mode = Mode::IfEmpty;
+  else if (parts[3] == "set")
+    addition.mode = Mode::Replace;
+  else if (parts[3] == "append")
+    addition.mode = Mode::Append;
+  else
+    return false;
   const auto text = QByteArray::fromBase64Encoding(parts[4], QByteArray::AbortOnBase64DecodingErrors);
   if (!text || !RefusalOf(*text).isEmpty()) return false;
   addition.text = (*text).toStdString();
@@ -130,32 +233,102 @@ QByteArray CommandLine::Answer(Session& session, const QByteArray& request) {
     memos.ReloadIfChanged();
     const TDateTime key = SlotKeyOf(addition.day, addition.hour);
     const CTimeText* now = memos.Find(key);
-    session.SaveMemoOrNothing(key, MemoAfterAdding(now != nullptr ? Utf8Of(now->Text) : AnsiString(), addition.text,
-                                                   addition.append));
+    // Decided against this copy's store as it is now: no save can come
+    // between, since requests and the window's own saves take turns.
+    const Outcome outcome = OutcomeOf(now != nullptr ? Utf8Of(now->Text) : AnsiString(), addition);
+    if (outcome.what == Outcome::Refused) return "error " + outcome.refusal.toUtf8().toBase64();
+    if (outcome.what == Outcome::Save) session.SaveMemoOrNothing(key, outcome.after);
   } catch (const std::exception& error) {
     return "error " + TApplication::MessageOf(error).toUtf8().toBase64();
   }
   return "ok";
 }
 
-QString CommandLine::DayListing(const CDaybook& memos, const QDate& day) {
+QString CommandLine::DayListing(const CDaybook& memos, const QDate& day, bool json) {
   QString listing;
   for (int hour = 0; hour < 24; ++hour) {
     const CTimeText* memo = memos.Find(SlotKeyOf(day, hour));
+    if (json) {
+      if (memo != nullptr) listing += jsonLine(memos, *memo);
+      continue;
+    }
     if (memo == nullptr && IsNightHour(hour)) continue;
     listing += slotLabel(hour) + "\t" + (memo != nullptr ? oneLine(memo->Text) : QString()) + "\n";
   }
   return listing;
 }
 
-QString CommandLine::FoundListing(const CDaybook& memos, const QString& words) {
+QString CommandLine::FoundListing(const CDaybook& memos, const QString& words, bool json) {
   const QStringList folded = SearchWordsOf(words);
   QString listing;
   if (folded.isEmpty()) return listing;
   for (const CTimeText* entry = memos.Head->Next; entry != nullptr; entry = entry->Next)
-    if (HoldsEveryWord(FoldedForSearch(ToQString(entry->Text)), folded)) listing += FoundMemoRow(memos, *entry) + "\n";
+    if (HoldsEveryWord(FoldedForSearch(ToQString(entry->Text)), folded))
+      listing += json ? jsonLine(memos, *entry) : FoundMemoRow(memos, *entry) + "\n";
   return listing;
 }
+
+namespace {
+
+// The text after the head, its lines wrapped within 80 columns, as a
+// terminal shows them, and indented as far as the head reaches.
+QString wrapped(const QString& head, const QString& text) {
+  const int column = static_cast<int>(head.size());
+  QString result;
+  QString line = head;
+  int length = column;
+  for (const QString& word : text.split(' ', Qt::SkipEmptyParts)) {
+    if (length > column && length + 1 + word.size() > 79) {
+      result += line + "\n";
+      line = QString(column, ' ');
+      length = column;
+    }
+    if (length > column) {
+      line += ' ';
+      ++length;
+    }
+    line += word;
+    length += static_cast<int>(word.size());
+  }
+  return result + line + "\n";
+}
+
+// The usage as GNU programs give it: each option with its argument, then
+// where to report bugs and the home page.
+QString helpText() {
+  const QString text = "<" + CommandLine::tr("text") + ">";
+  const QList<QPair<QString, QString>> rows = {
+      {"-h, --help", CommandLine::tr("Displays this help.")},
+      {"-V, -v, --version", CommandLine::tr("Displays version information.")},
+      {"--add " + text, CommandLine::tr("Saves <text> as the memo of the present hour's slot, if that slot holds "
+                                        "none or the same text.")},
+      {"--at \"" + CommandLine::tr("YYYY-MM-DD HH:00") + "\"",
+       CommandLine::tr("With --add: the slot of that hour instead, as \"2026-12-16 10:00\".")},
+      {"--replace", CommandLine::tr("With --add: sets the slot's memo to <text>, whatever it holds; an empty <text> "
+                                    "deletes it.")},
+      {"--append", CommandLine::tr("With --add: adds the text on a new line after the slot's memo.")},
+      {"--list [" + CommandLine::tr("YYYY-MM-DD") + "]",
+       CommandLine::tr("Prints the slots of the day given as 2026-12-16, or of today, with their memos.")},
+      {"--find <" + CommandLine::tr("words") + ">",
+       CommandLine::tr("Prints the memos that hold every one of the words, as Find Memos lists them.")},
+      {"--json", CommandLine::tr("With --list and --find: one JSON object per memo and line, with date, hour and "
+                                 "text.")},
+  };
+  QString help = CommandLine::tr("Usage: respito [options]") + "\n" +
+                 wrapped(QString(), CommandLine::tr("Day memos and a break reminder. Without options the window opens.")) +
+                 "\n" +
+                 CommandLine::tr("Options:") + "\n";
+  int width = 0;
+  for (const auto& row : rows) width = std::max(width, static_cast<int>(row.first.size()));
+  for (const auto& row : rows) help += wrapped("  " + row.first.leftJustified(width + 2), row.second);
+  help += "\n" + wrapped(QString(), CommandLine::tr("Exit status: 0 done, 1 failed or nothing found, 2 wrong options.")) +
+          "\n" +
+          CommandLine::tr("Report bugs to: %1").arg(QStringLiteral(RESPITO_BUG_REPORTS)) + "\n" +
+          CommandLine::tr("Respito home page: <%1>").arg(WebSiteAddress()) + "\n";
+  return help;
+}
+
+}  // namespace
 
 int CommandLine::Run(int& argc, char** argv) {
 #ifdef _WIN32
@@ -188,31 +361,28 @@ int CommandLine::Run(int& argc, char** argv) {
     arguments << QString::fromUtf8(bytes);
   }
 
+  // Qt's parser reads the options; the help is the program's own, since
+  // Qt's would name the path that started it and offer --help-all with the
+  // options of a window, which the command line does not open.
   QCommandLineParser parser;
-  parser.setApplicationDescription(tr("Day memos and a break reminder. Without options the window opens."));
-  // Qt's own help option would also offer --help-all with the options of a
-  // window, which the command line does not open.
-  const QCommandLineOption help({"h", "help"}, tr("Displays this help."));
-  parser.addOption(help);
-  const QCommandLineOption version = parser.addVersionOption();
-  const QCommandLineOption add("add", tr("Sets the memo of the present hour's slot to <text>."), tr("text"));
-  const QCommandLineOption at("at", tr("With --add: the slot of that hour instead, as \"2026-12-16 10:00\"."),
-                              tr("date and hour"));
-  const QCommandLineOption append("append", tr("With --add: adds the text on a new line after the slot's memo."));
-  const QCommandLineOption list("list", tr("Prints the slots of the day given as 2026-12-16, or of today, "
-                                           "with their memos."));
-  const QCommandLineOption find("find", tr("Prints the memos that hold every one of the words, as Find Memos "
-                                           "lists them."));
-  parser.addOptions({add, at, append, list, find});
-  parser.addPositionalArgument(tr("day or words"), tr("The day for --list; the words for --find."), tr("[day | words...]"));
+  const QCommandLineOption help({"h", "help"}, QString());
+  const QCommandLineOption version({"V", "v", "version"}, QString());
+  const QCommandLineOption add("add", QString(), "text");
+  const QCommandLineOption at("at", QString(), "slot");
+  const QCommandLineOption replace("replace", QString());
+  const QCommandLineOption append("append", QString());
+  const QCommandLineOption list("list", QString());
+  const QCommandLineOption find("find", QString());
+  const QCommandLineOption json("json", QString());
+  parser.addOptions({help, version, add, at, replace, append, list, find, json});
 
-  const auto wrong = [&parser](const QString& why) {
-    print(stderr, "respito: " + why + "\n\n" + parser.helpText());
+  const auto wrong = [](const QString& why) {
+    print(stderr, "respito: " + why + "\n" + tryHelp());
     return WrongOptions;
   };
   if (!parser.parse(arguments)) return wrong(parser.errorText());
   if (parser.isSet(help)) {
-    print(stdout, parser.helpText());
+    print(stdout, helpText());
     return Done;
   }
   if (parser.isSet(version)) {
@@ -221,8 +391,10 @@ int CommandLine::Run(int& argc, char** argv) {
   }
   const int commands = (parser.isSet(add) ? 1 : 0) + (parser.isSet(list) ? 1 : 0) + (parser.isSet(find) ? 1 : 0);
   if (commands != 1) return wrong(tr("Give one of --add, --list and --find."));
-  if ((parser.isSet(at) || parser.isSet(append)) && !parser.isSet(add))
-    return wrong(tr("--at and --append go with --add."));
+  if ((parser.isSet(at) || parser.isSet(append) || parser.isSet(replace)) && !parser.isSet(add))
+    return wrong(tr("--at, --replace and --append go with --add."));
+  if (parser.isSet(replace) && parser.isSet(append)) return wrong(tr("Give one of --replace and --append."));
+  if (parser.isSet(json) && parser.isSet(add)) return wrong(tr("--json goes with --list and --find."));
   const QStringList rest = parser.positionalArguments();
 
   try {
@@ -238,13 +410,19 @@ int CommandLine::Run(int& argc, char** argv) {
         return wrong(tr("--find needs the words to look for."));
       }
       const CDaybook memos(CDaybook::Access::ReadOnly);
-      print(stdout, parser.isSet(list) ? DayListing(memos, day) : FoundListing(memos, rest.join(' ')));
-      return Done;
+      if (parser.isSet(list)) {
+        print(stdout, DayListing(memos, day, parser.isSet(json)));
+        return Done;
+      }
+      // As grep does: a script can tell "nothing found" from the exit code.
+      const QString found = FoundListing(memos, rest.join(' '), parser.isSet(json));
+      print(stdout, found);
+      return found.isEmpty() ? Failed : Done;
     }
 
     if (!rest.isEmpty()) return wrong(tr("Unexpected argument \"%1\"; a memo with blanks needs quotes.").arg(rest[0]));
     Addition addition;
-    addition.append = parser.isSet(append);
+    addition.mode = parser.isSet(replace) ? Mode::Replace : parser.isSet(append) ? Mode::Append : Mode::IfEmpty;
     addition.text = FromQString(parser.value(add));
     if (parser.isSet(at)) {
       const QRegularExpressionMatch slot =
@@ -301,7 +479,12 @@ int CommandLine::Run(int& argc, char** argv) {
     CDaybook memos;
     const TDateTime key = SlotKeyOf(addition.day, addition.hour);
     const CTimeText* now = memos.Find(key);
-    SaveMemoIn(memos, key, MemoAfterAdding(now != nullptr ? Utf8Of(now->Text) : AnsiString(), addition.text, addition.append));
+    const Outcome outcome = OutcomeOf(now != nullptr ? Utf8Of(now->Text) : AnsiString(), addition);
+    if (outcome.what == Outcome::Refused) {
+      print(stderr, "respito: " + outcome.refusal + "\n");
+      return Failed;
+    }
+    if (outcome.what == Outcome::Save) SaveMemoIn(memos, key, outcome.after);
     for (const AnsiString& note : memos.TakeNotes()) print(stderr, "respito: " + ToQString(note) + "\n");
     return Done;
   } catch (const std::exception& error) {

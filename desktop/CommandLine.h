@@ -22,12 +22,23 @@ class CommandLine {
   // Does what the options say and returns the exit code: 0 done, 1 failed,
   // 2 the options were wrong.
   static int Run(int& argc, char** argv);
+  // The words of a window's start that are not options (a shortcut or a
+  // start entry may carry one): a note for standard error, empty when there
+  // are none. The window opens all the same.
+  static QString IgnoredWordsNote(int argc, char** argv);
+  // A window's start where no display can be reached: says so on standard
+  // error, pointing to the options that need none, and returns the exit
+  // code.
+  static int NoDisplay(int& argc, char** argv);
 
   // A memo for one slot, as --add sends it to a running copy.
+  // --add alone fills an empty slot only; --replace sets the slot whatever
+  // it holds; --append adds a line.
+  enum class Mode { IfEmpty, Replace, Append };
   struct Addition {
     QDate day;
     int hour = 0;
-    bool append = false;
+    Mode mode = Mode::IfEmpty;
     AnsiString text;
     // When the sender stops waiting, in milliseconds since 1970; 0 for none.
     // A copy that reads the request later must not apply it: the sender has
@@ -48,18 +59,28 @@ class CommandLine {
   // Why a text cannot be a memo: not UTF-8, or holding a byte that the
   // record file uses to end its texts (0x03) or 0x00. Empty when it can.
   static QString RefusalOf(const QByteArray& bytes);
-  // The slot's memo after --add: replaced, or with the text on a new line.
-  static AnsiString MemoAfterAdding(const AnsiString& before, const AnsiString& text, bool append);
+  // What --add does to a slot that holds before: save after, leave the slot
+  // as it is (the text is there already, or there is nothing to delete), or
+  // refuse, with the reason, a memo that would replace another unasked.
+  struct Outcome {
+    enum { Save, Nothing, Refused } what = Nothing;
+    AnsiString after;
+    QString refusal;
+  };
+  static Outcome OutcomeOf(const AnsiString& before, const Addition& addition);
   // The key instant of an hour on a day, as the day sheet forms it.
   static TDateTime SlotKeyOf(const QDate& day, int hour);
   // Whether the record file can keep a memo at the instant: its key, in the
   // file's format, reads back as that instant. A format with two-digit years
   // holds one hundred years; any other, every day from the year 1 to 9999.
   static bool KeyHolds(const CDaybook& memos, TDateTime key);
-  // The day's slots for --list: the twelve of the day view, then the other
-  // hours of that date that hold a memo, in the order of the day. One
-  // "07:00<TAB>memo" line each, a line break in a memo written as "\n".
-  static QString DayListing(const CDaybook& memos, const QDate& day);
-  // What Find Memos lists for the words, one line each.
-  static QString FoundListing(const CDaybook& memos, const QString& words);
+  // The day's slots for --list in the order of the day: the twelve of the
+  // day view, and the night's hours of that date that hold a memo in their
+  // place. One "07:00<TAB>memo" line each, the memo on one line: "\\" for a
+  // backslash, "\t" for a tab, "\n" for a line break, "\r" for a lone CR.
+  // As JSON, one object per memo and line, with date, hour and text.
+  static QString DayListing(const CDaybook& memos, const QDate& day, bool json = false);
+  // What Find Memos lists for the words, one line each; as JSON, one object
+  // per memo and line.
+  static QString FoundListing(const CDaybook& memos, const QString& words, bool json = false);
 };

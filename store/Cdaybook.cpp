@@ -579,14 +579,21 @@ int32_t CDaybook::ReadFromDisk() {
     stream.reset(new TFileStream(fileName, fmOpenRead));
   } catch (const EFOpenError&) {
     // Only a missing file is made anew; one that exists but cannot be read
-    // is left exactly as it is.
-    if (NameExists(fileName)) throw EFCreateError(FillIn(Translate("TFileStream", "Cannot create file %1"), {fileName}));
-    if (access_ == Access::ReadOnly) {
+    // is left exactly as it is. One that exists now may have been made
+    // since the open, by a first save elsewhere: it is read once more.
+    if (NameExists(fileName)) {
+      try {
+        stream.reset(new TFileStream(fileName, fmOpenRead));
+      } catch (const EFOpenError&) {
+        throw EFCreateError(FillIn(Translate("TFileStream", "Cannot create file %1"), {fileName}));
+      }
+    } else if (access_ == Access::ReadOnly) {
       Clear();
       unsaved_.clear();
       return 1;
+    } else {
+      stream.reset(new TFileStream(fileName, fmCreate));
     }
-    stream.reset(new TFileStream(fileName, fmCreate));
   }
   const int64_t takenAt = FileClockNow();
   FileIdentity identity;

@@ -6,6 +6,8 @@ set -euo pipefail
 PROGRAM=${1:?the program to test}
 VERSION=${2:?the version}
 LOCALES=${3:?the folder of the locales the build made}
+WEBSITE=${4:?the home page}
+BUGS=${5:?where bugs are reported}
 
 WORK=$(mktemp -d /tmp/respito-cli-XXXXXX)
 trap 'rm -rf "$WORK"' EXIT
@@ -60,17 +62,44 @@ check() {
 }
 
 check "--version" 0 "^Respito $VERSION\$" "" --version
-check "--help" 0 "^Usage: .*respito \[options\]" "" --help
+check "-V" 0 "^Respito $VERSION\$" "" -V
+check "-v" 0 "^Respito $VERSION\$" "" -v
+check "--help" 0 "^Usage: respito \[options\]\$" "" --help
+[ "$(tail -n 2 <<<"$OUT")" = "$(printf 'Report bugs to: %s\nRespito home page: <%s>' "$BUGS" "$WEBSITE")" ] ||
+  fail "the help ends with '$(tail -n 2 <<<"$OUT")'"
+longest=$(wc -L <<<"$OUT")
+[ "$longest" -le 79 ] || fail "a line of the help is $longest characters wide"
+for option in "-V, -v, --version" "--at \"YYYY-MM-DD HH:00\"" "--replace" "--append" "--list \[YYYY-MM-DD\]" \
+  "--find <words>" "--json"; do
+  grep -qE -- "^  $option  " <<<"$OUT" || fail "the help lacks '$option' with its argument"
+done
+# Whatever path starts it, the usage names the program respito.
+mkdir -p "$WORK/bin"
+ln -s "$WORK/app/respito" "$WORK/bin/daybook-cli"
+CODE=0
+"$WORK/bin/daybook-cli" --help >"$WORK/out" 2>&1 || CODE=$?
+[ "$CODE" -eq 0 ] && [ "$(head -n 1 "$WORK/out")" = "Usage: respito [options]" ] && passed=$((passed + 1)) ||
+  fail "started through another name, the usage begins '$(head -n 1 "$WORK/out")'"
 check "-h" 0 "--add <text>" "" -h
 check "the help lists --list" 0 "--list" "" --help
 check "the help lists --find" 0 "--find" "" --help
 RUN_ENV=(LC_ALL=de_DE.UTF-8)
-check "the help in German" 0 "--add <Text> +Setzt die Notiz" "" --help
+check "the help in German" 0 "--add <Text> +Speichert <Text> als Notiz" "" --help
+check "the help's end in German" 0 "^Fehler melden an: " "" --help
+longest=$(wc -L <<<"$OUT")
+[ "$longest" -le 79 ] || fail "a line of the German help is $longest characters wide"
+check "the usage error in German" 2 "" "^Weitere Informationen mit 'respito --help'\.\$" --bogus
 check "a refusal in German" 2 "" "kein als 2026-12-16 geschriebener Tag" --list 16.12.2026
 RUN_ENV=()
 check "an unknown option" 2 "" "Unknown option 'bogus'.*" --bogus
 check "no options of a window" 2 "" "Unknown option 'help-all'" --help-all
-check "the usage after an unknown option" 2 "" "^Usage: " --bogus
+check "one line after a usage error" 2 "" "^Try 'respito --help' for more information\.\$" --bogus
+[ "$ERR" = "$(printf "respito: Unknown option 'bogus'.\nTry 'respito --help' for more information.")" ] ||
+  fail "an unknown option said '$ERR'"
+check "an unknown option after a word" 2 "" "Unknown option 'bogus'" word --bogus
+check "--replace without --add" 2 "" "go with --add" --replace --list
+check "--replace and --append at once" 2 "" "one of --replace and --append" --add x --replace --append
+check "--json with --add" 2 "" "--json goes with --list and --find" --add x --json
 check "--add without its text" 2 "" "Missing value after '--add'" --add
 check "--at without --add" 2 "" "go with --add" --at "2026-12-16 10:00" --list
 check "--append without --add" 2 "" "go with --add" --append --list
@@ -87,7 +116,7 @@ check "text that is not UTF-8" 2 "" "not UTF-8" --add "$(printf 'caf\351')"
 check "text with 0x03" 2 "" "0x03" --add "$(printf 'one\003two')"
 [ ! -e "$WORK/app/record.txt" ] || fail "a refused text reached the record file: $(od -c "$WORK/app/record.txt")"
 check "a day listed before any memo" 0 "^07:00	\$" "" --list 2026-12-16
-check "memos found before any memo" 0 "" "" --find anything
+check "memos found before any memo" 1 "" "" --find anything
 [ ! -e "$WORK/app/record.txt" ] || fail "reading made a record file"
 
 check "a memo for a slot" 0 "" "" --add "Team meeting, room 4" --at "2026-12-16 10:00"
@@ -104,11 +133,116 @@ check "an empty day" 0 "^07:00	\$" "" --list 2026-12-17
 check "found as Find Memos lists it" 0 "Team meeting, room 4 Bring the slides\$" "" --find ROOM slides
 check "found twice" 0 "Late call" "" --find "l"
 [ "$(wc -l <<<"$OUT")" -eq 2 ] || fail "'l' found $(wc -l <<<"$OUT") memos: $OUT"
-check "nothing found" 0 "" "" --find nowhere
-check "an emptied memo" 0 "" "" --add "" --at "2026-12-16 21:00"
-check "the emptied memo gone" 0 "" "" --find late
+check "nothing found" 1 "" "" --find nowhere
+check "nothing found as JSON" 1 "" "" --find nowhere --json
+check "an empty text does not empty a memo unasked" 1 "" "^respito: 21:00 already holds a memo; use --replace or --append\$" \
+  --add "" --at "2026-12-16 21:00"
+check "an emptied memo" 0 "" "" --add "" --replace --at "2026-12-16 21:00"
+check "the emptied memo gone" 1 "" "" --find late
 grep -q $'Team meeting, room 4\r\nBring the slides' "$WORK/app/record.txt" ||
   fail "the record file holds $(od -c "$WORK/app/record.txt")"
+
+# --add, --replace and --append on one slot, under a locale whose keys are
+# known: each row with its exit code, standard output and error, and the
+# record file's bytes after it ("-": no file).
+APP="$WORK/slots"
+mkdir "$APP"
+cp "$PROGRAM" "$APP/respito"
+RUN_ENV=(LC_ALL=C.UTF-8)
+K9=$'12/16/26 09:00:00\003'
+K3=$'12/16/26 03:00:00\003'
+E=$'\003'
+while IFS='|' read -r name code out err bytes args; do
+  eval "arguments=($args)"
+  check "$name" "$code" "$out" "$err" "${arguments[@]}"
+  eval "expected=$bytes"
+  if [ "$expected" = - ]; then
+    [ ! -e "$APP/record.txt" ] || fail "$name: the record file holds $(od -c "$APP/record.txt")"
+  else
+    [ "$(od -c "$APP/record.txt")" = "$(printf '%s' "$expected" | od -c)" ] ||
+      fail "$name: the record file holds $(od -c "$APP/record.txt"), not $(printf '%s' "$expected" | od -c)"
+  fi
+done <<'ROWS'
+an empty text into an empty slot|0|||""|--add '' --at '2026-12-16 09:00'
+a memo into an empty slot|0|||"${K9}First$E"|--add First --at '2026-12-16 09:00'
+another memo into the filled slot|1||^respito: 09:00 already holds a memo; use --replace or --append$|"${K9}First$E"|--add Second --at '2026-12-16 09:00'
+the same memo sent again|0|||"${K9}First$E"|--add First --at '2026-12-16 09:00'
+an empty text into the filled slot|1||^respito: 09:00 already holds a memo; use --replace or --append$|"${K9}First$E"|--add '' --at '2026-12-16 09:00'
+--replace|0|||"${K9}Second$E"|--add Second --replace --at '2026-12-16 09:00'
+--append|0|||"${K9}Second"$'\r\n'"Third$E"|--add Third --append --at '2026-12-16 09:00'
+--append of an empty text|0|||"${K9}Second"$'\r\n'"Third$E"|--add '' --append --at '2026-12-16 09:00'
+--replace with an empty text|0|||""|--add '' --replace --at '2026-12-16 09:00'
+--append into an empty slot|0|||"${K9}Alone$E"|--add Alone --append --at '2026-12-16 09:00'
+a memo with a backslash, tabs and line breaks|0|||"${K9}Alone$E${K3}a"'\'$'b\tc\r\nd\re\r\nf'"$E"|--add "$(printf 'a\\b\tc\r\nd\re\nf')" --at '2026-12-16 03:00'
+ROWS
+
+# --list and --find unambiguous: escapes, night hours in their place, JSON.
+check "escapes listed" 0 '^03:00	a\\\\b\\tc\\nd\\re\\nf$' "" --list 2026-12-16
+[ "$(head -n 1 <<<"$OUT")" = '03:00	a\\b\tc\nd\re\nf' ] || fail "the day begins '$(head -n 1 <<<"$OUT")', not the night's 03:00"
+[ "$(sed -n 2p <<<"$OUT")" = "07:00	" ] || fail "the day view does not follow 03:00: $OUT"
+[ "$(sed -n 4p <<<"$OUT")" = "09:00	Alone" ] || fail "09:00 lists as '$(sed -n 4p <<<"$OUT")'"
+[ "$(wc -l <<<"$OUT")" -eq 13 ] || fail "the day lists $(wc -l <<<"$OUT") slots, not 13: $OUT"
+check "the day as JSON" 0 '^\{' "" --list 2026-12-16 --json
+python3 -c '
+import json, sys
+memos = [json.loads(line) for line in sys.stdin.read().splitlines()]
+expected = [{"date": "2026-12-16", "hour": "03:00", "text": "a\\b\tc\nd\re\nf"},
+            {"date": "2026-12-16", "hour": "09:00", "text": "Alone"}]
+sys.exit(0 if memos == expected else "the day as JSON: %r" % memos)' <<<"$OUT" || fail "the day as JSON is $OUT"
+check "an empty day as JSON" 0 "" "" --list 2026-12-17 --json
+check "found as JSON" 0 '^\{' "" --find A --json
+python3 -c '
+import json, sys
+memos = [json.loads(line) for line in sys.stdin.read().splitlines()]
+expected = [{"date": "2026-12-16", "hour": "09:00", "text": "Alone"},
+            {"date": "2026-12-16", "hour": "03:00", "text": "a\\b\tc\nd\re\nf"}]
+sys.exit(0 if memos == expected else "found as JSON: %r" % memos)' <<<"$OUT" || fail "found as JSON is $OUT"
+python3 -m json.tool --json-lines <<<"$OUT" >/dev/null || fail "json.tool does not read $OUT"
+# Two command lines in one hour: the first memo stays, the second is refused.
+check "the first of two in one hour" 0 "" "" --add "Standup notes"
+check "the second of two in one hour" 1 "" "already holds a memo; use --replace or --append\$" --add "Dentist at 3"
+check "the first kept" 0 "Standup notes" "" --find standup
+check "the second not saved" 1 "" "" --find dentist
+RUN_ENV=()
+
+# A window's start without a display says why, instead of Qt's abort.
+check "a window without a display" 1 "" "^respito: Respito's window needs a display" 
+check "the options that need none" 1 "" "^Try 'respito --help' for more information\.\$"
+check "a word without a display" 1 "" "needs a display" word
+RUN_ENV=(QT_QPA_PLATFORM=xcb)
+check "X11 asked for without a display" 1 "" "needs a display"
+RUN_ENV=(QT_QPA_PLATFORM="wayland;xcb")
+check "Wayland or X11 without either" 1 "" "needs a display"
+RUN_ENV=()
+# A start with words that are no options (a shortcut's argument) opens the
+# window all the same, with a note; it is there once its socket listens.
+APP="$WORK/window"
+mkdir "$APP"
+cp "$PROGRAM" "$APP/respito"
+for how in "QT_QPA_PLATFORM=offscreen" "-platform offscreen"; do
+  rm -f "$XDG_RUNTIME_DIR"/respito-*.socket
+  if [ "${how%% *}" = -platform ]; then
+    (cd "$APP" && exec ./respito -platform offscreen "%U" notes.txt) >"$WORK/window.out" 2>"$WORK/window.err" &
+  else
+    (cd "$APP" && QT_QPA_PLATFORM=offscreen exec ./respito "%U" notes.txt) >"$WORK/window.out" 2>"$WORK/window.err" &
+  fi
+  window=$!
+  for _ in $(seq 1 200); do
+    compgen -G "$XDG_RUNTIME_DIR/respito-*.socket" >/dev/null && break
+    kill -0 "$window" 2>/dev/null || break
+    sleep 0.1
+  done
+  if compgen -G "$XDG_RUNTIME_DIR/respito-*.socket" >/dev/null && kill -0 "$window" 2>/dev/null; then
+    passed=$((passed + 1))
+  else
+    fail "words with $how: no window ran ($(cat "$WORK/window.err"))"
+  fi
+  kill -TERM "$window" 2>/dev/null
+  wait "$window" || true
+  grep -qF 'respito: Ignored "%U notes.txt": the window takes no words, only options.' "$WORK/window.err" &&
+    passed=$((passed + 1)) || fail "words with $how: the note is '$(cat "$WORK/window.err")'"
+done
+APP="$WORK/app"
 
 # Without --at, the present hour of today.
 before=$(date +%H)

@@ -117,20 +117,12 @@
         <translation>Tagesnotizen und eine Pausenerinnerung. Ohne Optionen öffnet sich das Fenster.</translation>
     </message>
     <message>
-        <source>Sets the memo of the present hour&apos;s slot to &lt;text&gt;.</source>
-        <translation>Setzt die Notiz der laufenden Stunde auf &lt;Text&gt;.</translation>
-    </message>
-    <message>
         <source>text</source>
         <translation>Text</translation>
     </message>
     <message>
         <source>With --add: the slot of that hour instead, as &quot;2026-12-16 10:00&quot;.</source>
         <translation>Mit --add: stattdessen die Stunde dieses Tages, als „2026-12-16 10:00“.</translation>
-    </message>
-    <message>
-        <source>date and hour</source>
-        <translation>Datum und Stunde</translation>
     </message>
     <message>
         <source>With --add: adds the text on a new line after the slot&apos;s memo.</source>
@@ -145,24 +137,8 @@
         <translation>Gibt die Notizen aus, die jedes der Wörter enthalten, wie „Notizen suchen“ sie auflistet.</translation>
     </message>
     <message>
-        <source>day or words</source>
-        <translation>Tag oder Wörter</translation>
-    </message>
-    <message>
-        <source>The day for --list; the words for --find.</source>
-        <translation>Der Tag für --list; die Wörter für --find.</translation>
-    </message>
-    <message>
-        <source>[day | words...]</source>
-        <translation>[Tag | Wörter …]</translation>
-    </message>
-    <message>
         <source>Give one of --add, --list and --find.</source>
         <translation>Geben Sie genau eine der Optionen --add, --list und --find an.</translation>
-    </message>
-    <message>
-        <source>--at and --append go with --add.</source>
-        <translation>--at und --append gehören zu --add.</translation>
     </message>
     <message>
         <source>--list takes one day.</source>
@@ -199,6 +175,82 @@
     <message>
         <source>Respito is already running with %1, but that copy did not answer; the memo was not saved.</source>
         <translation>Respito läuft bereits mit %1, aber diese Kopie hat nicht geantwortet; die Notiz wurde nicht gespeichert.</translation>
+    </message>
+    <message>
+        <source>Try &apos;respito --help&apos; for more information.</source>
+        <translation>Weitere Informationen mit &apos;respito --help&apos;.</translation>
+    </message>
+    <message>
+        <source>Ignored &quot;%1&quot;: the window takes no words, only options.</source>
+        <translation>„%1“ übergangen: Das Fenster nimmt keine Wörter an, nur Optionen.</translation>
+    </message>
+    <message>
+        <source>Respito&apos;s window needs a display, and none was found; the options --add, --list and --find work without one.</source>
+        <translation>Das Fenster von Respito braucht eine Anzeige, und es wurde keine gefunden; die Optionen --add, --list und --find kommen ohne aus.</translation>
+    </message>
+    <message>
+        <source>%1 already holds a memo; use --replace or --append</source>
+        <translation>%1 enthält schon eine Notiz; --replace oder --append verwenden</translation>
+    </message>
+    <message>
+        <source>Displays version information.</source>
+        <translation>Zeigt die Version an.</translation>
+    </message>
+    <message>
+        <source>Saves &lt;text&gt; as the memo of the present hour&apos;s slot, if that slot holds none or the same text.</source>
+        <translation>Speichert &lt;Text&gt; als Notiz der laufenden Stunde, wenn diese keine oder dieselbe Notiz enthält.</translation>
+    </message>
+    <message>
+        <source>YYYY-MM-DD HH:00</source>
+        <translation>JJJJ-MM-TT HH:00</translation>
+    </message>
+    <message>
+        <source>With --add: sets the slot&apos;s memo to &lt;text&gt;, whatever it holds; an empty &lt;text&gt; deletes it.</source>
+        <translation>Mit --add: setzt die Notiz der Stunde auf &lt;Text&gt;, was immer sie enthält; ein leerer &lt;Text&gt; löscht sie.</translation>
+    </message>
+    <message>
+        <source>YYYY-MM-DD</source>
+        <translation>JJJJ-MM-TT</translation>
+    </message>
+    <message>
+        <source>words</source>
+        <translation>Wörter</translation>
+    </message>
+    <message>
+        <source>With --list and --find: one JSON object per memo and line, with date, hour and text.</source>
+        <translation>Mit --list und --find: ein JSON-Objekt je Notiz und Zeile, mit Datum (date), Stunde (hour) und Text (text).</translation>
+    </message>
+    <message>
+        <source>Usage: respito [options]</source>
+        <translation>Aufruf: respito [Optionen]</translation>
+    </message>
+    <message>
+        <source>Options:</source>
+        <translation>Optionen:</translation>
+    </message>
+    <message>
+        <source>Exit status: 0 done, 1 failed or nothing found, 2 wrong options.</source>
+        <translation>Rückgabewert: 0 erledigt, 1 fehlgeschlagen oder nichts gefunden, 2 falsche Optionen.</translation>
+    </message>
+    <message>
+        <source>Report bugs to: %1</source>
+        <translation>Fehler melden an: %1</translation>
+    </message>
+    <message>
+        <source>Respito home page: &lt;%1&gt;</source>
+        <translation>Homepage von Respito: &lt;%1&gt;</translation>
+    </message>
+    <message>
+        <source>--at, --replace and --append go with --add.</source>
+        <translation>--at, --replace und --append gehören zu --add.</translation>
+    </message>
+    <message>
+        <source>Give one of --replace and --append.</source>
+        <translation>Entweder --replace oder --append angeben.</translation>
+    </message>
+    <message>
+        <source>--json goes with --list and --find.</source>
+        <translation>--json gehört zu --list und --find.</translation>
     </message>
 </context>
 <context>

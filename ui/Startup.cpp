@@ -3,6 +3,7 @@
 #include <QSocketNotifier>
 #include <QThread>
 #include <cerrno>
+#include <cstdio>
 #include <memory>
 #ifndef _WIN32
 #include <csignal>
@@ -14,6 +15,7 @@
 #include "platform/Registry.h"
 
 #include "desktop/CommandLine.h"
+#include "desktop/Display.h"
 #include "desktop/RunTime.h"
 #include "desktop/Session.h"
 #include "desktop/SingleInstance.h"
@@ -112,11 +114,16 @@ void PreferX11OnWayland() {
 int RunProgram(int& argc, char** argv) {
   // The command line needs no display, so no window's application is made.
   if (CommandLine::Wanted(argc, argv)) return CommandLine::Run(argc, argv);
+  // Qt would abort with a core dump; an ssh session or a text console
+  // hears why, and what works there.
+  if (!DisplayReachable(argc, argv)) return CommandLine::NoDisplay(argc, argv);
   PreferX11OnWayland();
   TApplication application(argc, argv);
   application.setQuitOnLastWindowClosed(false);
   application.setDesktopFileName("respito");
   InstallTranslations(application);
+  // A shortcut or a start entry that carries a word still opens the window.
+  std::fputs(CommandLine::IgnoredWordsNote(argc, argv).toLocal8Bit().constData(), stderr);
   FormatSettings = FormatSettingsFromLocale();
   ApplicationTitle = "Respito";
   const AnsiString dataFolder = DataFolder();

@@ -2,6 +2,7 @@
 # the idle time, the power and session messages, the guard's lock and pipe,
 # the shell's notification state.
 target_sources(respito_desktop PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/Display.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IdleSources.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PresentationWatch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SingleInstance.cpp

@@ -40,6 +40,16 @@ shown=$(slot)
 [ "$shown" = "$(printf 'Handed over\nSecond line')" ] || fail "the 10:00 slot shows '$shown'"
 [ "$(xdotool search --onlyvisible --name '^Respito$' | wc -l)" -eq 1 ] || fail "another window came up"
 
+# --add alone into the filled slot: the running copy refuses, and says why.
+(cd "$WORK/app" && env -u DISPLAY -u XAUTHORITY QT_QPA_PLATFORM=none timeout 30 ./respito --add "Not this" \
+  --at "$today 10:00") >"$WORK/refused.log" 2>&1 && code=0 || code=$?
+[ "$code" -eq 1 ] || fail "--add into a filled slot ended with $code: $(cat "$WORK/refused.log")"
+[ "$(cat "$WORK/refused.log")" = "respito: 10:00 already holds a memo; use --replace or --append" ] ||
+  fail "--add into a filled slot said: $(cat "$WORK/refused.log")"
+grep -aq "Not this" "$WORK/app/record.txt" && fail "the running copy replaced the memo unasked"
+shown=$(slot)
+[ "$shown" = "$(printf 'Handed over\nSecond line')" ] || fail "after the refusal the 10:00 slot shows '$shown'"
+
 # From cron, a timer or ssh: no XDG_RUNTIME_DIR, nothing of the session but
 # HOME and PATH. The running copy is still found and takes the memo.
 (cd "$WORK/app" && env -i HOME="$HOME" PATH="$PATH" timeout 30 ./respito --add "From cron" --at "$today 09:00") \
@@ -68,4 +78,4 @@ grep -aqF "$(printf '\003Without a window\003')" "$WORK/app/record.txt" ||
   fail "record.txt holds $(od -c "$WORK/app/record.txt")"
 grep -aqF "$(printf '\003Handed over\r\nSecond line\003')" "$WORK/app/record.txt" || fail "the earlier memo was lost"
 [ -z "$(xdotool search --onlyvisible --name '^Respito$' 2>/dev/null)" ] || fail "a window opened"
-echo "4 passed, 0 failed"
+echo "5 passed, 0 failed"

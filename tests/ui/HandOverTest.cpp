@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QTest>
 #include <cerrno>
+#include <utility>
 
 #include "FormsFixture.h"
 #include "desktop/CommandLine.h"
@@ -35,13 +36,19 @@ class HandOverTest : public FormsFixture {
     addition.day = QDate(2026, 12, 15);
     addition.hour = hour;
     addition.text = text;
-    addition.append = append;
+    addition.mode = append ? CommandLine::Mode::Append : CommandLine::Mode::Replace;
     addition.deadline = deadline;
     const QByteArray answer = CommandLine::Answer(CurrentSession(), CommandLine::RequestOf(addition));
     if (answer == "ok") Form1->ShowHandedOverMemos();
     return answer;
   }
   static qint64 inTenSeconds() { return QDateTime::currentMSecsSinceEpoch() + 10000; }
+  // A request as a command line of this or an older version writes it.
+  static QByteArray request(int hour, const QByteArray& mode, const QByteArray& text) {
+    return "add 2026-12-15 " + QByteArray::number(hour) + " " + mode + " " + text.toBase64() + " " +
+           QByteArray::number(inTenSeconds());
+  }
+  static QByteArray refusal(const char* text) { return "error " + QByteArray(text).toBase64(); }
 
  private slots:
   void init() {
@@ -93,6 +100,75 @@ class HandOverTest : public FormsFixture {
     QCOMPARE(handOver(10, "FAILED", append, inTenSeconds()), QByteArray("ok"));
     QCOMPARE(grid()->Cell(1, 3), QString(append ? "First\nFAILED" : "FAILED"));
     QCOMPARE(shown.size(), 0);
+  }
+
+  // The running copy decides against its store as it is when the request
+  // comes, also where another program filled the slot since: --add alone
+  // never replaces a memo, "set" (--replace, and an older command line's
+  // --add) and "append" do.
+  void aFilledSlotIsReplacedOnlyWhenAsked_data() {
+    QTest::addColumn<bool>("filledOutside");
+    QTest::addColumn<QByteArray>("mode");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QString>("after");
+    const QByteArray refused = refusal("10:00 already holds a memo; use --replace or --append");
+    for (const bool outside : {false, true}) {
+      const QString before = outside ? "Outside" : "First";
+      const QByteArray where = outside ? " (filled by another program)" : "";
+      QTest::newRow("--add of another memo" + where) << outside << QByteArray("new") << QByteArray("Second") << refused
+                                                    << before;
+      QTest::newRow("--add of an empty text" + where) << outside << QByteArray("new") << QByteArray() << refused
+                                                     << before;
+      QTest::newRow("--add of the same memo" + where) << outside << QByteArray("new") << before.toUtf8()
+                                                     << QByteArray("ok") << before;
+      QTest::newRow("--replace" + where) << outside << QByteArray("set") << QByteArray("Second") << QByteArray("ok")
+                                        << "Second";
+      QTest::newRow("--replace with an empty text" + where) << outside << QByteArray("set") << QByteArray()
+                                                           << QByteArray("ok") << "";
+      QTest::newRow("--append" + where) << outside << QByteArray("append") << QByteArray("Second")
+                                       << QByteArray("ok") << before + "\nSecond";
+      // Not read, it leaves the store as it was: the record watch, not the
+      // request, takes up another program's change.
+      if (!outside)
+        QTest::newRow("an unknown mode") << outside << QByteArray("put") << QByteArray("Second")
+                                         << refusal("The request was not understood.") << before;
+    }
+  }
+  void aFilledSlotIsReplacedOnlyWhenAsked() {
+    QFETCH(bool, filledOutside);
+    QFETCH(QByteArray, mode);
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, after);
+    QCOMPARE(CommandLine::Answer(CurrentSession(), request(10, "new", "First")), QByteArray("ok"));
+    if (filledOutside) WriteFileBytes(MemoForm->Memos->Setting->DaybookFile, keyOf(2026, 12, 15, 10) + "\x03Outside\x03");
+    const AnsiString before = recordBytes();
+    QCOMPARE(CommandLine::Answer(CurrentSession(), request(10, mode, text)), answer);
+    Form1->ShowHandedOverMemos();
+    QCOMPARE(grid()->Cell(1, 3), after);
+    const AnsiString expected = after.isEmpty() ? AnsiString()
+                                                : keyOf(2026, 12, 15, 10) + "\x03" + FromQString(after) + "\x03";
+    QCOMPARE(recordBytes(), answer == "ok" ? expected : before);
+    QCOMPARE(shown.size(), 0);
+  }
+
+  // What a command line of this version sends for each of its options.
+  void theOptionsAreSentAsTheirModes() {
+    CommandLine::Addition addition;
+    addition.day = QDate(2026, 12, 15);
+    addition.hour = 9;
+    addition.text = "x";
+    for (const auto& [mode, word] : {std::pair{CommandLine::Mode::IfEmpty, "new"},
+                                     std::pair{CommandLine::Mode::Replace, "set"},
+                                     std::pair{CommandLine::Mode::Append, "append"}}) {
+      addition.mode = mode;
+      const QByteArray sent = CommandLine::RequestOf(addition);
+      QCOMPARE(sent.split(' ').value(3), QByteArray(word));
+      CommandLine::Addition read;
+      QVERIFY(CommandLine::ReadRequest(sent, read));
+      QVERIFY(read.mode == mode);
+    }
   }
 };
 
