@@ -860,6 +860,13 @@ void TForm1::ShowTimeLeft() {
     return;
   }
   StatusPanel0->setText(ToQString(DurationToStr(left)) + (paused ? tr("(Pausing)") : QString()));
+  // An interval of 0, stored by hand, ends no period: the panel counts the
+  // time since the last start, and nothing claims a break to come.
+  if (CurrentSession().Settings().Delay == 0) {
+    TrayIcon1->setToolTip(tr("Respito: no breaks, the interval is 0"));
+    setCountdownAccessibleText(tr("No breaks, the interval is 0"));
+    return;
+  }
   TrayIcon1->setToolTip(paused ? tr("Respito: breaks paused")
                                : tr("Respito: next break in %1").arg(ToQString(DurationToStr(left))));
   const int64_t minutes = left / 60000;
