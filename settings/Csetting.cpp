@@ -10,8 +10,8 @@ const char* const SettingsKey = "\\Software\\Varnholt\\Daybook";
 const char* const RunKey = "\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\";
 }  // namespace
 
-// Stores of earlier versions lack these: their breaks come at any hour, as
-// before, and are held over a full screen, where nobody wants a notice.
+// Absent, each is off: a new or an older store gets the breaks as they
+// always came, until the user turns a choice on in Setup.
 void CSetting::setBreakChoices(TRegistry* key) {
   const auto read = [key](const char* name, int32_t absent) {
     return key != nullptr && key->ValueExists(name) ? key->ReadInteger(name) : absent;
@@ -20,7 +20,7 @@ void CSetting::setBreakChoices(TRegistry* key) {
   WorkFrom = WorkingHours::ClampFrom(read("WorkFrom", DefaultWorkFrom));
   WorkTo = WorkingHours::ClampTo(read("WorkTo", DefaultWorkTo));
   WorkDays = WorkingHours::ClampDays(read("WorkDays", DefaultWorkDays));
-  HoldBreaks = std::clamp(read("HoldBreaks", 1), 0, 1);
+  HoldBreaks = std::clamp(read("HoldBreaks", 0), 0, 1);
   // A notice that no one asked for would be a change of the program.
   HourMemos = std::clamp(read("HourMemos", 0), 0, 1);
 }
@@ -45,13 +45,13 @@ void CSetting::Load() {
     if (Registry->StoreUnread()) throw ERegistryException(Registry->LastError());
     Delay = 30;
     AutoRun = 1;
-    IdleReset = DefaultIdleReset;
+    IdleReset = 0;
     setBreakChoices(nullptr);
     if (Registry->OpenKey(SettingsKey, true)) {
       // Another copy may have written the key since the first look.
       opened = Registry->ValueExists("Delay") || Registry->ValueExists("AutoRun");
       if (!opened) {
-        Registry->WriteIntegers({{"Delay", 30}, {"AutoRun", 1}, {"IdleReset", DefaultIdleReset}});
+        Registry->WriteIntegers({{"Delay", 30}, {"AutoRun", 1}});
         Registry->CloseKey();
       }
     } else if (Registry->StoreUnread()) {
@@ -61,16 +61,16 @@ void CSetting::Load() {
   if (opened) {
     Delay = Registry->ReadInteger("Delay");
     AutoRun = Registry->ReadInteger("AutoRun");
-    // Stores of earlier versions lack it: their users never chose it, and
-    // breaks that suddenly reset would surprise them.
+    // Off unless the user chose it: breaks that suddenly reset would surprise.
     IdleReset = Registry->ValueExists("IdleReset") ? Registry->ReadInteger("IdleReset") : 0;
     setBreakChoices(Registry);
     readRecordFileValues();
     Registry->CloseKey();
     IdleReset = IdleReset < 0 ? 0 : IdleReset > MaximumDelay ? MaximumDelay : IdleReset;
-    // A value from outside the range would overflow the period in
-    // milliseconds or silently switch breaks off; the store keeps it.
-    Delay = Delay < MinimumDelay ? MinimumDelay : Delay > MaximumDelay ? MaximumDelay : Delay;
+    // A value typed into the store keeps its meaning, 0 included, which
+    // switches the breaks off; only what no timer can count is brought to
+    // the nearest period it can, and the store keeps what it holds.
+    Delay = std::clamp(Delay, 0, LongestDelay);
   }
   CurDIR = DataFolder();
   DaybookFile = CurDIR + "record.txt";

@@ -7,10 +7,12 @@
 #include "platform/Registry.h"
 #include "settings/WorkingHours.h"
 
-// The break interval's range in minutes.
+// The break interval's range in minutes, as Setup offers it.
 constexpr int32_t MinimumDelay = 1;
 constexpr int32_t MaximumDelay = 1440;
-constexpr int32_t DefaultIdleReset = 5;
+// A stored interval beyond it still counts, up to the longest period the
+// timer's int milliseconds hold; 0 switches the breaks off.
+constexpr int32_t LongestDelay = INT32_MAX / 60000;
 
 class CSetting {
  public:
@@ -36,7 +38,7 @@ class CSetting {
   int32_t Delay = 0;
   int32_t AutoRun = 0;
   // Minutes without input that count as a break; 0 switches it off.
-  int32_t IdleReset = DefaultIdleReset;
+  int32_t IdleReset = 0;
   // Breaks only in working hours (0/1), from and to in minutes after
   // midnight, the days as weekday bits, Monday first.
   int32_t WorkOnly = 0;
@@ -45,7 +47,7 @@ class CSetting {
   int32_t WorkDays = DefaultWorkDays;
   // Whether a full-screen window or a program keeping the screen on holds
   // the notice back (0/1).
-  int32_t HoldBreaks = 1;
+  int32_t HoldBreaks = 0;
   // Whether the notice shows each hour's memo when the hour begins (0/1).
   int32_t HourMemos = 0;
   // The date-time format of the record file's keys, as FormatSettingsText

@@ -678,6 +678,14 @@
 
 %3</translation>
     </message>
+    <message>
+        <source>Respito: no breaks, the interval is 0</source>
+        <translation>Respito: keine Pausen, das Intervall ist 0</translation>
+    </message>
+    <message>
+        <source>No breaks, the interval is 0</source>
+        <translation>Keine Pausen, das Intervall ist 0</translation>
+    </message>
 </context>
 <context>
     <name>THelpForm</name>

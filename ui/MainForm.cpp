@@ -649,8 +649,13 @@ void TForm1::StringGrid1KeyDown(int key, Qt::KeyboardModifiers modifiers) {
   const int row = StringGrid1->Row();
   if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (modifiers & Qt::ControlModifier)) {
     // The keyboard's double-click: the slot in the memo editor, where a memo
-    // may have several lines; after the in-place editor has closed.
-    QTimer::singleShot(0, this, Handled(this, &TForm1::StringGrid1DblClick));
+    // may have several lines; after the in-place editor has closed. What was
+    // typed is saved first, as by any Enter, so that Cancel in the editor
+    // does not throw it away; a save that fails opens no editor.
+    QTimer::singleShot(0, this, Handled([this] {
+                         StringGrid1Click();
+                         StringGrid1DblClick();
+                       }));
   } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
     // Saved once the in-place editor has closed, so that the grid and the
     // store agree; the row stays current, and Ctrl+Z undoes typing over it.
@@ -855,6 +860,13 @@ void TForm1::ShowTimeLeft() {
     return;
   }
   StatusPanel0->setText(ToQString(DurationToStr(left)) + (paused ? tr("(Pausing)") : QString()));
+  // An interval of 0, stored by hand, ends no period: the panel counts the
+  // time since the last start, and nothing claims a break to come.
+  if (CurrentSession().Settings().Delay == 0) {
+    TrayIcon1->setToolTip(tr("Respito: no breaks, the interval is 0"));
+    setCountdownAccessibleText(tr("No breaks, the interval is 0"));
+    return;
+  }
   TrayIcon1->setToolTip(paused ? tr("Respito: breaks paused")
                                : tr("Respito: next break in %1").arg(ToQString(DurationToStr(left))));
   const int64_t minutes = left / 60000;

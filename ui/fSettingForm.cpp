@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimeEdit>
+#include <algorithm>
 #include <cstdint>
 
 #include "desktop/BreakClock.h"
@@ -54,14 +55,17 @@ TSettingForm::TSettingForm(QWidget* parent)
             reject();
           }));
   connect(Delay, &QSpinBox::textChanged, this, Handled(this, &TSettingForm::DelayChange));
+  // The first step away from a stored interval that Setup does not offer
+  // brings the spin buttons back to their range.
+  connect(Delay, qOverload<int>(&QSpinBox::valueChanged), this, [this](int value) {
+    if (!showingDelay_ && value != Setting->Delay) Delay->setRange(MinimumDelay, MaximumDelay);
+  });
   TimerTimeLeft = &CurrentSession().Clock().TickTimer();
   connect(&CurrentSession().Clock(), &BreakClock::TimeLeftChanged, this, Handled(this, &TSettingForm::showTimeLeft));
 
   setWindowTitle(tr("Setup"));
-  // The box shows what the next login does, so that a first start, whose
-  // record says 1 before any entry exists, does not claim an autorun.
-  AutoRun->setChecked(Setting->AutoRunEntryExists());
-  Delay->setValue(static_cast<int16_t>(Setting->Delay));
+  AutoRun->setChecked(Setting->AutoRun != 0);
+  showDelay();
   IdleReset->setValue(Setting->IdleReset);
   showWorkingHours();
   HoldBreaks->setChecked(Setting->HoldBreaks == 1);
@@ -186,12 +190,21 @@ void TSettingForm::Button1Click() {
 }
 
 void TSettingForm::Button2Click() {
-  AutoRun->setChecked(Setting->AutoRunEntryExists());
-  Delay->setValue(Setting->Delay);
+  AutoRun->setChecked(Setting->AutoRun != 0);
+  showDelay();
   IdleReset->setValue(Setting->IdleReset);
   showWorkingHours();
   HoldBreaks->setChecked(Setting->HoldBreaks == 1);
   HourMemos->setChecked(Setting->HourMemos == 1);
+}
+
+// An interval stored by hand beyond what the spin buttons offer, 0 or 2000,
+// shows as it is, so that opening Setup and leaving it changes nothing.
+void TSettingForm::showDelay() {
+  showingDelay_ = true;
+  Delay->setRange(std::min(MinimumDelay, Setting->Delay), std::max(MaximumDelay, Setting->Delay));
+  Delay->setValue(Setting->Delay);
+  showingDelay_ = false;
 }
 
 void TSettingForm::DelayChange() {

@@ -74,6 +74,8 @@ class TSettingForm : public QDialog {
 
  private:
   void showTimeLeft();
+  void showDelay();
+  bool showingDelay_ = false;
   void makeWorkingHoursRows();
   void makeHoldBreaksRow();
   // The rows as the settings hold them.

@@ -27,22 +27,71 @@ void writeStore(const AnsiString& values) {
 
 class CSettingTest : public TempHomeTest {};
 
-TEST_F(CSettingTest, FirstStartWritesTheDefaultsOnly) {
-  CSetting setting;
-  EXPECT_EQ(setting.Delay, 30);
-  EXPECT_EQ(setting.AutoRun, 1);
-  EXPECT_EQ(setting.IdleReset, 5);
-  EXPECT_EQ(setting.CurDIR, home.appDir);
-  EXPECT_EQ(setting.DaybookFile, home.appDir + "record.txt");
-  EXPECT_EQ(setting.LogFile, home.appDir + "log.txt");
-  EXPECT_EQ(ReadFileBytes(TRegistry::StoreFileName()),
-            AnsiString("REGEDIT4\n\n") + SettingsSection +
-                "\"Delay\"=dword:0000001e\n\"AutoRun\"=dword:00000001\n\"IdleReset\"=dword:00000005\n\n");
-  EXPECT_FALSE(FileExists(AutostartEntry()));
-  CSetting second;
-  EXPECT_EQ(second.Delay, 30);
-  EXPECT_EQ(second.IdleReset, 5);
+// What a load leaves in the store and reads from it. A first load writes
+// the two defaults alone; every choice a store does not hold is off.
+struct FirstLoad {
+  const char* name;
+  // The store before the load; nullptr: there is none.
+  const char* before;
+  // Its bytes after the load; nullptr: as before.
+  const char* after;
+  int32_t delay, autoRun, idleReset, holdBreaks, workOnly, hourMemos;
+};
+void PrintTo(const FirstLoad& c, std::ostream* os) { *os << c.name; }
+
+class FirstLoads : public ::testing::TestWithParam<FirstLoad> {
+ protected:
+  TempHome home;
+};
+
+TEST_P(FirstLoads, WriteTheDefaultsOnlyAndReadAbsentChoicesAsOff) {
+  const FirstLoad& c = GetParam();
+  if (c.before != nullptr) {
+    MakeFolders(ConfigHome() + "/respito");
+    WriteFileBytes(TRegistry::StoreFileName(), c.before);
+  }
+  for (int load = 1; load <= 2; ++load) {
+    SCOPED_TRACE(load == 1 ? "the first load" : "the next start");
+    CSetting setting;
+    EXPECT_EQ(setting.Delay, c.delay);
+    EXPECT_EQ(setting.AutoRun, c.autoRun);
+    EXPECT_EQ(setting.IdleReset, c.idleReset);
+    EXPECT_EQ(setting.HoldBreaks, c.holdBreaks);
+    EXPECT_EQ(setting.WorkOnly, c.workOnly);
+    EXPECT_EQ(setting.HourMemos, c.hourMemos);
+    EXPECT_EQ(setting.CurDIR, home.appDir);
+    EXPECT_EQ(setting.DaybookFile, home.appDir + "record.txt");
+    EXPECT_EQ(setting.LogFile, home.appDir + "log.txt");
+    EXPECT_EQ(ReadFileBytes(TRegistry::StoreFileName()), AnsiString(c.after != nullptr ? c.after : c.before));
+    EXPECT_FALSE(FileExists(AutostartEntry()));
+  }
 }
+
+#define SETTINGS_KEY "[HKEY_LOCAL_MACHINE\\Software\\Varnholt\\Daybook]\n"
+INSTANTIATE_TEST_SUITE_P(
+    Stores, FirstLoads,
+    ::testing::Values(
+        FirstLoad{"NoStore", nullptr,
+                  "REGEDIT4\n\n" SETTINGS_KEY "\"Delay\"=dword:0000001e\n\"AutoRun\"=dword:00000001\n\n", 30, 1, 0, 0,
+                  0, 0},
+        FirstLoad{"AStoreWithoutTheKey", "REGEDIT4\n\n",
+                  "REGEDIT4\n\n" SETTINGS_KEY "\"Delay\"=dword:0000001e\n\"AutoRun\"=dword:00000001\n\n", 30, 1, 0, 0,
+                  0, 0},
+        FirstLoad{"AnOlderStore",
+                  "REGEDIT4\n\n" SETTINGS_KEY "\"Delay\"=dword:0000002d\n\"AutoRun\"=dword:00000000\n\"CurDIR\"=\"C:\\\\\"\n",
+                  nullptr, 45, 0, 0, 0, 0, 0},
+        // Written by the first load of a version that turned it on unasked.
+        FirstLoad{"AStoreWithTheIdleResetOfAnEarlierFirstLoad",
+                  "REGEDIT4\n\n" SETTINGS_KEY
+                  "\"Delay\"=dword:0000001e\n\"AutoRun\"=dword:00000001\n\"IdleReset\"=dword:00000005\n",
+                  nullptr, 30, 1, 5, 0, 0, 0},
+        FirstLoad{"ChoicesTurnedOn",
+                  "REGEDIT4\n\n" SETTINGS_KEY
+                  "\"Delay\"=dword:0000001e\n\"AutoRun\"=dword:00000002\n\"IdleReset\"=dword:0000000a\n"
+                  "\"WorkOnly\"=dword:00000001\n\"HoldBreaks\"=dword:00000001\n\"HourMemos\"=dword:00000001\n",
+                  nullptr, 30, 2, 10, 1, 1, 1}),
+    [](const ::testing::TestParamInfo<FirstLoad>& info) { return info.param.name; });
+#undef SETTINGS_KEY
 
 TEST_F(CSettingTest, SaveWritesTheValuesAndTheAutorunEntryByAutoRun) {
   CSetting setting;
@@ -51,10 +100,9 @@ TEST_F(CSettingTest, SaveWritesTheValuesAndTheAutorunEntryByAutoRun) {
   setting.Save();
   EXPECT_EQ(ReadFileBytes(TRegistry::StoreFileName()),
             AnsiString("REGEDIT4\n\n") + SettingsSection + "\"Delay\"=dword:0000002d\n\"AutoRun\"=dword:00000001\n" +
-                "\"IdleReset\"=dword:00000005\n\"CurDIR\"=\"" + home.appDir + "\"\n\"DaybookFile\"=\"" + home.appDir +
-                "record.txt\"\n\"LogFile\"=\"" + home.appDir + "log.txt\"\n" +
-                "\"WorkOnly\"=dword:00000000\n\"WorkFrom\"=dword:000001a4\n\"WorkTo\"=dword:00000438\n" +
-                "\"WorkDays\"=dword:0000001f\n\"HoldBreaks\"=dword:00000001\n\"HourMemos\"=dword:00000000\n\n");
+                "\"CurDIR\"=\"" + home.appDir + "\"\n\"DaybookFile\"=\"" + home.appDir + "record.txt\"\n\"LogFile\"=\"" +
+                home.appDir + "log.txt\"\n" + "\"IdleReset\"=dword:00000000\n\"WorkOnly\"=dword:00000000\n\"WorkFrom\"=dword:000001a4\n\"WorkTo\"=dword:00000438\n" +
+                "\"WorkDays\"=dword:0000001f\n\"HoldBreaks\"=dword:00000000\n\"HourMemos\"=dword:00000000\n\n");
   EXPECT_NE(ReadFileBytes(AutostartEntry()).find("Exec=\"" + home.exeName + "\"\n"), AnsiString::npos);
 
   setting.AutoRun = 2;
@@ -337,8 +385,8 @@ class BreakChoices : public ::testing::TestWithParam<StoredBreakChoices> {
   TempHome home;
 };
 
-// Absent values are the breaks as they were before; values out of range are
-// taken as the nearest one, as Delay is, and the store keeps them.
+// Absent values are off; values out of range are taken as the nearest one,
+// and the store keeps them.
 TEST_P(BreakChoices, AreReadWithinTheirRange) {
   const StoredBreakChoices& c = GetParam();
   writeStore(AnsiString("\"Delay\"=dword:0000001e\n\"AutoRun\"=dword:00000001\n") + c.lines);
@@ -355,7 +403,7 @@ TEST_P(BreakChoices, AreReadWithinTheirRange) {
 INSTANTIATE_TEST_SUITE_P(
     Stores, BreakChoices,
     ::testing::Values(
-        StoredBreakChoices{"Absent", "", 0, 420, 1080, 0x1F, 1},
+        StoredBreakChoices{"Absent", "", 0, 420, 1080, 0x1F, 0},
         StoredBreakChoices{"InRange",
                            "\"WorkOnly\"=dword:00000001\n\"WorkFrom\"=dword:000001e0\n\"WorkTo\"=dword:000003fc\n"
                            "\"WorkDays\"=dword:0000007f\n\"HoldBreaks\"=dword:00000000\n",
@@ -373,20 +421,20 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CSettingTest, TheBreakChoicesAreSavedAndReadBack) {
   CSetting setting;
   EXPECT_EQ(setting.WorkOnly, 0);
-  EXPECT_EQ(setting.HoldBreaks, 1);
+  EXPECT_EQ(setting.HoldBreaks, 0);
   EXPECT_FALSE(setting.Hours().On());
   setting.WorkOnly = 1;
   setting.WorkFrom = 22 * 60;
   setting.WorkTo = 6 * 60;
   setting.WorkDays = MondayBit | SundayBit;
-  setting.HoldBreaks = 0;
+  setting.HoldBreaks = 1;
   setting.Save();
   CSetting reloaded;
   EXPECT_EQ(reloaded.WorkOnly, 1);
   EXPECT_EQ(reloaded.WorkFrom, 22 * 60);
   EXPECT_EQ(reloaded.WorkTo, 6 * 60);
   EXPECT_EQ(reloaded.WorkDays, MondayBit | SundayBit);
-  EXPECT_EQ(reloaded.HoldBreaks, 0);
+  EXPECT_EQ(reloaded.HoldBreaks, 1);
   const WorkingHours hours = reloaded.Hours();
   EXPECT_TRUE(hours.On());
   EXPECT_EQ(hours.From(), 22 * 60);
@@ -450,12 +498,15 @@ struct StoredDelay {
 };
 void PrintTo(const StoredDelay& c, std::ostream* os) { *os << c.stored << " is taken as " << c.taken; }
 
-class DelaysOutOfRange : public ::testing::TestWithParam<StoredDelay> {
+class StoredDelays : public ::testing::TestWithParam<StoredDelay> {
  protected:
   TempHome home;
 };
 
-TEST_P(DelaysOutOfRange, AreTakenAsTheNearestBoundAndNotWritten) {
+// A Delay stored by hand keeps its meaning, 0 and 2000 included; only what
+// no timer can count in int milliseconds is brought to the nearest period it
+// can, and the store keeps what it holds.
+TEST_P(StoredDelays, KeepTheirMeaningWhereATimerCanCountThem) {
   char hex[9];
   std::snprintf(hex, sizeof hex, "%08x", GetParam().stored);
   writeStore(AnsiString("\"Delay\"=dword:") + hex + "\n\"AutoRun\"=dword:00000001\n");
@@ -465,10 +516,12 @@ TEST_P(DelaysOutOfRange, AreTakenAsTheNearestBoundAndNotWritten) {
   EXPECT_EQ(ReadFileBytes(TRegistry::StoreFileName()), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, DelaysOutOfRange,
-                         ::testing::Values(StoredDelay{0, 1}, StoredDelay{1, 1}, StoredDelay{1440, 1440},
-                                           StoredDelay{1441, 1440}, StoredDelay{35792, 1440},
-                                           StoredDelay{0xFFFFFFFF, 1}));
+INSTANTIATE_TEST_SUITE_P(Stores, StoredDelays,
+                         ::testing::Values(StoredDelay{0, 0}, StoredDelay{1, 1}, StoredDelay{1440, 1440},
+                                           StoredDelay{1441, 1441}, StoredDelay{2000, 2000},
+                                           StoredDelay{35791, 35791}, StoredDelay{35792, 35791},
+                                           StoredDelay{0x7FFFFFFF, 35791}, StoredDelay{0xFFFFFFFF, 0},
+                                           StoredDelay{0x80000000, 0}));
 
 TEST_F(CSettingTest, AProgramPathThatIsNotUtf8IsAClearErrorAndNoDeadEntry) {
   SetExeName(home.appDir + "caf\xE9/respito");

@@ -63,6 +63,9 @@ TEST_F(WindowsSettings, FirstStartWritesTheDefaultsForTheUserAlone) {
   EXPECT_EQ(setting.AutoRun, 1);
   EXPECT_EQ(valueIn(Root::CurrentUser, SettingsKey, "Delay"), "dword:30");
   EXPECT_EQ(valueIn(Root::CurrentUser, SettingsKey, "AutoRun"), "dword:1");
+  EXPECT_EQ(valueIn(Root::CurrentUser, SettingsKey, "IdleReset"), "missing");
+  EXPECT_EQ(setting.IdleReset, 0);
+  EXPECT_EQ(setting.HoldBreaks, 0);
   EXPECT_EQ(valueIn(Root::LocalMachine, SettingsKey, "Delay"), "no key");
   EXPECT_FALSE(setting.AutoRunEntryExists());
 }

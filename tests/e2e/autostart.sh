@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# "Set autorun" shows whether an autostart entry exists, so it is clear at
-# the first start; saved checked it writes an entry that a desktop launcher
+# "Set autorun" shows the stored AutoRun, checked at the first start before
+# any entry exists; saved checked it writes an entry that a desktop launcher
 # starts as the installed program; saved unchecked it removes it.
 source "$(dirname "$0")/common.sh"
 BUILD=$(cd "${3:?the build folder}" && pwd)
@@ -31,11 +31,10 @@ save_setup() {  # keys pressed in the Setup dialog before Save & Exit
 }
 
 start_installed
+[ ! -e "$entry" ] || fail "the first start wrote an autostart entry before any save"
 save_setup
-[ ! -e "$entry" ] || fail "an autostart entry was written with the box left as the first start shows it"
-# Tab twice from Save & Exit reaches the check box.
-save_setup Tab Tab space
-[ -f "$entry" ] || fail "no autostart entry"
+[ -f "$entry" ] || fail "no autostart entry with the box left as the first start shows it"
+grep -q '"AutoRun"=dword:00000001' "$XDG_CONFIG_HOME/respito/registry.reg" || fail "the first save did not keep AutoRun 1"
 desktop-file-validate "$entry" || fail "the autostart entry is not valid"
 stop_program
 
@@ -45,7 +44,9 @@ pid=$(xdotool getwindowpid "$window")
 [ "$(readlink "/proc/$pid/exe")" = "$installed" ] || fail "the entry started $(readlink "/proc/$pid/exe")"
 APP_PID=$pid
 
-# The box shows the entry now: one press clears it.
+# The box shows the stored AutoRun 1: one press clears it; Tab twice from
+# Save & Exit reaches the check box.
 save_setup Tab Tab space
 [ ! -e "$entry" ] || fail "the autostart entry is still there"
+grep -q '"AutoRun"=dword:00000000' "$XDG_CONFIG_HOME/respito/registry.reg" || fail "the cleared box did not store AutoRun 0"
 echo "1 passed, 0 failed"

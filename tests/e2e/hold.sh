@@ -8,8 +8,10 @@ unset XDG_SESSION_TYPE
 start_x
 start_window_manager
 start_accessibility
+# Holding is off unless the user turns it on.
 write_settings '"Delay"=dword:00000001
 "AutoRun"=dword:00000000
+"HoldBreaks"=dword:00000001
 '
 start_program
 wait_window Respito >/dev/null

@@ -105,13 +105,13 @@ expected=$(printf '%s 7:00:00 AM\003Call back Mr Rossi\003' "$(date +%-m/%-d/%Y)
 actual=$(cat "$APP/record.txt" 2>/dev/null || true)
 [ "$actual" = "$expected" ] || fail "record.txt beside the program holds '$actual', not '$expected'"
 
-# Setup saved with "Set autorun" checked names this program in the Run key.
+# Setup saved with "Set autorun" checked, as the first start shows it,
+# names this program in the Run key.
 xdotool key --delay 150 ctrl+comma
 setup=$(wait_window Setup)
 sleep 1
 xdotool windowactivate --sync "$setup" 2>/dev/null || true
-# Save & Exit has the focus, Exit and "Set autorun" come next; Enter saves.
-xdotool key --delay 150 Tab Tab space
+# Save & Exit has the focus; Enter saves.
 sleep 0.5
 shoot setup-dialog.png
 xdotool key --delay 150 Return

@@ -753,8 +753,14 @@ class BreakReminderTest : public FormsFixture {
     QCOMPARE(SettingForm->windowTitle(), QString("Setup"));
     QVERIFY(SettingForm->windowFlags() & Qt::WindowStaysOnTopHint);
     QCOMPARE(SettingForm->Delay->value(), 30);
-    // The record says AutoRun 1, but no autostart entry exists before a save.
-    QVERIFY(!SettingForm->AutoRun->isChecked());
+    // The first load's AutoRun 1, though no autostart entry exists before a save.
+    QVERIFY(SettingForm->AutoRun->isChecked());
+    // The choices beyond them are off until the user turns them on.
+    QCOMPARE(SettingForm->IdleReset->value(), 0);
+    QCOMPARE(SettingForm->IdleReset->text(), QString("Off"));
+    QVERIFY(!SettingForm->HoldBreaks->isChecked());
+    QVERIFY(!SettingForm->WorkOnly->isChecked());
+    QVERIFY(!SettingForm->HourMemos->isChecked());
     QCOMPARE(SettingForm->Button1->text(), QString("&Save && Exit"));
     QCOMPARE(SettingForm->Button2->text(), QString("&Exit"));
   }
@@ -994,11 +1000,11 @@ class BreakReminderTest : public FormsFixture {
     const AnsiString before = ReadFileBytes(TRegistry::StoreFileName());
     runSetup([this] {
       SettingForm->Delay->setValue(99);
-      SettingForm->AutoRun->setChecked(true);
+      SettingForm->AutoRun->setChecked(false);
       QTest::mouseClick(SettingForm->Button2, Qt::LeftButton);
     });
     QCOMPARE(SettingForm->Delay->value(), 30);
-    QVERIFY(!SettingForm->AutoRun->isChecked());
+    QVERIFY(SettingForm->AutoRun->isChecked());
     QCOMPARE(ReadFileBytes(TRegistry::StoreFileName()), before);
     QCOMPARE(Form1->Timer1->Interval(), 30 * 60000);
     QCOMPARE(SettingForm->StartTime, Start);
@@ -1059,27 +1065,114 @@ class BreakReminderTest : public FormsFixture {
     QCOMPARE(delayText()->text(), QString("2"));
   }
 
-  // The box shows whether the program starts at login, whatever AutoRun says.
-  void theAutorunBoxShowsWhetherTheEntryExists_data() {
+  // The box shows the stored AutoRun, whether an autostart entry exists or
+  // not; Save && Exit stores the box and writes or removes the entry by it.
+  void theAutorunBoxShowsTheStoredAutoRun_data() {
     QTest::addColumn<int>("autoRun");
     QTest::addColumn<bool>("entry");
-    QTest::newRow("AutoRun 2 with an entry") << 2 << true;
-    QTest::newRow("AutoRun 2 without one") << 2 << false;
-    QTest::newRow("AutoRun 1 without one") << 1 << false;
-    QTest::newRow("AutoRun 0 with an entry left") << 0 << true;
+    QTest::addColumn<bool>("checked");
+    QTest::newRow("a first start") << -1 << false << true;
+    QTest::newRow("AutoRun 1 without an entry") << 1 << false << true;
+    QTest::newRow("AutoRun 2 without an entry") << 2 << false << true;
+    QTest::newRow("AutoRun 2 with an entry") << 2 << true << true;
+    QTest::newRow("AutoRun 0 with an entry left") << 0 << true << false;
+    QTest::newRow("AutoRun 0") << 0 << false << false;
   }
-  void theAutorunBoxShowsWhetherTheEntryExists() {
+  void theAutorunBoxShowsTheStoredAutoRun() {
     QFETCH(int, autoRun);
     QFETCH(bool, entry);
+    QFETCH(bool, checked);
     tearDown();
     setUpHome();
-    writeSettings("\"Delay\"=dword:0000001e\n\"AutoRun\"=dword:0000000" + std::to_string(autoRun) + "\n");
+    if (autoRun >= 0)
+      writeSettings("\"Delay\"=dword:0000001e\n\"AutoRun\"=dword:0000000" + std::to_string(autoRun) + "\n");
     if (entry) makeAutostartEntry();
     startForms();
-    QCOMPARE(SettingForm->AutoRun->isChecked(), entry);
-    SettingForm->Button1Click();
-    QCOMPARE(CSetting().AutoRun, entry ? 1 : 0);
+    QCOMPARE(SettingForm->AutoRun->isChecked(), checked);
+    runSetup([] {
+      SettingForm->AutoRun->setChecked(!SettingForm->AutoRun->isChecked());
+      QTest::mouseClick(SettingForm->Button2, Qt::LeftButton);
+    });
+    QCOMPARE(SettingForm->AutoRun->isChecked(), checked);
     QCOMPARE(autostartEntryExists(), entry);
+    runSetup([] { QTest::mouseClick(SettingForm->Button1, Qt::LeftButton); });
+    QCOMPARE(CSetting().AutoRun, checked ? 1 : 0);
+    QCOMPARE(autostartEntryExists(), checked);
+  }
+
+  // A Delay stored by hand keeps its meaning: 0 ends no period and the
+  // countdown shows the time since its start, 2000 is a period of 2000
+  // minutes. Only what the timer's int milliseconds cannot hold is brought
+  // to the nearest period it can. Setup shows the stored number, and opening
+  // and leaving it changes nothing; its spin buttons go back to 1 to 1440.
+  void aStoredDelayKeepsItsMeaning_data() {
+    QTest::addColumn<uint>("stored");
+    QTest::addColumn<int>("interval");
+    QTest::addColumn<QString>("countdown");
+    QTest::addColumn<int>("inSetup");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("stepped");
+    QTest::newRow("0") << 0u << 0 << "00:00:20" << 0 << 1 << 1;
+    QTest::newRow("1") << 1u << 60000 << "00:00:40" << 1 << 1 << 2;
+    QTest::newRow("1440") << 1440u << 86400000 << "23:59:40" << 1440 << 1 << 1440;
+    QTest::newRow("2000") << 2000u << 120000000 << "33:19:40" << 2000 << -1 << 1440;
+    QTest::newRow("35792") << 35792u << 35791 * 60000 << "596:30:40" << 35791 << -1 << 1440;
+    QTest::newRow("-1") << 0xFFFFFFFFu << 0 << "00:00:20" << 0 << 1 << 1;
+    QTest::newRow("2^31") << 0x80000000u << 0 << "00:00:20" << 0 << 1 << 1;
+  }
+  void aStoredDelayKeepsItsMeaning() {
+    QFETCH(uint, stored);
+    QFETCH(int, interval);
+    QFETCH(QString, countdown);
+    QFETCH(int, inSetup);
+    QFETCH(int, step);
+    QFETCH(int, stepped);
+    tearDown();
+    setUpHome();
+    writeSettings("\"Delay\"=dword:" + QString::number(stored, 16).rightJustified(8, '0').toStdString() +
+                  "\n\"AutoRun\"=dword:00000001\n");
+    startForms();
+    const AnsiString before = ReadFileBytes(TRegistry::StoreFileName());
+    QVERIFY(before.find("\"Delay\"=dword:" + QString::number(stored, 16).rightJustified(8, '0').toStdString()) !=
+            AnsiString::npos);
+    QCOMPARE(Form1->Timer1->Interval(), interval);
+    // A stopped period timer: no period ends, no notice comes.
+    QCOMPARE(Form1->Timer1->isActive(), interval != 0);
+    TempHome::SetFixedMonotonic(TempHome::MonotonicStart + 20000);
+    SettingForm->TimerTimeLeftTimer();
+    QCOMPARE(Form1->StatusPanel0->text(), countdown);
+    QCOMPARE(SettingForm->stTimeLeft->text(), countdown + " later will have a break");
+    QCOMPARE(Form1->TrayIcon1->toolTip(), interval == 0 ? QString("Respito: no breaks, the interval is 0")
+                                                        : "Respito: next break in " + countdown);
+
+    // Looked at within the dialog, compared once it has closed.
+    QString opened;
+    int afterStep = -1;
+    runSetup([&] {
+      opened = delayText()->text();
+      SettingForm->Delay->stepBy(step);
+      afterStep = SettingForm->Delay->value();
+      QTest::mouseClick(SettingForm->Button2, Qt::LeftButton);
+    });
+    QCOMPARE(opened, QString::number(inSetup));
+    QCOMPARE(afterStep, stepped);
+    QCOMPARE(delayText()->text(), QString::number(inSetup));
+    QCOMPARE(Form1->Timer1->Interval(), interval);
+    QCOMPARE(ReadFileBytes(TRegistry::StoreFileName()), before);
+
+    runSetup([] {
+      QTest::mouseClick(SettingForm->Button1, Qt::LeftButton);
+      if (SettingForm->isVisible()) QTest::mouseClick(SettingForm->Button2, Qt::LeftButton);
+    });
+    if (inSetup == 0) {
+      QCOMPARE(shown.size(), 1);
+      QCOMPARE(shown[0].text, QString("Please set the interval of break correctly"));
+      QCOMPARE(ReadFileBytes(TRegistry::StoreFileName()), before);
+    } else {
+      QVERIFY(shown.empty());
+      QCOMPARE(CSetting().Delay, inSetup);
+    }
+    QCOMPARE(Form1->Timer1->Interval(), interval);
   }
 
   void aStoreThatCannotBeWrittenShowsTheErrorAndTheDialogStays() {

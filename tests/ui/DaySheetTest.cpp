@@ -732,6 +732,48 @@ class DaySheetTest : public FormsFixture {
     QCOMPARE(grid()->Row(), 3);
   }
 
+  // Ctrl+Enter is an Enter too: the typed text is saved before the memo
+  // editor opens on it, so that Cancel there keeps it.
+  void ctrlEnterSavesTheSlotBeforeTheMemoEditorOpens_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Ctrl+Return") << int(Qt::Key_Return) << int(Qt::ControlModifier);
+    QTest::newRow("Ctrl+Enter on the keypad") << int(Qt::Key_Enter) << int(Qt::ControlModifier | Qt::KeypadModifier);
+    QTest::newRow("Ctrl+Shift+Return") << int(Qt::Key_Return) << int(Qt::ControlModifier | Qt::ShiftModifier);
+  }
+  void ctrlEnterSavesTheSlotBeforeTheMemoEditorOpens() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QString shown;
+    AnsiString storedWhileOpen, fileWhileOpen;
+    int opened = 0;
+    QTimer watch;
+    watch.setInterval(10);
+    connect(&watch, &QTimer::timeout, MemoForm, [&] {
+      if (!MemoForm->isVisible()) return;
+      watch.stop();
+      ++opened;
+      shown = MemoForm->Memo1->toPlainText();
+      storedWhileOpen = memoAt(15, 10);
+      fileWhileOpen = recordBytes();
+      MemoForm->Memo1->setPlainText("thrown away");
+      QTest::mouseClick(MemoForm->Button2, Qt::LeftButton);
+    });
+    press(3);
+    type("Ten");
+    watch.start();
+    QTest::keyClick(editor(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTRY_COMPARE(opened, 1);
+    QTRY_VERIFY(!MemoForm->isVisible());
+    QCOMPARE(shown, QString("Ten"));
+    QCOMPARE(storedWhileOpen, AnsiString("Ten"));
+    QCOMPARE(fileWhileOpen, keyOf(2026, 12, 15, 10) + "\x03Ten\x03");
+    QCOMPARE(memoAt(15, 10), AnsiString("Ten"));
+    QCOMPARE(recordBytes(), keyOf(2026, 12, 15, 10) + "\x03Ten\x03");
+    QCOMPARE(grid()->Cell(1, 3), QString("Ten"));
+    QCOMPARE(grid()->Row(), 3);
+  }
+
   void theNightViewAndBack() {
     press(0);
     type("Day memo");

@@ -146,7 +146,8 @@ class HoldBreaksTest : public FormsFixture {
   void cleanupTestCase() { services.Stop(); }
   void init() {
     setUpHome();
-    writeSettings("\"Delay\"=dword:0000001e\n\"AutoRun\"=dword:00000000\n");
+    // Off unless chosen: the holds are tested turned on.
+    writeSettings("\"Delay\"=dword:0000001e\n\"AutoRun\"=dword:00000000\n\"HoldBreaks\"=dword:00000001\n");
     presenting = Presenting::No;
     gnome.inhibited = 0;
   }
@@ -262,15 +263,18 @@ class HoldBreaksTest : public FormsFixture {
     QVERIFY(!BreakForm->isVisible());
   }
 
-  // On by default; Save && Exit stores the box, Exit puts back what is stored.
+  // Off in a store that does not hold it; Save && Exit stores the box, Exit
+  // puts back what is stored.
   void setupHoldsTheHoldBreaksBox() {
+    writeSettings("\"Delay\"=dword:0000001e\n\"AutoRun\"=dword:00000000\n");
     startForms();
     const QString text = "Hold breaks while a window is full screen or a meeting keeps the screen on";
     QCOMPARE(SettingForm->HoldBreaks->accessibleName(), text);
     // Wrapped, if at all, at a blank.
     QCOMPARE(SettingForm->HoldBreaks->text().replace('\n', ' '), text);
-    QVERIFY(SettingForm->HoldBreaks->isChecked());
-    for (bool on : {false, true}) {
+    QVERIFY(!SettingForm->HoldBreaks->isChecked());
+    QCOMPARE(CurrentSession().Settings().HoldBreaks, 0);
+    for (bool on : {true, false}) {
       QTimer::singleShot(0, SettingForm, [on] {
         SettingForm->HoldBreaks->setChecked(on);
         QTest::mouseClick(SettingForm->Button1, Qt::LeftButton);
@@ -280,12 +284,12 @@ class HoldBreaksTest : public FormsFixture {
       QCOMPARE(CurrentSession().Settings().HoldBreaks, on ? 1 : 0);
     }
     QTimer::singleShot(0, SettingForm, [] {
-      SettingForm->HoldBreaks->setChecked(false);
+      SettingForm->HoldBreaks->setChecked(true);
       QTest::mouseClick(SettingForm->Button2, Qt::LeftButton);
     });
     Form1->Setup1Click();
-    QVERIFY(SettingForm->HoldBreaks->isChecked());
-    QCOMPARE(CSetting().HoldBreaks, 1);
+    QVERIFY(!SettingForm->HoldBreaks->isChecked());
+    QCOMPARE(CSetting().HoldBreaks, 0);
   }
 
   // GNOME's flag 8 of InhibitedActions, read at start and followed through

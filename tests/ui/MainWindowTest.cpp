@@ -80,9 +80,11 @@ class MainWindowTest : public FormsFixture {
     QTest::addColumn<bool>("running");
     QTest::newRow("30 minutes") << 30 << 1800000 << true;
     QTest::newRow("1 minute, the designed interval") << 1 << 60000 << true;
-    // Out of range in the store: the nearest bound, never an overflow or breaks switched off.
-    QTest::newRow("0 is taken as 1") << 0 << 60000 << true;
-    QTest::newRow("35792 is taken as 1440") << 35792 << 86400000 << true;
+    // Stored by hand: 0 ends no period, 2000 keeps its meaning; beyond the
+    // timer's int milliseconds, the longest period it holds.
+    QTest::newRow("0 stops the timer") << 0 << 0 << false;
+    QTest::newRow("2000 minutes") << 2000 << 120000000 << true;
+    QTest::newRow("35792 is taken as 35791") << 35792 << 35791 * 60000 << true;
   }
   void periodTimerTakesTheDelayFromTheSettings() {
     QFETCH(int, delay);
