@@ -1,4 +1,5 @@
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QHeaderView>
 #include <QImage>
 #include <QPushButton>
@@ -36,8 +37,7 @@ class StatsFormTest : public FormsFixture {
 
   TStatsForm* openStatistics(const QString& locale) {
     if (locale.startsWith("de")) {
-      qputenv("LANGUAGE", "de_DE");
-      qputenv("LANG", "de_DE.UTF-8");
+      for (const char* name : LanguageVariables) qputenv(name, "de_DE.UTF-8");
       InstallTranslations(testApplication());
     }
     QLocale::setDefault(QLocale(locale));
@@ -50,6 +50,9 @@ class StatsFormTest : public FormsFixture {
     return stats;
   }
 
+  static constexpr const char* LanguageVariables[] = {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"};
+  QList<std::pair<bool, QByteArray>> languageBefore;
+
   static void addLocales() {
     QTest::addColumn<QString>("locale");
     QTest::newRow("British") << "en_GB";
@@ -58,7 +61,11 @@ class StatsFormTest : public FormsFixture {
   }
 
  private slots:
-  void init() { setUpHome(); }
+  void init() {
+    setUpHome();
+    languageBefore.clear();
+    for (const char* name : LanguageVariables) languageBefore.append({qEnvironmentVariableIsSet(name), qgetenv(name)});
+  }
   void cleanup() {
     tearDown();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
@@ -67,8 +74,12 @@ class StatsFormTest : public FormsFixture {
       QCoreApplication::removeTranslator(translator);
       delete translator;
     }
-    qunsetenv("LANGUAGE");
-    qunsetenv("LANG");
+    for (int i = 0; i < languageBefore.size(); ++i) {
+      if (languageBefore[i].first)
+        qputenv(LanguageVariables[i], languageBefore[i].second);
+      else
+        qunsetenv(LanguageVariables[i]);
+    }
   }
 
   // Whatever the locale, each day reads its weekday over its short date, and
@@ -123,6 +134,12 @@ class StatsFormTest : public FormsFixture {
     QCOMPARE(days[0], monday);
     QCOMPARE(days[1], tuesday);
     QCOMPARE(days[6], sunday);
+    // As a screen reader asks for it.
+    QAccessibleInterface* chart = QAccessible::queryAccessibleInterface(stats->Chart);
+    QVERIFY(chart != nullptr);
+    QCOMPARE(chart->text(QAccessible::Description), stats->Chart->accessibleDescription());
+    QCOMPARE(chart->text(QAccessible::Name), locale.startsWith("de") ? QString("Balkendiagramm der Woche")
+                                                                     : QString("Bar chart of the week"));
     // Another week, other words.
     QTest::mouseClick(stats->PreviousWeek, Qt::LeftButton);
     QVERIFY(!stats->Chart->accessibleDescription().contains(monday));
