@@ -124,7 +124,7 @@ QSize TWeekChart::minimumSizeHint() const {
   const int legend = line / 2 + 4 + metrics.horizontalAdvance(columnName("Breaks taken")) + 16 + line / 2 + 4 +
                      metrics.horizontalAdvance(columnName("Breaks postponed"));
   const int stretchLegend = line / 2 + 4 + metrics.horizontalAdvance(columnName("Longest stretch without a break (minutes)"));
-  const int wide = std::max({Margin + axisWidth() + 7 * (widest + 12), legend, stretchLegend}) + Margin;
+  const int wide = Margin + std::max({axisWidth() + 7 * (widest + 12), legend, stretchLegend}) + Margin;
   return QSize(std::max(600, wide), std::max(360, 2 * (6 + 2 * line + 4) + 12 + 2 * line + 8 + 10 * line));
 }
 
