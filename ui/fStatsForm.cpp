@@ -31,7 +31,8 @@ QString dayText(const BreakDay& day) {
   return QLocale().dayName(date.dayOfWeek(), QLocale::ShortFormat) + " " + QLocale().toString(date, QLocale::ShortFormat);
 }
 
-QString tickText(int64_t value) { return QLocale().toString(static_cast<qlonglong>(value)); }
+// Written as the bars, the table and the CSV file write them.
+QString tickText(int64_t value) { return QString::number(value); }
 
 constexpr int Margin = 8;
 
@@ -164,7 +165,7 @@ void TWeekChart::paintEvent(QPaintEvent*) {
     painter.fillRect(rect, colour);
     painter.setPen(text);
     painter.drawText(QRect(rect.center().x() - 40, rect.top() - line, 81, line), Qt::AlignHCenter | Qt::AlignBottom,
-                     QString::number(figure));
+                     tickText(figure));
   };
 
   drawLegend(6, {{TakenColour(), columnName("Breaks taken")}, {PostponedColour(), columnName("Breaks postponed")}});
