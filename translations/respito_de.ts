@@ -1054,4 +1054,28 @@ Möchten Sie sie ersetzen?</translation>
         <translation>CSV-Dateien (*.csv)</translation>
     </message>
 </context>
+<context>
+    <name>TWeekChart</name>
+    <message numerus="yes">
+        <source>%n break(s)</source>
+        <translation>
+            <numerusform>%n Pause</numerusform>
+            <numerusform>%n Pausen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n postponed</source>
+        <translation>
+            <numerusform>%n verschoben</numerusform>
+            <numerusform>%n verschoben</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>longest stretch %n minute(s)</source>
+        <translation>
+            <numerusform>längste Zeit ohne Pause %n Minute</numerusform>
+            <numerusform>längste Zeit ohne Pause %n Minuten</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>

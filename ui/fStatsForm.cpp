@@ -12,35 +12,121 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 #include "desktop/RunTime.h"
 #include "desktop/Session.h"
 #include "platform/FileStream.h"
+#include "platform/Translate.h"
 #include "settings/Csetting.h"
+#include "store/WeekChartScales.h"
 
 namespace {
 
 // The figures' names are the CSV file's column names.
 QString columnName(const char* text) { return QCoreApplication::translate("BreakWeek", text); }
 
-int64_t stretchMinutes(const BreakDay& day) { return day.longestStretchSeconds / 60; }
-
 QString dayText(const BreakDay& day) {
   const QDate date = QDateOf(day.date);
   return QLocale().dayName(date.dayOfWeek(), QLocale::ShortFormat) + " " + QLocale().toString(date, QLocale::ShortFormat);
 }
 
+// Written as the bars, the table and the CSV file write them.
+QString tickText(int64_t value) { return QString::number(value); }
+
+constexpr int Margin = 8;
+
 }  // namespace
 
 TWeekChart::TWeekChart(QWidget* parent) : QWidget(parent) {
-  setMinimumSize(600, 300);
   setAutoFillBackground(true);
   setBackgroundRole(QPalette::Base);
 }
 
 void TWeekChart::SetWeek(const BreakWeek& week) {
   week_ = week;
+  setAccessibleDescription(Description(week_));
+  updateGeometry();
   update();
+}
+
+QString TWeekChart::DayLabel(const BreakDay& day) {
+  const QDate date = QDateOf(day.date);
+  return QLocale().dayName(date.dayOfWeek(), QLocale::ShortFormat) + "\n" +
+         QLocale().toString(date, QLocale::ShortFormat);
+}
+
+QString TWeekChart::Description(const BreakWeek& week) {
+  QStringList days;
+  for (const BreakDay& day : week.days) {
+    const int minutes = static_cast<int>(StretchMinutes(day));
+    days << QString("%1: %2, %3, %4")
+                .arg(QLocale().toString(QDateOf(day.date), QLocale::LongFormat),
+                     ToQString(Translate("TWeekChart", "%n break(s)", nullptr, day.taken)),
+                     ToQString(Translate("TWeekChart", "%n postponed", nullptr, day.postponed)),
+                     ToQString(Translate("TWeekChart", "longest stretch %n minute(s)", nullptr, minutes)));
+  }
+  return days.join("; ");
+}
+
+int TWeekChart::axisWidth() const {
+  const WeekChartScales scales(week_);
+  int widest = 0;
+  for (const ChartAxis* axis : {&scales.Counts(), &scales.Minutes()})
+    for (int64_t tick : axis->ticks) widest = std::max(widest, fontMetrics().horizontalAdvance(tickText(tick)));
+  return widest + 8;
+}
+
+TWeekChart::Layout TWeekChart::layout() const {
+  const int line = fontMetrics().height();
+  const int left = Margin + axisWidth();
+  const int wide = std::max(7, width() - Margin - left);
+  // A legend row, then a line for the figures over the tallest bars.
+  const int head = 6 + line + 4 + line;
+  const int labels = 2 * line + 8;
+  const int room = std::max(2, height() - 2 * head - 12 - labels);
+  const int countsHigh = room * 3 / 5;
+  Layout result;
+  result.counts = QRect(left, head, wide, countsHigh);
+  result.minutesLegendTop = result.counts.bottom() + 12;
+  result.minutes = QRect(left, result.minutesLegendTop + head, wide, room - countsHigh);
+  result.labelsTop = result.minutes.bottom() + 5;
+  result.day = wide / 7;
+  return result;
+}
+
+QRect TWeekChart::BarRect(int day, Bar bar) const {
+  const Layout at = layout();
+  const WeekChartScales scales(week_);
+  const BreakDay& figures = week_.days[static_cast<std::size_t>(day)];
+  const int width = std::max(3, at.day / 4);
+  const int left = at.counts.left() + day * at.day + at.day / 2;
+  int high = 0;
+  switch (bar) {
+    case Taken:
+      high = scales.CountBarHeight(figures.taken, at.counts.height());
+      return QRect(left - width, at.counts.bottom() + 1 - high, width - 1, high);
+    case Postponed:
+      high = scales.CountBarHeight(figures.postponed, at.counts.height());
+      return QRect(left + 1, at.counts.bottom() + 1 - high, width - 1, high);
+    case Stretch:
+      high = scales.MinutesBarHeight(StretchMinutes(figures), at.minutes.height());
+      return QRect(left - width / 2, at.minutes.bottom() + 1 - high, width, high);
+  }
+  return QRect();
+}
+
+QSize TWeekChart::minimumSizeHint() const {
+  const QFontMetrics metrics = fontMetrics();
+  int widest = 0;
+  for (const BreakDay& day : week_.days)
+    for (const QString& text : DayLabel(day).split('\n')) widest = std::max(widest, metrics.horizontalAdvance(text));
+  const int line = metrics.height();
+  const int legend = line / 2 + 4 + metrics.horizontalAdvance(columnName("Breaks taken")) + 16 + line / 2 + 4 +
+                     metrics.horizontalAdvance(columnName("Breaks postponed"));
+  const int stretchLegend = line / 2 + 4 + metrics.horizontalAdvance(columnName("Longest stretch without a break (minutes)"));
+  const int wide = Margin + std::max({axisWidth() + 7 * (widest + 12), legend, stretchLegend}) + Margin;
+  return QSize(std::max(600, wide), std::max(360, 2 * (6 + 2 * line + 4) + 12 + 2 * line + 8 + 10 * line));
 }
 
 void TWeekChart::paintEvent(QPaintEvent*) {
@@ -48,50 +134,54 @@ void TWeekChart::paintEvent(QPaintEvent*) {
   painter.setRenderHint(QPainter::Antialiasing, false);
   const QFontMetrics metrics = fontMetrics();
   const int line = metrics.height();
+  const QColor text = palette().color(QPalette::Text);
+  const Layout at = layout();
+  const WeekChartScales scales(week_);
 
-  // The legend across the top.
-  const std::pair<QColor, QString> legend[] = {{TakenColour(), columnName("Breaks taken")},
-                                               {PostponedColour(), columnName("Breaks postponed")},
-                                               {StretchColour(), columnName("Longest stretch without a break (minutes)")}};
-  int x = 8;
-  for (const auto& [colour, text] : legend) {
-    painter.fillRect(x, 6 + line / 4, line / 2, line / 2, colour);
-    painter.setPen(palette().color(QPalette::Text));
-    painter.drawText(x + line / 2 + 4, 6 + metrics.ascent(), text);
-    x += line / 2 + 4 + metrics.horizontalAdvance(text) + 16;
-  }
-
-  const QRect plot(8, 6 + 2 * line + 4, width() - 16, height() - (6 + 2 * line + 4) - 2 * line - 8);
-  int mostBreaks = 1;
-  int64_t longest = 1;
-  for (const BreakDay& day : week_.days) {
-    mostBreaks = std::max({mostBreaks, day.taken, day.postponed});
-    longest = std::max(longest, stretchMinutes(day));
-  }
-  painter.setPen(palette().color(QPalette::Mid));
-  painter.drawLine(plot.bottomLeft(), plot.bottomRight());
-  const int group = plot.width() / 7;
-  const int bar = group / 4;
-  const int room = plot.height() - line;
-  for (int index = 0; index < 7; ++index) {
-    const BreakDay& day = week_.days[index];
-    const int left = plot.left() + index * group + bar / 2;
-    const std::pair<QColor, std::pair<int64_t, int64_t>> bars[] = {
-        {TakenColour(), {day.taken, mostBreaks}},
-        {PostponedColour(), {day.postponed, mostBreaks}},
-        {StretchColour(), {stretchMinutes(day), longest}}};
-    for (int which = 0; which < 3; ++which) {
-      const auto& [colour, figures] = bars[which];
-      const int high = static_cast<int>(room * figures.first / figures.second);
-      const QRect rect(left + which * bar, plot.bottom() - high, bar - 2, high);
-      painter.fillRect(rect, colour);
-      painter.setPen(palette().color(QPalette::Text));
-      // The stretch in minutes, as the legend and the CSV file give it.
-      painter.drawText(QRect(rect.left() - bar, rect.top() - line, 3 * bar, line), Qt::AlignCenter,
-                       QString::number(figures.first));
+  const auto drawLegend = [&](int top, std::initializer_list<std::pair<QColor, QString>> keys) {
+    int x = Margin;
+    for (const auto& [colour, name] : keys) {
+      painter.fillRect(x, top + line / 4, line / 2, line / 2, colour);
+      painter.setPen(text);
+      painter.drawText(x + line / 2 + 4, top + metrics.ascent(), name);
+      x += line / 2 + 4 + metrics.horizontalAdvance(name) + 16;
     }
-    painter.drawText(QRect(plot.left() + index * group, plot.bottom() + 4, group, 2 * line),
-                     Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, dayText(day));
+  };
+  // The axis at the left, with a faint line across at each tick.
+  const auto drawAxis = [&](const QRect& plot, const ChartAxis& axis) {
+    for (int64_t tick : axis.ticks) {
+      const int y = plot.bottom() - static_cast<int>(std::llround(double(tick) * plot.height() / axis.maximum));
+      painter.setPen(palette().color(QPalette::Midlight));
+      if (tick > 0) painter.drawLine(plot.left(), y, plot.right(), y);
+      painter.setPen(text);
+      painter.drawText(QRect(Margin, y - line / 2, plot.left() - Margin - 6, line), Qt::AlignRight | Qt::AlignVCenter,
+                       tickText(tick));
+    }
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawLine(plot.left(), plot.top(), plot.left(), plot.bottom());
+    painter.drawLine(plot.left(), plot.bottom(), plot.right(), plot.bottom());
+  };
+  const auto drawBar = [&](const QRect& rect, const QColor& colour, int64_t figure) {
+    painter.fillRect(rect, colour);
+    painter.setPen(text);
+    painter.drawText(QRect(rect.center().x() - 40, rect.top() - line, 81, line), Qt::AlignHCenter | Qt::AlignBottom,
+                     tickText(figure));
+  };
+
+  drawLegend(6, {{TakenColour(), columnName("Breaks taken")}, {PostponedColour(), columnName("Breaks postponed")}});
+  drawAxis(at.counts, scales.Counts());
+  drawLegend(at.minutesLegendTop + 6, {{StretchColour(), columnName("Longest stretch without a break (minutes)")}});
+  drawAxis(at.minutes, scales.Minutes());
+  for (int index = 0; index < 7; ++index) {
+    const BreakDay& day = week_.days[static_cast<std::size_t>(index)];
+    drawBar(BarRect(index, Taken), TakenColour(), day.taken);
+    drawBar(BarRect(index, Postponed), PostponedColour(), day.postponed);
+    drawBar(BarRect(index, Stretch), StretchColour(), StretchMinutes(day));
+    const QStringList lines = DayLabel(day).split('\n');
+    painter.setPen(text);
+    for (int row = 0; row < lines.size(); ++row)
+      painter.drawText(QRect(at.counts.left() + index * at.day, at.labelsTop + row * line, at.day, line),
+                       Qt::AlignHCenter | Qt::AlignTop, lines[row]);
   }
 }
 
@@ -124,6 +214,7 @@ TStatsForm::TStatsForm(QWidget* parent) : QDialog(parent, DialogBorder) {
   Table->setHorizontalHeaderLabels({columnName("Day"), columnName("Breaks taken"), columnName("Breaks postponed"),
                                     columnName("Longest stretch without a break (minutes)")});
   Table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  Table->horizontalHeader()->setStretchLastSection(true);
   views_->addWidget(Chart);
   views_->addWidget(Table);
   layout->addWidget(views_, 1);
@@ -167,13 +258,21 @@ void TStatsForm::fillTable() {
   for (int row = 0; row < 7; ++row) {
     const BreakDay& day = week_.days[row];
     const QString cells[] = {dayText(day), QString::number(day.taken), QString::number(day.postponed),
-                             QString::number(stretchMinutes(day))};
+                             QString::number(StretchMinutes(day))};
     for (int column = 0; column < 4; ++column) {
       auto* item = new QTableWidgetItem(cells[column]);
       if (column > 0) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
       Table->setItem(row, column, item);
     }
   }
+  // Room for every column and row whole, so that nothing is read by scrolling.
+  const QAbstractItemView* view = Table;
+  int wide = 2 * Table->frameWidth();
+  for (int column = 0; column < Table->columnCount(); ++column)
+    wide += std::max(Table->horizontalHeader()->sectionSizeHint(column), view->sizeHintForColumn(column));
+  int high = 2 * Table->frameWidth() + Table->horizontalHeader()->sizeHint().height();
+  for (int row = 0; row < Table->rowCount(); ++row) high += Table->verticalHeader()->sectionSize(row);
+  Table->setMinimumSize(wide, high);
 }
 
 void TStatsForm::switchView() {

@@ -14,8 +14,9 @@ class QPushButton;
 class QStackedWidget;
 class QTableWidget;
 
-// The bars of a week: per day the breaks taken and postponed on one scale,
-// and the longest stretch without a break on a scale of its own.
+// The bars of a week: per day the breaks taken and postponed on the axis of
+// counts, and beneath them, on an axis of minutes of its own, the longest
+// stretch without a break, over the days' labels.
 class TWeekChart : public QWidget {
   Q_OBJECT
  public:
@@ -26,10 +27,36 @@ class TWeekChart : public QWidget {
   static QColor PostponedColour() { return QColor(0xe0, 0x8a, 0x1c); }
   static QColor StretchColour() { return QColor(0x8c, 0x8c, 0x8c); }
 
+  // The weekday over the short date, in the locale's words.
+  static QString DayLabel(const BreakDay& day);
+  // The week's figures in words, day by day, for a screen reader.
+  static QString Description(const BreakWeek& week);
+
+  enum Bar { Taken, Postponed, Stretch };
+  // Where a day's bar stands at the chart's present size.
+  QRect BarRect(int day, Bar bar) const;
+  QRect CountsPlot() const { return layout().counts; }
+  QRect MinutesPlot() const { return layout().minutes; }
+  // The width each day's bars and label have.
+  int DayWidth() const { return layout().day; }
+
+  QSize minimumSizeHint() const override;
+  QSize sizeHint() const override { return minimumSizeHint(); }
+
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  struct Layout {
+    QRect counts;
+    QRect minutes;
+    int minutesLegendTop;
+    int labelsTop;
+    int day;
+  };
+  Layout layout() const;
+  int axisWidth() const;
+
   BreakWeek week_;
 };
 
