@@ -43,6 +43,8 @@ class TSettingForm : public QDialog {
   QSpinBox* Delay;
   QLabel* StaticText2;
   QSpinBox* IdleReset;
+  // The unit beside IdleReset.
+  QLabel* StaticText3;
   QLabel* stTimeLeft;
   // Breaks only in working hours: the switch, start and end, and the days
   // from Monday on.
@@ -74,6 +76,8 @@ class TSettingForm : public QDialog {
 
  private:
   void showTimeLeft();
+  // "1 Minute" beside a 1, and no unit beside "Off".
+  void showUnits();
   void makeWorkingHoursRows();
   void makeHoldBreaksRow();
   // The rows as the settings hold them.

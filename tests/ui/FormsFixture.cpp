@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTranslator>
 
 #include "desktop/BreakClock.h"
 #include "desktop/PresentationWatch.h"
@@ -15,6 +16,9 @@
 #include "ui/Startup.h"
 
 TApplication& testApplication() { return *static_cast<TApplication*>(QCoreApplication::instance()); }
+
+FormsFixture::FormsFixture() = default;
+FormsFixture::~FormsFixture() = default;
 
 void FormsFixture::setUpHome() {
   home.reset(new TempHome);
@@ -48,6 +52,14 @@ void FormsFixture::tearDown() {
   SetMessageBoxAnswerer(nullptr);
   SetWebPageOpener(nullptr);
   home.reset();
+  if (german_) QCoreApplication::removeTranslator(german_.get());
+  german_.reset();
+}
+
+void FormsFixture::useGermanTexts() {
+  german_ = std::make_unique<QTranslator>();
+  QVERIFY(german_->load(QLocale(QLocale::German, QLocale::Germany), "respito", "_", ":/i18n"));
+  QVERIFY(QCoreApplication::installTranslator(german_.get()));
 }
 
 #ifdef _WIN32
