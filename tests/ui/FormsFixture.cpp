@@ -10,6 +10,7 @@
 #include "desktop/Session.h"
 #include "platform/Application.h"
 #include "platform/Registry.h"
+#include "platform/Translate.h"
 #include "settings/Csetting.h"
 #include "ui/MainForm.h"
 #include "ui/TStringGrid.h"
@@ -52,7 +53,10 @@ void FormsFixture::tearDown() {
   SetMessageBoxAnswerer(nullptr);
   SetWebPageOpener(nullptr);
   home.reset();
-  if (german_) QCoreApplication::removeTranslator(german_.get());
+  if (german_) {
+    QCoreApplication::removeTranslator(german_.get());
+    SetTranslator(nullptr);
+  }
   german_.reset();
 }
 
@@ -60,6 +64,10 @@ void FormsFixture::useGermanTexts() {
   german_ = std::make_unique<QTranslator>();
   QVERIFY(german_->load(QLocale(QLocale::German, QLocale::Germany), "respito", "_", ":/i18n"));
   QVERIFY(QCoreApplication::installTranslator(german_.get()));
+  // The core's texts too, as the program lets them through.
+  SetTranslator([](const char* context, const char* text, int count) {
+    return QCoreApplication::translate(context, text, nullptr, count).toStdString();
+  });
 }
 
 #ifdef _WIN32

@@ -33,7 +33,8 @@ class FormsFixture : public QObject {
   void startForms();
   // Destroys the forms and the home, and takes the German texts away.
   void tearDown();
-  // The program's German texts, for the forms made after it.
+  // The program's German texts, the core's among them, for the forms made
+  // after it.
   void useGermanTexts();
 
   // The settings store holds these value lines when the forms are made.

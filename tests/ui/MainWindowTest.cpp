@@ -15,6 +15,8 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTimeEdit>
+#include <QSpinBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
@@ -94,6 +96,45 @@ class MainWindowTest : public FormsFixture {
   // in the window's fixed width, or ends in "…" with its whole wording in
   // the tooltip; a screen reader has the whole wording always. Alone
   // beside the countdown, or with nothing beside it, a message is never cut.
+  // Setup's units follow the number beside them: "1 Minute", in German too,
+  // and no unit beside "Off".
+  void setupsUnitsFollowTheirNumber_data() {
+    QTest::addColumn<bool>("german");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("en, interval 1") << false << "Delay" << 1 << "Minute" << "1";
+    QTest::newRow("en, interval 30") << false << "Delay" << 30 << "Minutes" << "30";
+    QTest::newRow("en, idle 1") << false << "IdleReset" << 1 << "Minute" << "1";
+    QTest::newRow("en, idle 5") << false << "IdleReset" << 5 << "Minutes" << "5";
+    QTest::newRow("en, idle off") << false << "IdleReset" << 0 << "" << "Off";
+    QTest::newRow("de, interval 1") << true << "Delay" << 1 << "Minute" << "1";
+    QTest::newRow("de, interval 30") << true << "Delay" << 30 << "Minuten" << "30";
+    QTest::newRow("de, idle 1") << true << "IdleReset" << 1 << "Minute" << "1";
+    QTest::newRow("de, idle 5") << true << "IdleReset" << 5 << "Minuten" << "5";
+    QTest::newRow("de, idle off") << true << "IdleReset" << 0 << "" << "Aus";
+  }
+  void setupsUnitsFollowTheirNumber() {
+    QFETCH(bool, german);
+    QFETCH(QString, field);
+    QFETCH(int, value);
+    QFETCH(QString, unit);
+    QFETCH(QString, shown);
+    if (german) useGermanTexts();
+    startForms();
+    SettingForm->show();
+    QSpinBox* spin = field == "Delay" ? SettingForm->Delay : SettingForm->IdleReset;
+    QLabel* label = field == "Delay" ? SettingForm->StaticText2 : SettingForm->StaticText3;
+    // From another value, so that the change is seen.
+    spin->setValue(value == 2 ? 3 : 2);
+    spin->setValue(value);
+    QCOMPARE(spin->text(), shown);
+    QCOMPARE(label->isVisible(), !unit.isEmpty());
+    if (!unit.isEmpty()) QCOMPARE(label->text(), unit);
+    SettingForm->hide();
+  }
+
   void statusMessagesAreReadableWhole_data() {
     QTest::addColumn<bool>("german");
     QTest::addColumn<QString>("state");
