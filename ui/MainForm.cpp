@@ -240,8 +240,10 @@ QMenu* TForm1::makePauseForMenu(QMenu* into, QAction* before, QAction* anHour, c
 QMenu* TForm1::makePostponeMenu(QMenu* into, QAction* before, const QString& suffix) {
   auto* menu = new QMenu(tr("Postpone Break"), this);
   menu->setObjectName("PostponeBreak" + suffix);
-  const std::pair<int, QString> lengths[] = {
-      {5, tr("5 Minutes Later")}, {10, tr("10 Minutes Later")}, {15, tr("15 Minutes Later")}, {0, tr("To the End of This Hour")}};
+  const std::pair<int, QString> lengths[] = {{5, tr("5 Minutes Later")},
+                                             {10, tr("10 Minutes Later")},
+                                             {15, tr("15 Minutes Later")},
+                                             {0, tr("To the End of This Hour")}};
   for (const auto& [minutes, text] : lengths) {
     QAction* action = menu->addAction(text);
     action->setObjectName(minutes == 0 ? "PostponeToTheEndOfTheHour" + suffix
@@ -264,7 +266,8 @@ void TForm1::logBreak(const BreakEvent& event) {
   // Said once: the breaks go on all the same.
   logFailureShown_ = true;
   showStatus(StatusPanel1, tr("Break log not writable"),
-             tr("The break log %1 cannot be written").arg(ToQString(BreakLogFileName(CurrentSession().Settings().DaybookFile))));
+             tr("The break log %1 cannot be written")
+                 .arg(ToQString(BreakLogFileName(CurrentSession().Settings().DaybookFile))));
 }
 
 void TForm1::FollowTheNotice() {

@@ -56,7 +56,8 @@ TSettingForm::TSettingForm(QWidget* parent)
             reject();
           }));
   connect(Delay, &QSpinBox::textChanged, this, Handled(this, &TSettingForm::DelayChange));
-  for (QSpinBox* minutes : {Delay, IdleReset}) connect(minutes, &QSpinBox::valueChanged, this, &TSettingForm::showUnits);
+  for (QSpinBox* minutes : {Delay, IdleReset})
+    connect(minutes, &QSpinBox::valueChanged, this, &TSettingForm::showUnits);
   TimerTimeLeft = &CurrentSession().Clock().TickTimer();
   connect(&CurrentSession().Clock(), &BreakClock::TimeLeftChanged, this, Handled(this, &TSettingForm::showTimeLeft));
 

@@ -595,7 +595,8 @@ class BreakReminderTest : public FormsFixture {
     lengths.clear();
     for (QAction* item : Form1->PostponeBreak2->actions()) lengths << item->text();
     // The notice's words for the same choices.
-    QCOMPARE(lengths, QStringList({"5 Minutes Later", "10 Minutes Later", "15 Minutes Later", "To the End of This Hour"}));
+    QCOMPARE(lengths,
+             QStringList({"5 Minutes Later", "10 Minutes Later", "15 Minutes Later", "To the End of This Hour"}));
     QCOMPARE(lengths.mid(0, 2), QStringList({BreakForm->Later5->text(), BreakForm->Later10->text()}));
   }
 

@@ -61,9 +61,10 @@ class FindMemosTest : public FormsFixture {
   void everyWordMustOccurIgnoringCaseAndAccents_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("found");
-    QTest::newRow("accent typed without") << "cafe" << QStringList({"Mon 14/12/2026 02:00   Night shift handover, cafe closed",
-                                                                        "Thu 10/12/2026 14:00   Call the CAFE about the party",
-                                                                        "Tue 01/12/2026 09:00   Caf\u00e9 with Ann"});
+    QTest::newRow("accent typed without") << "cafe"
+                                          << QStringList({"Mon 14/12/2026 02:00   Night shift handover, cafe closed",
+                                                          "Thu 10/12/2026 14:00   Call the CAFE about the party",
+                                                          "Tue 01/12/2026 09:00   Caf\u00e9 with Ann"});
     QTest::newRow("two words") << "CAFÉ ann" << QStringList({"Tue 01/12/2026 09:00   Caf\u00e9 with Ann"});
     QTest::newRow("a word nowhere") << "cafe dentist" << QStringList({"No memos found"});
     QTest::newRow("nothing typed") << "  " << QStringList();
@@ -128,8 +129,9 @@ class FindMemosTest : public FormsFixture {
     QLocale::setDefault(locale);
     find("stand");
     QCOMPARE(rows(), QStringList({row}));
-    QCOMPARE(TFindForm::RowOf("16/12/26 07:00:00", EncodeDate(2026, 12, 16) + EncodeTime(7, 0, 0, 0), "Stand-up", locale),
-             row);
+    QCOMPARE(
+        TFindForm::RowOf("16/12/26 07:00:00", EncodeDate(2026, 12, 16) + EncodeTime(7, 0, 0, 0), "Stand-up", locale),
+        row);
   }
 
   // Words that no memo holds say so; the line is no memo to choose.

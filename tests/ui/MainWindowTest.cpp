@@ -104,16 +104,26 @@ class MainWindowTest : public FormsFixture {
     QTest::addColumn<int>("value");
     QTest::addColumn<QString>("unit");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("en, interval 1") << false << "Delay" << 1 << "Minute" << "1";
-    QTest::newRow("en, interval 30") << false << "Delay" << 30 << "Minutes" << "30";
-    QTest::newRow("en, idle 1") << false << "IdleReset" << 1 << "Minute" << "1";
-    QTest::newRow("en, idle 5") << false << "IdleReset" << 5 << "Minutes" << "5";
-    QTest::newRow("en, idle off") << false << "IdleReset" << 0 << "" << "Off";
-    QTest::newRow("de, interval 1") << true << "Delay" << 1 << "Minute" << "1";
-    QTest::newRow("de, interval 30") << true << "Delay" << 30 << "Minuten" << "30";
-    QTest::newRow("de, idle 1") << true << "IdleReset" << 1 << "Minute" << "1";
-    QTest::newRow("de, idle 5") << true << "IdleReset" << 5 << "Minuten" << "5";
-    QTest::newRow("de, idle off") << true << "IdleReset" << 0 << "" << "Aus";
+    QTest::newRow("en, interval 1") << false << "Delay" << 1 << "Minute"
+                                    << "1";
+    QTest::newRow("en, interval 30") << false << "Delay" << 30 << "Minutes"
+                                     << "30";
+    QTest::newRow("en, idle 1") << false << "IdleReset" << 1 << "Minute"
+                                << "1";
+    QTest::newRow("en, idle 5") << false << "IdleReset" << 5 << "Minutes"
+                                << "5";
+    QTest::newRow("en, idle off") << false << "IdleReset" << 0 << ""
+                                  << "Off";
+    QTest::newRow("de, interval 1") << true << "Delay" << 1 << "Minute"
+                                    << "1";
+    QTest::newRow("de, interval 30") << true << "Delay" << 30 << "Minuten"
+                                     << "30";
+    QTest::newRow("de, idle 1") << true << "IdleReset" << 1 << "Minute"
+                                << "1";
+    QTest::newRow("de, idle 5") << true << "IdleReset" << 5 << "Minuten"
+                                << "5";
+    QTest::newRow("de, idle off") << true << "IdleReset" << 0 << ""
+                                  << "Aus";
   }
   void setupsUnitsFollowTheirNumber() {
     QFETCH(bool, german);
@@ -139,11 +149,12 @@ class MainWindowTest : public FormsFixture {
     QTest::addColumn<bool>("german");
     QTest::addColumn<QString>("state");
     QTest::addColumn<bool>("message");
-    const std::pair<const char*, bool> states[] = {
-        {"counting down", false}, {"pausing", false},      {"paused for an hour", false},
-        {"postponed", false},     {"outside working hours", false}, {"held: full screen", false},
-        {"held: screen kept on", false}, {"break log unwritable", true}, {"undo refused", true},
-        {"typing kept", true},    {"postponed, undo refused", true}};
+    const std::pair<const char*, bool> states[] = {{"counting down", false},         {"pausing", false},
+                                                   {"paused for an hour", false},    {"postponed", false},
+                                                   {"outside working hours", false}, {"held: full screen", false},
+                                                   {"held: screen kept on", false},  {"break log unwritable", true},
+                                                   {"undo refused", true},           {"typing kept", true},
+                                                   {"postponed, undo refused", true}};
     for (bool german : {false, true})
       for (const auto& [state, message] : states)
         QTest::newRow(qPrintable(QString(german ? "de, " : "en, ") + state)) << german << QString(state) << message;
@@ -204,17 +215,22 @@ class MainWindowTest : public FormsFixture {
       const QString whole = panel->Whole();
       const QString shown = panel->text();
       QVERIFY2(panel->fontMetrics().horizontalAdvance(shown) <= panel->contentsRect().width(),
-               qPrintable(QString("%1: %2 px of text in %3 px").arg(shown)
-                              .arg(panel->fontMetrics().horizontalAdvance(shown)).arg(panel->contentsRect().width())));
+               qPrintable(QString("%1: %2 px of text in %3 px")
+                              .arg(shown)
+                              .arg(panel->fontMetrics().horizontalAdvance(shown))
+                              .arg(panel->contentsRect().width())));
       if (panel->Elided()) QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
       if (shown != whole) QCOMPARE(panel->toolTip(), whole);
       QCOMPARE(panel->accessibleDescription(), whole);
     }
-    const bool countingDown = state == "counting down" || !Form1->StatusPanel0->Shown().contains(QRegularExpression("[^0-9:]"));
+    const bool countingDown =
+        state == "counting down" || !Form1->StatusPanel0->Shown().contains(QRegularExpression("[^0-9:]"));
     if (!message) QVERIFY2(!Form1->StatusPanel0->Elided(), qPrintable(Form1->StatusPanel0->Whole()));
     if (message && countingDown)
-      QVERIFY2(!Form1->StatusPanel1->Elided(), qPrintable(Form1->StatusPanel1->Whole() + QString(" %1 px").arg(Form1->StatusPanel1->contentsRect().width()) + " shown as " +
-                                                          Form1->StatusPanel1->text()));
+      QVERIFY2(
+          !Form1->StatusPanel1->Elided(),
+          qPrintable(Form1->StatusPanel1->Whole() + QString(" %1 px").arg(Form1->StatusPanel1->contentsRect().width()) +
+                     " shown as " + Form1->StatusPanel1->text()));
   }
 
   void formsAreMadeInOrderIntoTheirPointers() {
@@ -693,9 +709,11 @@ class MainWindowTest : public FormsFixture {
     for (QAction* a : Form1->findChild<QMenu*>("File1")->actions()) file << (a->isSeparator() ? "-" : a->text());
     for (QAction* a : Form1->findChild<QMenu*>("Help1")->actions()) help << a->text();
     for (QAction* a : Form1->PopupMenu1->actions()) popup << (a->isSeparator() ? "-" : a->text());
-    QCOMPARE(file, QStringList({"&Pause Break", "Pause for", "Postpone Break", "&Output Memos", "&Find Memos…", "&Add Memo for This Hour…", "Break Statis&tics…", "&Setup", "-", "E&xit"}));
+    QCOMPARE(file, QStringList({"&Pause Break", "Pause for", "Postpone Break", "&Output Memos", "&Find Memos…",
+                                "&Add Memo for This Hour…", "Break Statis&tics…", "&Setup", "-", "E&xit"}));
     QCOMPARE(help, QStringList({"&Contents", "&Search for Help On...", "&Website of Respito", "&About Respito"}));
-    QCOMPARE(popup, QStringList({"&Restore", "-", "&Pause Break", "Pause for", "Postpone Break", "&Output Memos", "&Add Memo for This Hour…", "&Setup", "-", "&Exit"}));
+    QCOMPARE(popup, QStringList({"&Restore", "-", "&Pause Break", "Pause for", "Postpone Break", "&Output Memos",
+                                 "&Add Memo for This Hour…", "&Setup", "-", "&Exit"}));
     QCOMPARE(Form1->TrayIcon1->toolTip(), QString("Respito"));
     QVERIFY(!Form1->Output1->icon().isNull());
     QVERIFY(Form1->PauseBreak2->icon().isNull());
