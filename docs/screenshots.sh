@@ -14,7 +14,7 @@ if [ "${3:-}" = de ]; then
   OUT="$OUT/de"
   mkdir -p "$OUT"
   today=$(date +%d.%m.%Y) day3=$(date -d '-3 days' +%d.%m.%Y)
-  SETUP=Einstellungen OUTPUT=Ausgabeoptionen ABOUT=Über FIND="Notizen suchen" HELP=Respito-Hilfe MEMO=Notiz NOTICE=Pausenzeit STATS=Pausenstatistik
+  SETUP=Einstellungen OUTPUT=Ausgabeoptionen ABOUT="Über Respito" FIND="Notizen suchen" HELP=Respito-Hilfe MEMO=Notiz NOTICE=Pausenzeit STATS=Pausenstatistik
   SETUP_KEYS="alt+d e" OUTPUT_KEYS="alt+d a" ABOUT_KEYS="alt+h b" CANCEL_KEY=alt+a FILE_KEY=alt+d
 else
   today=$(date +%d/%m/%y) day3=$(date -d '-3 days' +%d/%m/%y)

@@ -15,4 +15,7 @@ done
 desktop-file-validate "$PREFIX/share/applications/respito.desktop" || fail "desktop entry"
 appstreamcli validate --no-net "$PREFIX/share/metainfo/org.example.respito.metainfo.xml" || fail "metainfo"
 grep -q '^Categories=Utility;$' "$PREFIX/share/applications/respito.desktop" || fail "categories"
+for key in 'Name\[de\]' 'Comment\[de\]'; do
+  grep -q "^$key=." "$PREFIX/share/applications/respito.desktop" || fail "no $key in the desktop entry"
+done
 echo "1 passed, 0 failed"

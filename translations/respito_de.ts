@@ -321,7 +321,7 @@
     <name>TAboutBox</name>
     <message>
         <source>About</source>
-        <translation>Über</translation>
+        <translation>Über Respito</translation>
     </message>
     <message>
         <source>OK</source>
@@ -354,12 +354,12 @@
         <translation>Es ist Zeit für eine Pause!</translation>
     </message>
     <message>
-        <source>5 min later</source>
-        <translation>5 Min. später</translation>
+        <source>5 Minutes Later</source>
+        <translation>5 Minuten später</translation>
     </message>
     <message>
-        <source>10 min later</source>
-        <translation>10 Min. später</translation>
+        <source>10 Minutes Later</source>
+        <translation>10 Minuten später</translation>
     </message>
 </context>
 <context>
@@ -420,6 +420,10 @@
         <translation>Gefundene Notizen</translation>
     </message>
     <message>
+        <source>No memos found</source>
+        <translation>Keine Notizen gefunden</translation>
+    </message>
+    <message>
         <source>Clear</source>
         <translation>Leeren</translation>
     </message>
@@ -447,7 +451,7 @@
         <translation>&amp;Pausieren</translation>
     </message>
     <message>
-        <source>1 hour</source>
+        <source>1 Hour</source>
         <translation>1 Stunde</translation>
     </message>
     <message>
@@ -455,11 +459,11 @@
         <translation>Notizen &amp;ausgeben</translation>
     </message>
     <message>
-        <source>&amp;Find Memos...</source>
+        <source>&amp;Find Memos…</source>
         <translation>Notizen &amp;suchen …</translation>
     </message>
     <message>
-        <source>&amp;Add Memo for This Hour...</source>
+        <source>&amp;Add Memo for This Hour…</source>
         <translation>&amp;Notiz für diese Stunde …</translation>
     </message>
     <message>
@@ -507,8 +511,12 @@
         <translation>Das Pausenprotokoll %1 kann nicht geschrieben werden</translation>
     </message>
     <message>
-        <source>Break Statis&amp;tics...</source>
-        <translation>Pausenstatis&amp;tik...</translation>
+        <source>Break log not writable</source>
+        <translation>Protokoll nicht schreibbar</translation>
+    </message>
+    <message>
+        <source>Break Statis&amp;tics…</source>
+        <translation>Pausenstatis&amp;tik …</translation>
     </message>
     <message>
         <source>Outside working hours</source>
@@ -523,23 +531,35 @@
         <translation>Pause verschoben: %1</translation>
     </message>
     <message>
-        <source>Break held: full screen</source>
-        <translation>Pause zurückgehalten: Vollbild</translation>
+        <source>Respito: break postponed for %1</source>
+        <translation>Respito: Pause verschoben für %1</translation>
     </message>
     <message>
-        <source>Break held: the screen is kept on</source>
-        <translation>Pause zurückgehalten: Bildschirm bleibt an</translation>
+        <source>Break held: full screen</source>
+        <translation>Pause wartet: Vollbild</translation>
+    </message>
+    <message>
+        <source>Break held: screen kept on</source>
+        <translation>Pause wartet: Bildschirm an</translation>
+    </message>
+    <message>
+        <source>Respito: break held while a window is full screen</source>
+        <translation>Respito: Pause wartet, solange ein Fenster im Vollbild ist</translation>
+    </message>
+    <message>
+        <source>Respito: break held while the screen is kept on</source>
+        <translation>Respito: Pause wartet, solange der Bildschirm an bleibt</translation>
     </message>
     <message>
         <source>Pause for</source>
         <translation>Pausieren für</translation>
     </message>
     <message>
-        <source>30 minutes</source>
+        <source>30 Minutes</source>
         <translation>30 Minuten</translation>
     </message>
     <message>
-        <source>2 hours</source>
+        <source>2 Hours</source>
         <translation>2 Stunden</translation>
     </message>
     <message>
@@ -551,16 +571,16 @@
         <translation>Pause verschieben</translation>
     </message>
     <message>
-        <source>5 minutes</source>
-        <translation>5 Minuten</translation>
+        <source>5 Minutes Later</source>
+        <translation>5 Minuten später</translation>
     </message>
     <message>
-        <source>10 minutes</source>
-        <translation>10 Minuten</translation>
+        <source>10 Minutes Later</source>
+        <translation>10 Minuten später</translation>
     </message>
     <message>
-        <source>15 minutes</source>
-        <translation>15 Minuten</translation>
+        <source>15 Minutes Later</source>
+        <translation>15 Minuten später</translation>
     </message>
     <message>
         <source>To the End of This Hour</source>
@@ -665,6 +685,18 @@
     <message>
         <source>Nothing undone: another program has changed that memo since</source>
         <translation>Nichts rückgängig gemacht: Ein anderes Programm hat diese Notiz inzwischen geändert</translation>
+    </message>
+    <message>
+        <source>Not undone: changed since</source>
+        <translation>Nicht rückgängig: geändert</translation>
+    </message>
+    <message>
+        <source>Ctrl+Z brings back your text</source>
+        <translation>Strg+Z holt Ihren Text zurück</translation>
+    </message>
+    <message>
+        <source>The memo of %1 %2 that another program wrote is kept; Ctrl+Z brings back what you typed.</source>
+        <translation>Die Notiz von %1 %2, die ein anderes Programm geschrieben hat, bleibt; Strg+Z holt zurück, was Sie getippt haben.</translation>
     </message>
     <message>
         <source>The memo of %1 could not be saved: %2. Quit anyway?</source>
@@ -930,6 +962,13 @@ Möchten Sie sie ersetzen?</translation>
         <source>Minutes</source>
         <translation>Minuten</translation>
     </message>
+    <message numerus="yes">
+        <source>Minute(s)</source>
+        <translation>
+            <numerusform>Minute</numerusform>
+            <numerusform>Minuten</numerusform>
+        </translation>
+    </message>
     <message>
         <source>Reset after idle</source>
         <translation>Neu beginnen nach Untätigkeit</translation>
@@ -1022,8 +1061,8 @@ Möchten Sie sie ersetzen?</translation>
         <translation>Als &amp;Tabelle zeigen</translation>
     </message>
     <message>
-        <source>&amp;Save as CSV...</source>
-        <translation>Als CSV &amp;speichern...</translation>
+        <source>&amp;Save as CSV…</source>
+        <translation>Als CSV &amp;speichern …</translation>
     </message>
     <message>
         <source>&amp;Close</source>

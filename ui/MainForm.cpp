@@ -149,21 +149,36 @@ void TForm1::takeComponents() {
 }
 
 void TForm1::makeStatusBar() {
-  StatusPanel0 = new QLabel(this);
+  StatusPanel0 = new TStatusPanel(this);
   StatusPanel0->setObjectName("StatusPanel0");
-  // Wide enough for its longest text in the desktop's font.
-  const QFontMetrics panelFont = StatusPanel0->fontMetrics();
-  const int longest = std::max({panelFont.horizontalAdvance("00:29:59" + tr("(Pausing)")),
-                                panelFont.horizontalAdvance(tr("Paused for %1").arg("00:59:59")),
-                                panelFont.horizontalAdvance(tr("Break postponed: %1").arg("00:59:59")),
-                                panelFont.horizontalAdvance(tr("Outside working hours")),
-                                panelFont.horizontalAdvance(tr("Break held: full screen")),
-                                panelFont.horizontalAdvance(tr("Break held: the screen is kept on"))});
-  StatusPanel0->setFixedWidth(std::max(100, longest + 2 * StatusPanel0->margin() + 8));
-  StatusPanel1 = new QLabel(this);
+  StatusPanel0->setFixedWidth(100);
+  StatusPanel1 = new TStatusPanel(this);
   StatusPanel1->setObjectName("StatusPanel1");
   StatusBar1->addWidget(StatusPanel0);
   StatusBar1->addWidget(StatusPanel1, 1);
+}
+
+void TForm1::showStatus(TStatusPanel* panel, const QString& shown, const QString& whole) {
+  panel->SetMessage(shown, whole);
+  fitStatusPanels();
+}
+
+// Panel 0 is as wide as its text, 100 pixels at least, so that a message
+// beside it has the rest of the window's fixed width; it leaves that
+// message some room. Digits count at their widest: the ticking clock must
+// not move the edge between the two.
+void TForm1::fitStatusPanels() {
+  const QFontMetrics metrics = StatusPanel0->fontMetrics();
+  QChar widest = '0';
+  for (char digit = '1'; digit <= '9'; ++digit)
+    if (metrics.horizontalAdvance(QChar(digit)) > metrics.horizontalAdvance(widest)) widest = QChar(digit);
+  QString measured = StatusPanel0->Shown();
+  for (QChar& c : measured)
+    if (c.isDigit()) c = widest;
+  const int wanted = metrics.horizontalAdvance(measured) + 8;
+  const int room = StatusPanel1->Shown().isEmpty() ? width() - 8 : width() - 90;
+  StatusPanel0->setFixedWidth(std::max(100, std::min(wanted, room)));
+  StatusPanel0->Fit();
 }
 
 void TForm1::makeTray() {
@@ -198,7 +213,7 @@ void TForm1::makeBreakMenus() {
   PauseFor2 = makePauseForMenu(ui->File1, Output1, PauseForAnHour2, "2");
   PostponeBreak2 = makePostponeMenu(ui->File1, Output1, "2");
   connect(ui->File1, &QMenu::aboutToShow, this, Handled(this, &TForm1::enablePostponing));
-  BreakStatistics1 = new QAction(tr("Break Statis&tics..."), this);
+  BreakStatistics1 = new QAction(tr("Break Statis&tics…"), this);
   BreakStatistics1->setObjectName("BreakStatistics1");
   ui->File1->insertAction(Setup1, BreakStatistics1);
   connect(BreakStatistics1, &QAction::triggered, this, Handled(this, &TForm1::BreakStatistics1Click));
@@ -208,11 +223,11 @@ void TForm1::makeBreakMenus() {
 QMenu* TForm1::makePauseForMenu(QMenu* into, QAction* before, QAction* anHour, const QString& suffix) {
   auto* menu = new QMenu(tr("Pause for"), this);
   menu->setObjectName("PauseFor" + suffix);
-  QAction* half = menu->addAction(tr("30 minutes"));
+  QAction* half = menu->addAction(tr("30 Minutes"));
   half->setObjectName("PauseFor30Minutes" + suffix);
   connect(half, &QAction::triggered, this, Handled([this] { PauseForClick(30); }));
   menu->addAction(anHour);
-  QAction* two = menu->addAction(tr("2 hours"));
+  QAction* two = menu->addAction(tr("2 Hours"));
   two->setObjectName("PauseFor2Hours" + suffix);
   connect(two, &QAction::triggered, this, Handled([this] { PauseForClick(120); }));
   QAction* tomorrow = menu->addAction(tr("Until Tomorrow"));
@@ -225,8 +240,10 @@ QMenu* TForm1::makePauseForMenu(QMenu* into, QAction* before, QAction* anHour, c
 QMenu* TForm1::makePostponeMenu(QMenu* into, QAction* before, const QString& suffix) {
   auto* menu = new QMenu(tr("Postpone Break"), this);
   menu->setObjectName("PostponeBreak" + suffix);
-  const std::pair<int, QString> lengths[] = {
-      {5, tr("5 minutes")}, {10, tr("10 minutes")}, {15, tr("15 minutes")}, {0, tr("To the End of This Hour")}};
+  const std::pair<int, QString> lengths[] = {{5, tr("5 Minutes Later")},
+                                             {10, tr("10 Minutes Later")},
+                                             {15, tr("15 Minutes Later")},
+                                             {0, tr("To the End of This Hour")}};
   for (const auto& [minutes, text] : lengths) {
     QAction* action = menu->addAction(text);
     action->setObjectName(minutes == 0 ? "PostponeToTheEndOfTheHour" + suffix
@@ -248,8 +265,9 @@ void TForm1::logBreak(const BreakEvent& event) {
   if (CurrentSession().LogBreak(event) || logFailureShown_) return;
   // Said once: the breaks go on all the same.
   logFailureShown_ = true;
-  StatusPanel1->setText(
-      tr("The break log %1 cannot be written").arg(ToQString(BreakLogFileName(CurrentSession().Settings().DaybookFile))));
+  showStatus(StatusPanel1, tr("Break log not writable"),
+             tr("The break log %1 cannot be written")
+                 .arg(ToQString(BreakLogFileName(CurrentSession().Settings().DaybookFile))));
 }
 
 void TForm1::FollowTheNotice() {
@@ -521,24 +539,44 @@ void TForm1::commitRow(int row, bool asking) {
   }
   if (stored != shown && asking && !MemoForm->AskToReplaceChangedMemo(day, timeOfDay)) {
     showCell(row, stored);
+    // No keeps the other program's memo, not the typing away: Ctrl+Z brings
+    // it back, as the memo editor keeps it after its No.
+    refusedTyping_ = RefusedTyping{KeyInstantOf(DateOf(day), timeOfDay), text};
+    ++refusals_;
+    showStatus(StatusPanel1, tr("Ctrl+Z brings back your text"),
+               tr("The memo of %1 %2 that another program wrote is kept; Ctrl+Z brings back what you typed.")
+                   .arg(ToQString(DateToStr(DateOf(day))), QString::fromLatin1(TimeLabels[row])));
     return;
   }
-  StatusPanel1->clear();
+  showStatus(StatusPanel1, QString());
+  refusedTyping_.reset();
   CurrentSession().Commit(KeyInstantOf(DateOf(day), timeOfDay), FromQString(stored), FromQString(text));
   MarkDaysWithMemos();
   cellShown_[row] = text;
 }
 
 void TForm1::UndoLastCommit() {
-  StatusPanel1->clear();
+  showStatus(StatusPanel1, QString());
+  const int refusalsBefore = refusals_;
   if (LastRow != -1) commitRow(LastRow);
+  // A question answered just now is no step to take back.
+  if (refusals_ != refusalsBefore) return;
+  if (refusedTyping_) {
+    const RefusedTyping refused = *refusedTyping_;
+    refusedTyping_.reset();
+    ShowMemoAt(refused.slot);
+    // Typing again, not saved: the slot's next commit writes it over the memo now seen.
+    StringGrid1->SetCell(1, StringGrid1->Row(), refused.text);
+    return;
+  }
   Session& session = CurrentSession();
   if (!session.CanUndo()) return;
   if (session.Memos().ReloadIfChanged()) MarkDaysWithMemos();
   if (session.UndoLastCommit() == Session::Undo::ChangedSince) {
     // Another program has written the slot since: its memo is the newer one.
     showOutsideChanges();
-    StatusPanel1->setText(tr("Nothing undone: another program has changed that memo since"));
+    showStatus(StatusPanel1, tr("Not undone: changed since"),
+               tr("Nothing undone: another program has changed that memo since"));
     return;
   }
   MarkDaysWithMemos();
@@ -826,7 +864,7 @@ void TForm1::ShowTimeLeft() {
   const bool paused = clock.Paused();
   const int64_t rest = clock.PauseLeftMilliseconds();
   if (rest >= 0) {
-    StatusPanel0->setText(tr("Paused for %1").arg(ToQString(DurationToStr(rest))));
+    showStatus(StatusPanel0, tr("Paused for %1").arg(ToQString(DurationToStr(rest))));
     TrayIcon1->setToolTip(tr("Respito: breaks paused for %1").arg(ToQString(DurationToStr(rest))));
     const int64_t restMinutes = rest / 60000;
     setCountdownAccessibleText(restMinutes == 0   ? tr("Breaks paused for less than a minute more")
@@ -835,31 +873,31 @@ void TForm1::ShowTimeLeft() {
     return;
   }
   if (clock.OutsideWorkingHours()) {
-    StatusPanel0->setText(tr("Outside working hours"));
+    showStatus(StatusPanel0, tr("Outside working hours"));
     TrayIcon1->setToolTip(tr("Respito: outside working hours"));
     setCountdownAccessibleText(tr("Outside working hours"));
     return;
   }
   if (clock.Held() && !paused) {
-    const QString text = clock.HeldFor() == Presenting::FullScreen ? tr("Break held: full screen")
-                                                                   : tr("Break held: the screen is kept on");
-    StatusPanel0->setText(text);
-    TrayIcon1->setToolTip(text);
+    const bool fullScreen = clock.HeldFor() == Presenting::FullScreen;
+    const QString text = fullScreen ? tr("Break held: full screen") : tr("Break held: screen kept on");
+    showStatus(StatusPanel0, text);
+    TrayIcon1->setToolTip(fullScreen ? tr("Respito: break held while a window is full screen")
+                                     : tr("Respito: break held while the screen is kept on"));
     setCountdownAccessibleText(text);
     return;
   }
   const int64_t postponed = clock.PostponeLeftMilliseconds();
   if (postponed >= 0 && !paused) {
-    const QString text = tr("Break postponed: %1").arg(ToQString(DurationToStr(postponed)));
-    StatusPanel0->setText(text);
-    TrayIcon1->setToolTip(text);
+    showStatus(StatusPanel0, tr("Break postponed: %1").arg(ToQString(DurationToStr(postponed))));
+    TrayIcon1->setToolTip(tr("Respito: break postponed for %1").arg(ToQString(DurationToStr(postponed))));
     const int64_t postponedMinutes = postponed / 60000;
     setCountdownAccessibleText(postponedMinutes == 0   ? tr("Break postponed for less than a minute more")
                                : postponedMinutes == 1 ? tr("Break postponed for 1 more minute")
                                                        : tr("Break postponed for %1 more minutes").arg(postponedMinutes));
     return;
   }
-  StatusPanel0->setText(ToQString(DurationToStr(left)) + (paused ? tr("(Pausing)") : QString()));
+  showStatus(StatusPanel0, ToQString(DurationToStr(left)) + (paused ? tr("(Pausing)") : QString()));
   // An interval of 0, stored by hand, ends no period: the panel counts the
   // time since the last start, and nothing claims a break to come.
   if (CurrentSession().Settings().Delay == 0) {
@@ -890,10 +928,10 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
 
 // A screen reader's name for the countdown is in whole minutes and changes
 // once a minute; the clock as shown, which changes every second, is the
-// description, since a label offers no text of its own once it has a name.
+// panel's description, since a label offers no text of its own once it has
+// a name.
 void TForm1::setCountdownAccessibleText(const QString& words) {
   if (StatusPanel0->accessibleName() != words) StatusPanel0->setAccessibleName(words);
-  StatusPanel0->setAccessibleDescription(StatusPanel0->text());
 }
 
 void TForm1::UpdateTicking() {

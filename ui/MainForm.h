@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <QMainWindow>
 #include <QSystemTrayIcon>
@@ -12,6 +13,7 @@
 #include <QTimer>
 
 #include "platform/DateTime.h"
+#include "ui/TStatusPanel.h"
 
 namespace Ui {
 class TForm1;
@@ -52,8 +54,8 @@ class TForm1 : public QMainWindow {
   QCalendarWidget* MonthCalendar1;
   TStringGrid* StringGrid1;
   QStatusBar* StatusBar1;
-  QLabel* StatusPanel0;
-  QLabel* StatusPanel1;
+  TStatusPanel* StatusPanel0;
+  TStatusPanel* StatusPanel1;
   QSystemTrayIcon* TrayIcon1;
   QMenu* PopupMenu1;
   TTimer* Timer1;
@@ -156,7 +158,8 @@ class TForm1 : public QMainWindow {
   // The countdown ticks only while the window or Setup can be seen.
   void UpdateTicking();
   // Ctrl+Z in the grid: the memo that the last commit replaced or deleted
-  // comes back, and is saved.
+  // comes back, and is saved; after No to replacing another program's memo,
+  // the text typed comes back into its slot, not yet saved.
   void UndoLastCommit();
   // Every way out saves the slot being typed first. When that fails, one
   // question with the reason: quitting anyway keeps the memo for the next
@@ -202,6 +205,10 @@ class TForm1 : public QMainWindow {
   void nameForScreenReaders();
   void connectTheMenus();
   void setCountdownAccessibleText(const QString& words);
+  // A panel's message, shown whole where the window's width allows; whole
+  // is its full wording when shown is a shorter one.
+  void showStatus(TStatusPanel* panel, const QString& shown, const QString& whole = QString());
+  void fitStatusPanels();
   void loadLabels(bool night);
   void showLabels();
   void refillSheet();
@@ -240,6 +247,14 @@ class TForm1 : public QMainWindow {
   bool closeConfirmed_ = false;
   bool pickedBySelection_ = false;
   bool logFailureShown_ = false;
+  // What was typed into a slot whose newer memo from another program the
+  // user chose to keep; Ctrl+Z puts it back until the next commit.
+  struct RefusedTyping {
+    TDateTime slot;
+    QString text;
+  };
+  std::optional<RefusedTyping> refusedTyping_;
+  int refusals_ = 0;
   // The notice shows an hour's memo and no break; hourLine_ is what it says.
   bool hourNotice_ = false;
   QString hourLine_;

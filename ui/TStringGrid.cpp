@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
 #include <QTextDocument>
+#include <algorithm>
 #include <limits>
 
 class InPlaceEditor : public QStyledItemDelegate {
@@ -101,14 +102,53 @@ void TStringGrid::speakRow(int row) {
   if (memo->data(Qt::AccessibleTextRole).toString() != spoken) memo->setData(Qt::AccessibleTextRole, spoken);
 }
 
-// A memo wider than its column ends in "…"; the tooltip shows all of it,
-// its line breaks kept and wrapped to the screen, as plain text whatever it holds.
+namespace {
+
+// A tooltip of a long memo would cover the screen: it ends after about
+// twenty lines with "…". A line counts once for every 80 characters, which
+// is about where a tooltip wraps it.
+constexpr int TooltipLines = 20;
+constexpr int TooltipLineLength = 80;
+
+QString cutForTooltip(const QString& text) {
+  const QStringList lines = text.split('\n');
+  QStringList kept;
+  int used = 0;
+  for (const QString& line : lines) {
+    const int takes = std::max<int>(1, (line.size() + TooltipLineLength - 1) / TooltipLineLength);
+    if (used + takes <= TooltipLines) {
+      kept << line;
+      used += takes;
+      continue;
+    }
+    const int room = (TooltipLines - used) * TooltipLineLength;
+    if (room > 0) {
+      // Cut at a blank, where the line has one near the end of the room.
+      QString part = line.left(room);
+      const int blank = part.lastIndexOf(' ');
+      if (blank > room / 2) part.truncate(blank);
+      kept << part;
+    }
+    while (kept.size() > 1 && kept.last().trimmed().isEmpty()) kept.removeLast();
+    QString& last = kept.last();
+    while (!last.isEmpty() && last.back().isSpace()) last.chop(1);
+    last += QChar(0x2026);
+    return kept.join('\n');
+  }
+  return text;
+}
+
+}  // namespace
+
+// A memo wider than its column ends in "…"; the tooltip shows it, its line
+// breaks kept and wrapped to the screen, as plain text whatever it holds.
 void TStringGrid::tellWholeMemo(int row) {
   QTableWidgetItem* memo = item(row, 1);
   if (memo == nullptr) return;
   QString text = memo->text();
   text.replace("\r\n", "\n");
-  const QString tip = text.trimmed().isEmpty() ? QString() : Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
+  const QString tip =
+      text.trimmed().isEmpty() ? QString() : Qt::convertFromPlainText(cutForTooltip(text), Qt::WhiteSpaceNormal);
   if (memo->data(Qt::ToolTipRole).toString() != tip) memo->setData(Qt::ToolTipRole, tip);
 }
 

@@ -56,9 +56,9 @@ TBreakForm::TBreakForm(QWidget* parent)
   const int textWidth = qMax(StaticText1->width(), 121);
   StaticText1->setGeometry(16, 48, textWidth, qMax(StaticText1->height(), 20));
   setFixedSize(qMax(150, textWidth + 2 * 16 + 6), 119);
-  Later5 = makeLaterButton(tr("5 min later"), 5);
+  Later5 = makeLaterButton(tr("5 Minutes Later"), 5);
   Later5->setObjectName("Later5");
-  Later10 = makeLaterButton(tr("10 min later"), 10);
+  Later10 = makeLaterButton(tr("10 Minutes Later"), 10);
   Later10->setObjectName("Later10");
   placeButtons();
   designSize_ = size();

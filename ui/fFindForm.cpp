@@ -5,10 +5,13 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
+#include <QTime>
 
 #include "desktop/MemoSearch.h"
 #include "desktop/RunTime.h"
 #include "desktop/Session.h"
+#include "platform/DateTime.h"
 #include "store/Cdaybook.h"
 #include "ui_fFindForm.h"
 
@@ -32,17 +35,37 @@ TFindForm::~TFindForm() = default;
 
 QString TFindForm::Folded(const QString& text) { return FoldedForSearch(text); }
 
+QString TFindForm::RowOf(const QString& key, TDateTime instant, const QString& memo, const QLocale& locale) {
+  QString when = key;
+  if (!std::isnan(instant)) {
+    QString format = locale.dateFormat(QLocale::ShortFormat);
+    // A two-digit year would leave the century to guessing.
+    if (!format.contains("yyyy")) format.replace("yy", "yyyy");
+    if (!format.contains("ddd")) format = "ddd " + format;
+    int hour, minute, second, millisecond;
+    DecodeTime(instant, hour, minute, second, millisecond);
+    when = locale.toString(QDateOf(instant), format) + " " + QTime(hour, minute).toString("HH:mm");
+  }
+  QString line = memo;
+  line.replace("\r\n", " ");
+  line.replace('\n', ' ');
+  return when + "   " + line;
+}
+
 void TFindForm::gather() {
   const CDaybook& store = CurrentSession().Memos();
-  if (store.Generation() == generation_) return;
+  const QLocale locale;
+  if (store.Generation() == generation_ && locale.name() == localeName_) return;
   memos_.clear();
   memos_.reserve(static_cast<std::size_t>(store.Count));
   for (const CTimeText* entry = store.Head->Next; entry != nullptr; entry = entry->Next) {
     TDateTime instant = 0;
     if (!store.TryInstantOf(*entry, instant)) instant = std::nan("");
-    memos_.push_back({instant, FoundMemoRow(store, *entry), Folded(ToQString(entry->Text))});
+    const QString text = ToQString(entry->Text);
+    memos_.push_back({instant, RowOf(ToQString(entry->Time), instant, text, locale), Folded(text)});
   }
   generation_ = store.Generation();
+  localeName_ = locale.name();
 }
 
 void TFindForm::SearchTextChange() {
@@ -57,6 +80,10 @@ void TFindForm::SearchTextChange() {
     auto* item = new QListWidgetItem(memo.row, Results);
     if (!std::isnan(memo.instant)) item->setData(Qt::UserRole, memo.instant);
   }
+  if (found == 0) {
+    auto* none = new QListWidgetItem(tr("No memos found"), Results);
+    none->setFlags(Qt::NoItemFlags);
+  }
   if (found > MostRows) {
     auto* more = new QListWidgetItem(tr("… and %1 more; type more words to narrow the search.").arg(found - MostRows),
                                      Results);
@@ -70,6 +97,9 @@ void TFindForm::ResultsActivate(QListWidgetItem* item) {
   const QVariant instant = item->data(Qt::UserRole);
   if (!instant.isValid()) return;
   emit MemoChosen(instant.toDouble());
+  // The window would stand over the grid that now shows the memo.
+  close();
+  if (parentWidget() != nullptr) parentWidget()->activateWindow();
 }
 
 bool TFindForm::eventFilter(QObject* watched, QEvent* event) {
@@ -87,4 +117,10 @@ bool TFindForm::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QDialog::eventFilter(watched, event);
+}
+
+void TFindForm::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  // The rows are written anew in the new locale's dates.
+  if (event->type() == QEvent::LocaleChange && isVisible()) SearchTextChange();
 }

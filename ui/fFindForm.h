@@ -1,5 +1,6 @@
 // Find Memos: the memos whose text holds every word typed, newest first,
-// ignoring case and accents; a chosen one is shown in the day sheet.
+// ignoring case and accents; a chosen one is shown in the day sheet, and
+// the window closes.
 #pragma once
 
 #include <QDialog>
@@ -13,6 +14,7 @@ namespace Ui {
 class TFindForm;
 }
 class QLineEdit;
+class QLocale;
 class QListWidget;
 class QListWidgetItem;
 
@@ -24,13 +26,18 @@ class TFindForm : public QDialog {
 
   // The text as it is compared: case and accents folded away.
   static QString Folded(const QString& text);
+  // A found memo's row: "Wed 16/12/2026 07:00", the locale's short date
+  // with its weekday and the whole year, and the hour as the day sheet
+  // writes it; a key that reads as no instant stands as it is. Then the
+  // memo on one line.
+  static QString RowOf(const QString& key, TDateTime instant, const QString& memo, const QLocale& locale);
 
   QLineEdit* SearchText;
   QListWidget* Results;
 
  public slots:
   void SearchTextChange();
-  // Tells of the chosen memo; the window stays open.
+  // Tells of the chosen memo, and closes once the day sheet shows it.
   void ResultsActivate(QListWidgetItem* item);
 
  signals:
@@ -39,6 +46,7 @@ class TFindForm : public QDialog {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   struct Memo {
@@ -52,4 +60,6 @@ class TFindForm : public QDialog {
   std::unique_ptr<Ui::TFindForm> ui;
   std::vector<Memo> memos_;
   uint64_t generation_ = UINT64_MAX;
+  // The locale the rows were written in.
+  QString localeName_;
 };

@@ -127,7 +127,13 @@ TOutputForm::~TOutputForm() = default;
 void TOutputForm::FormCreate() {
   DateTimePicker1->setDate(QDateOf(Date()));
   DateTimePicker2->setDate(QDateOf(Date()));
-  Edit1->setText(ToQString(CurrentSession().Settings().CurDIR + "output.txt"));
+  showFileName(ToQString(CurrentSession().Settings().CurDIR + "output.txt"));
+}
+
+// A path longer than the field shows its end: the file's name.
+void TOutputForm::showFileName(const QString& fileName) {
+  Edit1->setText(fileName);
+  Edit1->end(false);
 }
 
 void TOutputForm::SpeedButton1Click() {
@@ -151,7 +157,7 @@ void TOutputForm::SpeedButton1Click() {
   const AnsiString name = chosen.toStdString();
   const AnsiString wanted = rbText->isChecked() ? ".txt" : rbExcel->isChecked() ? ".csv" : rbCalendar->isChecked() ? ".ics" : "";
   if (wanted.empty()) return;
-  Edit1->setText(ToQString(LowerCase(ExtractFileExt(name)) != wanted ? name + wanted : name));
+  showFileName(ToQString(LowerCase(ExtractFileExt(name)) != wanted ? name + wanted : name));
 }
 
 // The export never writes one of the program's own files, and replaces
@@ -223,6 +229,12 @@ void TOutputForm::btnOKClick() {
 void TOutputForm::done(int result) {
   QDialog::done(result);
   if (parentWidget() != nullptr) parentWidget()->activateWindow();
+}
+
+// Every opening shows the file's name, wherever the last one left the cursor.
+void TOutputForm::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  Edit1->end(false);
 }
 
 void TOutputForm::keyPressEvent(QKeyEvent* event) {

@@ -61,9 +61,11 @@ class TOutputForm : public QDialog {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void done(int result) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   bool mayWrite(const AnsiString& fileName);
+  void showFileName(const QString& fileName);
   // The memos found in the kind of file chosen.
   AnsiString exportOf(const CDaybook& memos, const std::vector<const CTimeText*>& found, TDateTime upper,
                       TDateTime lower) const;

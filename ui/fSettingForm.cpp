@@ -16,6 +16,7 @@
 #include "desktop/BreakClock.h"
 #include "desktop/RunTime.h"
 #include "desktop/Session.h"
+#include "platform/Translate.h"
 #include "settings/Csetting.h"
 #include "ui_fSettingForm.h"
 
@@ -33,6 +34,7 @@ TSettingForm::TSettingForm(QWidget* parent)
   Delay = ui->Delay;
   StaticText2 = ui->StaticText2;
   IdleReset = ui->IdleReset;
+  StaticText3 = ui->StaticText3;
   stTimeLeft = ui->stTimeLeft;
   Button1 = ui->Button1;
   Button2 = ui->Button2;
@@ -60,6 +62,8 @@ TSettingForm::TSettingForm(QWidget* parent)
   connect(Delay, qOverload<int>(&QSpinBox::valueChanged), this, [this](int value) {
     if (!showingDelay_ && value != Setting->Delay) Delay->setRange(MinimumDelay, MaximumDelay);
   });
+  for (QSpinBox* minutes : {Delay, IdleReset})
+    connect(minutes, &QSpinBox::valueChanged, this, &TSettingForm::showUnits);
   TimerTimeLeft = &CurrentSession().Clock().TickTimer();
   connect(&CurrentSession().Clock(), &BreakClock::TimeLeftChanged, this, Handled(this, &TSettingForm::showTimeLeft));
 
@@ -70,6 +74,13 @@ TSettingForm::TSettingForm(QWidget* parent)
   showWorkingHours();
   HoldBreaks->setChecked(Setting->HoldBreaks == 1);
   HourMemos->setChecked(Setting->HourMemos == 1);
+  showUnits();
+}
+
+void TSettingForm::showUnits() {
+  StaticText2->setText(ToQString(Translate("TSettingForm", "Minute(s)", nullptr, Delay->value())));
+  StaticText3->setText(ToQString(Translate("TSettingForm", "Minute(s)", nullptr, IdleReset->value())));
+  StaticText3->setVisible(IdleReset->value() != IdleReset->minimum());
 }
 
 void TSettingForm::makeHoldBreaksRow() {

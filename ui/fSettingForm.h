@@ -43,6 +43,8 @@ class TSettingForm : public QDialog {
   QSpinBox* Delay;
   QLabel* StaticText2;
   QSpinBox* IdleReset;
+  // The unit beside IdleReset.
+  QLabel* StaticText3;
   QLabel* stTimeLeft;
   // Breaks only in working hours: the switch, start and end, and the days
   // from Monday on.
@@ -76,6 +78,8 @@ class TSettingForm : public QDialog {
   void showTimeLeft();
   void showDelay();
   bool showingDelay_ = false;
+  // "1 Minute" beside a 1, and no unit beside "Off".
+  void showUnits();
   void makeWorkingHoursRows();
   void makeHoldBreaksRow();
   // The rows as the settings hold them.

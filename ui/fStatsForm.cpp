@@ -222,7 +222,7 @@ TStatsForm::TStatsForm(QWidget* parent) : QDialog(parent, DialogBorder) {
   auto* bottom = new QHBoxLayout;
   ShowAsTable = new QPushButton(tr("Show as &Table"), this);
   ShowAsTable->setObjectName("ShowAsTable");
-  SaveAsCsv = new QPushButton(tr("&Save as CSV..."), this);
+  SaveAsCsv = new QPushButton(tr("&Save as CSV…"), this);
   SaveAsCsv->setObjectName("SaveAsCsv");
   CloseButton = new QPushButton(tr("&Close"), this);
   CloseButton->setObjectName("CloseButton");

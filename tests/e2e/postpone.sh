@@ -16,9 +16,9 @@ wait_window Respito >/dev/null
 notice=$(wait_notice)
 [ -n "$notice" ] || fail "no notice within 90 seconds"
 sleep 2  # the slide takes a second
-$ATSPI press "5 min later" || { $ATSPI dump >&2 || true; fail "no 5 min later button to press"; }
+$ATSPI press "5 Minutes Later" || { $ATSPI dump >&2 || true; fail "no 5 Minutes Later button to press"; }
 sleep 0.5
-xdotool search --onlyvisible --name '^Break Time$' >/dev/null 2>&1 && fail "the notice stayed after 5 min later"
+xdotool search --onlyvisible --name '^Break Time$' >/dev/null 2>&1 && fail "the notice stayed after 5 Minutes Later"
 
 shown=$($ATSPI status '^Break postponed for 4 more minutes$') || fail "the countdown does not say the postponement"
 echo "$shown"

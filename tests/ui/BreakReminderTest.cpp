@@ -436,7 +436,7 @@ class BreakReminderTest : public FormsFixture {
     TempHome::SetFixedNow(Start + Second);
     SettingForm->TimerTimeLeftTimer();
     QCOMPARE(Form1->StatusPanel0->text(), paused ? shown : "Break postponed: " + shown);
-    if (!paused) QCOMPARE(Form1->TrayIcon1->toolTip(), "Break postponed: " + shown);
+    if (!paused) QCOMPARE(Form1->TrayIcon1->toolTip(), "Respito: break postponed for " + shown);
     QVERIFY(Form1->StatusPanel0->fontMetrics().horizontalAdvance(Form1->StatusPanel0->text()) <=
             Form1->StatusPanel0->contentsRect().width());
 
@@ -470,14 +470,14 @@ class BreakReminderTest : public FormsFixture {
     }
     QVERIFY(BreakForm->Later10->geometry().left() > BreakForm->Later5->geometry().right());
     QAccessibleInterface* later10 = QAccessible::queryAccessibleInterface(BreakForm->Later10);
-    QCOMPARE(later10->text(QAccessible::Name), QString("10 min later"));
+    QCOMPARE(later10->text(QAccessible::Name), QString("10 Minutes Later"));
     QVERIFY(later10->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
     // The press action animates a click, which comes a moment later.
     later10->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QTRY_VERIFY(!BreakForm->isVisible());
     QCOMPARE(CurrentSession().Clock().findChild<QTimer*>("PostponeEnds")->interval(), 10 * 60000);
     QCOMPARE(QAccessible::queryAccessibleInterface(BreakForm->Later5)->text(QAccessible::Name),
-             QString("5 min later"));
+             QString("5 Minutes Later"));
 
     // A click on the notice beside the buttons hides it and postpones nothing.
     CurrentSession().Clock().findChild<QTimer*>("PostponeEnds")->start(0);
@@ -591,10 +591,13 @@ class BreakReminderTest : public FormsFixture {
     }
     QStringList lengths;
     for (QAction* item : Form1->PauseFor1->actions()) lengths << item->text();
-    QCOMPARE(lengths, QStringList({"30 minutes", "1 hour", "2 hours", "Until Tomorrow"}));
+    QCOMPARE(lengths, QStringList({"30 Minutes", "1 Hour", "2 Hours", "Until Tomorrow"}));
     lengths.clear();
     for (QAction* item : Form1->PostponeBreak2->actions()) lengths << item->text();
-    QCOMPARE(lengths, QStringList({"5 minutes", "10 minutes", "15 minutes", "To the End of This Hour"}));
+    // The notice's words for the same choices.
+    QCOMPARE(lengths,
+             QStringList({"5 Minutes Later", "10 Minutes Later", "15 Minutes Later", "To the End of This Hour"}));
+    QCOMPARE(lengths.mid(0, 2), QStringList({BreakForm->Later5->text(), BreakForm->Later10->text()}));
   }
 
   // Nothing ticks while nobody can see the countdown; the tray's tooltip is
@@ -893,8 +896,9 @@ class BreakReminderTest : public FormsFixture {
     QVERIFY(QDir().mkpath(ToQString(log)));
     Form1->Timer1Timer();
     QVERIFY(BreakForm->isVisible());
-    QCOMPARE(Form1->StatusPanel1->text(), "The break log " + ToQString(log) + " cannot be written");
-    Form1->StatusPanel1->clear();
+    QCOMPARE(Form1->StatusPanel1->Shown(), QString("Break log not writable"));
+    QCOMPARE(Form1->StatusPanel1->Whole(), "The break log " + ToQString(log) + " cannot be written");
+    Form1->StatusPanel1->ClearMessage();
     QTest::mouseClick(BreakForm->Later5, Qt::LeftButton);
     QVERIFY(!BreakForm->isVisible());
     QVERIFY(CurrentSession().Clock().Postponed());

@@ -294,6 +294,52 @@ class DaySheetTest : public FormsFixture {
     QCOMPARE(asked, questions);
   }
 
+  // No to replacing another program's newer memo keeps that memo in the
+  // grid, the store and the file, and the typed text is not lost: Ctrl+Z
+  // puts it back into its slot, unsaved, where the memo editor shows it and
+  // the slot's next commit saves it.
+  void noToReplacingAChangedMemoKeepsTheTypedTextForCtrlZ_data() {
+    QTest::addColumn<QString>("then");
+    QTest::newRow("Ctrl+Z") << "nothing";
+    QTest::newRow("Ctrl+Z, then the memo editor") << "editor";
+    QTest::newRow("Ctrl+Z, then the next commit") << "commit";
+  }
+  void noToReplacingAChangedMemoKeepsTheTypedTextForCtrlZ() {
+    QFETCH(QString, then);
+    storeMemo(15, 8, "mine");
+    Form1->ShowDay(EncodeDate(2026, 12, 15));
+    press(1);
+    clearCell();
+    type("typed");
+    changeOutside("replaced");
+    answers << IDNO;
+    press(3);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(recordBytes(), theirFile("theirs"));
+    QCOMPARE(memoAt(15, 8), AnsiString("theirs"));
+    QCOMPARE(grid()->Cell(1, 1), QString("theirs"));
+    QVERIFY(Form1->StatusPanel1->Whole().contains("Ctrl+Z"));
+
+    QTest::keyClick(grid(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(grid()->Cell(1, 1), QString("typed"));
+    QCOMPARE(grid()->Row(), 1);
+    QCOMPARE(recordBytes(), theirFile("theirs"));
+    if (then == "editor") {
+      QString inEditor;
+      QTimer::singleShot(0, MemoForm, [&] {
+        inEditor = MemoForm->Memo1->toPlainText();
+        QTest::mouseClick(MemoForm->Button2, Qt::LeftButton);
+      });
+      doubleClick(1);
+      QCOMPARE(inEditor, QString("typed"));
+    }
+    if (then == "commit") press(3);
+    // The first press of the double-click commits too. The user has seen
+    // the other memo: no second question.
+    QCOMPARE(memoAt(15, 8), AnsiString(then == "nothing" ? "theirs" : "typed"));
+    QCOMPARE(shown.size(), 1);
+  }
+
   void escapeInTheEditorPutsBackTheStoredTextAndSavesNothing() {
     storeMemo(15, 7, "stored");
     Form1->ShowDay(EncodeDate(2026, 12, 15));
@@ -507,6 +553,40 @@ class DaySheetTest : public FormsFixture {
     QTRY_VERIFY(QToolTip::isVisible());
     QVERIFY(QToolTip::text().contains("Mr Rossi"));
     QToolTip::hideText();
+  }
+
+  // A long memo's tooltip ends after about twenty lines with "…"; up to
+  // that it is whole.
+  void aLongMemosTooltipEndsAfterAboutTwentyLines_data() {
+    QTest::addColumn<QString>("memo");
+    QTest::addColumn<bool>("cut");
+    QStringList lines;
+    for (int line = 1; line <= 40; ++line) lines << QString("Line %1 of the minutes").arg(line);
+    QTest::newRow("forty lines") << lines.join("\r\n") << true;
+    QTest::newRow("twenty lines") << lines.mid(0, 20).join("\r\n") << false;
+    QTest::newRow("one line of 5000 characters") << QString("word ").repeated(1000).trimmed() << true;
+    QTest::newRow("a short memo") << QString("Call back Mr Rossi") << false;
+  }
+  void aLongMemosTooltipEndsAfterAboutTwentyLines() {
+    QFETCH(QString, memo);
+    QFETCH(bool, cut);
+    storeMemo(15, 8, memo.toStdString());
+    Form1->ShowDay(EncodeDate(2026, 12, 15));
+    QTextDocument tip;
+    tip.setHtml(grid()->item(1, 1)->data(Qt::ToolTipRole).toString());
+    const QString shown = tip.toPlainText();
+    const QString whole = QString(memo).replace("\r\n", "\n");
+    if (!cut) {
+      QCOMPARE(shown, whole);
+      return;
+    }
+    QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown.right(40)));
+    // Lines of about 80 characters, as a tooltip wraps them.
+    int lines = 0;
+    for (const QString& line : shown.split('\n')) lines += std::max<int>(1, (line.size() + 79) / 80);
+    QVERIFY2(lines <= 20, qPrintable(QString("%1 lines").arg(lines)));
+    QVERIFY(lines >= 18);
+    QVERIFY(whole.startsWith(shown.chopped(1)));
   }
 
   void theFirstCommitOnlyRemembersTheRow() {

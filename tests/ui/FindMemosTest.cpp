@@ -33,6 +33,8 @@ class FindMemosTest : public FormsFixture {
 
  private slots:
   void init() {
+    // Rows write dates as the locale does.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     setUpHome();
     startForms();
     Form1->show();
@@ -43,24 +45,28 @@ class FindMemosTest : public FormsFixture {
     MemoForm->Memos->SaveToDisk();
     Form1->Find1->trigger();
   }
-  void cleanup() { tearDown(); }
+  void cleanup() {
+    tearDown();
+    QLocale::setDefault(QLocale::system());
+  }
 
   void theWindowOpensWithTheFocusInTheSearchField() {
     QCOMPARE(Form1->FindForm->windowTitle(), QString("Find Memos"));
     QVERIFY(Form1->FindForm->isVisible());
     QCOMPARE(Form1->FindForm->focusWidget(), Form1->FindForm->SearchText);
     QCOMPARE(Form1->Find1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
-    QCOMPARE(Form1->Find1->text(), QString("&Find Memos..."));
+    QCOMPARE(Form1->Find1->text(), QString("&Find Memos…"));
   }
 
   void everyWordMustOccurIgnoringCaseAndAccents_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("found");
-    QTest::newRow("accent typed without") << "cafe" << QStringList({"14/12/2026 02:00:00   Night shift handover, cafe closed",
-                                                                        "10/12/2026 14:00:00   Call the CAFE about the party",
-                                                                        "01/12/2026 09:00:00   Caf\u00e9 with Ann"});
-    QTest::newRow("two words") << "CAFÉ ann" << QStringList({"01/12/2026 09:00:00   Caf\u00e9 with Ann"});
-    QTest::newRow("a word nowhere") << "cafe dentist" << QStringList();
+    QTest::newRow("accent typed without") << "cafe"
+                                          << QStringList({"Mon 14/12/2026 02:00   Night shift handover, cafe closed",
+                                                          "Thu 10/12/2026 14:00   Call the CAFE about the party",
+                                                          "Tue 01/12/2026 09:00   Caf\u00e9 with Ann"});
+    QTest::newRow("two words") << "CAFÉ ann" << QStringList({"Tue 01/12/2026 09:00   Caf\u00e9 with Ann"});
+    QTest::newRow("a word nowhere") << "cafe dentist" << QStringList({"No memos found"});
     QTest::newRow("nothing typed") << "  " << QStringList();
   }
   void everyWordMustOccurIgnoringCaseAndAccents() {
@@ -76,7 +82,7 @@ class FindMemosTest : public FormsFixture {
     store(12, 17, 0, "Midnight deploy");
     store(12, 17, 9, "Morning deploy");
     find("deploy");
-    QCOMPARE(rows(), QStringList({"17/12/2026 09:00:00   Morning deploy", "17/12/2026 00:00:00   Midnight deploy"}));
+    QCOMPARE(rows(), QStringList({"Thu 17/12/2026 09:00   Morning deploy", "Thu 17/12/2026 00:00   Midnight deploy"}));
     QTest::keyClick(Form1->FindForm->SearchText, Qt::Key_Down);
     QTest::keyClick(Form1->FindForm->Results, Qt::Key_Down);
     QTest::keyClick(Form1->FindForm->Results, Qt::Key_Return);
@@ -100,7 +106,45 @@ class FindMemosTest : public FormsFixture {
     QCOMPARE(Form1->MonthCalendar1->selectedDate(), QDate(2026, 12, 10));
     QCOMPARE(Form1->StringGrid1->Row(), 7);
     QCOMPARE(Form1->StringGrid1->Cell(1, 7), QString("Call the CAFE about the party"));
+    // The window stands no longer over the memo it found.
+    QVERIFY(!Form1->FindForm->isVisible());
+    Form1->Find1->trigger();
     QVERIFY(Form1->FindForm->isVisible());
+    QCOMPARE(Form1->FindForm->SearchText->selectedText(), QString("party"));
+  }
+
+  // The row's date: the locale's short date with its weekday and the whole
+  // year, and the hour as the day sheet writes it, whatever the key holds.
+  void rowsShowTheLocalesDateWithItsWeekdayAndTheHour_data() {
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("row");
+    QTest::newRow("British") << QLocale(QLocale::English, QLocale::UnitedKingdom) << "Wed 16/12/2026 07:00   Stand-up";
+    QTest::newRow("American") << QLocale(QLocale::English, QLocale::UnitedStates) << "Wed 12/16/2026 07:00   Stand-up";
+    QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << "Mi. 16.12.2026 07:00   Stand-up";
+  }
+  void rowsShowTheLocalesDateWithItsWeekdayAndTheHour() {
+    QFETCH(QLocale, locale);
+    QFETCH(QString, row);
+    store(12, 16, 7, "Stand-up");
+    QLocale::setDefault(locale);
+    find("stand");
+    QCOMPARE(rows(), QStringList({row}));
+    QCOMPARE(
+        TFindForm::RowOf("16/12/26 07:00:00", EncodeDate(2026, 12, 16) + EncodeTime(7, 0, 0, 0), "Stand-up", locale),
+        row);
+  }
+
+  // Words that no memo holds say so; the line is no memo to choose.
+  void noMemoFoundSaysSo() {
+    find("zebra");
+    QCOMPARE(rows(), QStringList({"No memos found"}));
+    QCOMPARE(Form1->FindForm->Results->item(0)->flags(), Qt::NoItemFlags);
+    const QDate before = Form1->DateTimePicker1->date();
+    QTest::keyClick(Form1->FindForm->SearchText, Qt::Key_Return);
+    QVERIFY(Form1->FindForm->isVisible());
+    QCOMPARE(Form1->DateTimePicker1->date(), before);
+    find("  ");
+    QCOMPARE(rows(), QStringList());
   }
 
   // 02:00 on the 14th is in the night view of the 13th.
@@ -143,7 +187,7 @@ class FindMemosTest : public FormsFixture {
     startForms();
     Form1->Find1->trigger();
     find("budget");
-    QCOMPARE(rows(), QStringList({"16/12/2026 09:00:00   Budget review", "14/12/2026 10:00:00   Budget draft",
+    QCOMPARE(rows(), QStringList({"Wed 16/12/2026 09:00   Budget review", "Mon 14/12/2026 10:00   Budget draft",
                                   "sometime soon   Budget party"}));
     QTest::keyClick(Form1->FindForm->SearchText, Qt::Key_Down);
     QTest::keyClick(Form1->FindForm->Results, Qt::Key_Down);

@@ -3,18 +3,23 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTranslator>
 
 #include "desktop/BreakClock.h"
 #include "desktop/PresentationWatch.h"
 #include "desktop/Session.h"
 #include "platform/Application.h"
 #include "platform/Registry.h"
+#include "platform/Translate.h"
 #include "settings/Csetting.h"
 #include "ui/MainForm.h"
 #include "ui/TStringGrid.h"
 #include "ui/Startup.h"
 
 TApplication& testApplication() { return *static_cast<TApplication*>(QCoreApplication::instance()); }
+
+FormsFixture::FormsFixture() = default;
+FormsFixture::~FormsFixture() = default;
 
 void FormsFixture::setUpHome() {
   home.reset(new TempHome);
@@ -48,6 +53,21 @@ void FormsFixture::tearDown() {
   SetMessageBoxAnswerer(nullptr);
   SetWebPageOpener(nullptr);
   home.reset();
+  if (german_) {
+    QCoreApplication::removeTranslator(german_.get());
+    SetTranslator(nullptr);
+  }
+  german_.reset();
+}
+
+void FormsFixture::useGermanTexts() {
+  german_ = std::make_unique<QTranslator>();
+  QVERIFY(german_->load(QLocale(QLocale::German, QLocale::Germany), "respito", "_", ":/i18n"));
+  QVERIFY(QCoreApplication::installTranslator(german_.get()));
+  // The core's texts too, as the program lets them through.
+  SetTranslator([](const char* context, const char* text, int count) {
+    return QCoreApplication::translate(context, text, nullptr, count).toStdString();
+  });
 }
 
 #ifdef _WIN32

@@ -12,6 +12,7 @@
 #include "support/TempHome.h"
 
 class QLineEdit;
+class QTranslator;
 class TStringGrid;
 
 struct ShownMessage {
@@ -22,12 +23,19 @@ struct ShownMessage {
 
 class FormsFixture : public QObject {
   Q_OBJECT
+ public:
+  FormsFixture();
+  ~FormsFixture() override;
+
  protected:
   // Makes the temporary home; the forms are made by startForms.
   void setUpHome();
   void startForms();
-  // Destroys the forms and the home.
+  // Destroys the forms and the home, and takes the German texts away.
   void tearDown();
+  // The program's German texts, the core's among them, for the forms made
+  // after it.
+  void useGermanTexts();
 
   // The settings store holds these value lines when the forms are made.
   void writeSettings(const AnsiString& valueLines);
@@ -58,6 +66,9 @@ class FormsFixture : public QObject {
   QList<ShownMessage> shown;
   // Answers for the coming message boxes; IDOK when none is left.
   QList<int> answers;
+
+ private:
+  std::unique_ptr<QTranslator> german_;
 };
 
 TApplication& testApplication();

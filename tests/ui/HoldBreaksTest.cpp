@@ -169,7 +169,7 @@ class HoldBreaksTest : public FormsFixture {
       QTest::addRow("hold on, full screen, %s", due)
           << true << int(Presenting::FullScreen) << afterPostponing << "Break held: full screen";
       QTest::addRow("hold on, inhibited, %s", due)
-          << true << int(Presenting::Inhibited) << afterPostponing << "Break held: the screen is kept on";
+          << true << int(Presenting::Inhibited) << afterPostponing << "Break held: screen kept on";
       QTest::addRow("hold on, not presenting, %s", due) << true << int(Presenting::No) << afterPostponing << "";
       QTest::addRow("hold off, full screen, %s", due) << false << int(Presenting::FullScreen) << afterPostponing << "";
       QTest::addRow("hold off, inhibited, %s", due) << false << int(Presenting::Inhibited) << afterPostponing << "";
@@ -199,7 +199,9 @@ class HoldBreaksTest : public FormsFixture {
     }
     QVERIFY(!BreakForm->isVisible());
     QCOMPARE(Form1->StatusPanel0->text(), held);
-    QCOMPARE(Form1->TrayIcon1->toolTip(), held);
+    QCOMPARE(Form1->TrayIcon1->toolTip(), presenting == Presenting::FullScreen
+                                              ? QString("Respito: break held while a window is full screen")
+                                              : QString("Respito: break held while the screen is kept on"));
     QVERIFY(Form1->StatusPanel0->fontMetrics().horizontalAdvance(held) <= Form1->StatusPanel0->contentsRect().width());
     QVERIFY(Form1->PostponeBreak1->menuAction()->isEnabled());
     logged << (presenting == Presenting::FullScreen ? "held (full screen)" : "held (inhibited)");
@@ -318,7 +320,7 @@ class HoldBreaksTest : public FormsFixture {
     }
     Form1->Timer1Timer();
     QVERIFY(!BreakForm->isVisible());
-    QCOMPARE(Form1->StatusPanel0->text(), QString("Break held: the screen is kept on"));
+    QCOMPARE(Form1->StatusPanel0->text(), QString("Break held: screen kept on"));
     QVERIFY(breakLogLines().endsWith("held (inhibited)"));
     setGnomeInhibited(0);
     QTRY_VERIFY(BreakForm->isVisible());
@@ -354,7 +356,7 @@ class HoldBreaksTest : public FormsFixture {
     Form1->Timer1Timer();
     QCOMPARE(BreakForm->isVisible(), !holds);
     if (!holds) return;
-    QCOMPARE(Form1->StatusPanel0->text(), QString("Break held: the screen is kept on"));
+    QCOMPARE(Form1->StatusPanel0->text(), QString("Break held: screen kept on"));
     QCOMPARE(breakLogLines(), QStringList{"held (inhibited)"});
     holdLook()->start(0);
     QTest::qWait(50);

@@ -15,7 +15,10 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTimeEdit>
+#include <QSpinBox>
+#include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
@@ -26,7 +29,12 @@
 #include <utility>
 
 #include "FormsFixture.h"
+#include "desktop/BreakClock.h"
+#include "desktop/PresentationWatch.h"
+#include "desktop/Session.h"
 #include "desktop/UnsavedMemos.h"
+#include "settings/Csetting.h"
+#include "store/BreakLog.h"
 #include "platform/FileStream.h"
 #include "store/Cdaybook.h"
 #include "ui/MainForm.h"
@@ -39,8 +47,32 @@
 #include "ui/fOutputForm.h"
 #include "ui/fSettingForm.h"
 
+namespace {
+class Presents : public PresentationWatch {
+ public:
+  explicit Presents(Presenting how) : how_(how) {}
+  Presenting State() override { return how_; }
+
+ private:
+  Presenting how_;
+};
+}  // namespace
+
 class MainWindowTest : public FormsFixture {
   Q_OBJECT
+
+  // The 08:00 memo typed over "old" and committed by going to 10:00, after
+  // another program put "theirs" there.
+  void typeOverAMemoThatChangesMeanwhile() {
+    const TDateTime eight = EncodeDate(2026, 12, 15) + EncodeTime(8, 0, 0, 0);
+    MemoForm->Memos->SetMemo(eight, "old");
+    MemoForm->Memos->SaveToDisk();
+    Form1->ShowDay(EncodeDate(2026, 12, 15));
+    typeIntoTheGrid(1, "mine");
+    WriteFileBytes(recordFile() + ".sync", keyOf(2026, 12, 15, 8) + "\x03theirs\x03");
+    QVERIFY(RenameOver(recordFile() + ".sync", recordFile()));
+    Form1->StringGrid1->setCurrentCell(3, 1);
+  }
 
   // Types as a user does into a slot of the grid, its editor opened by the first key.
   static void typeIntoTheGrid(int row, const QString& text) {
@@ -59,6 +91,147 @@ class MainWindowTest : public FormsFixture {
  private slots:
   void init() { setUpHome(); }
   void cleanup() { tearDown(); }
+
+  // Every message of the status bar, in English and in German, shows whole
+  // in the window's fixed width, or ends in "…" with its whole wording in
+  // the tooltip; a screen reader has the whole wording always. Alone
+  // beside the countdown, or with nothing beside it, a message is never cut.
+  // Setup's units follow the number beside them: "1 Minute", in German too,
+  // and no unit beside "Off".
+  void setupsUnitsFollowTheirNumber_data() {
+    QTest::addColumn<bool>("german");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("en, interval 1") << false << "Delay" << 1 << "Minute"
+                                    << "1";
+    QTest::newRow("en, interval 30") << false << "Delay" << 30 << "Minutes"
+                                     << "30";
+    QTest::newRow("en, idle 1") << false << "IdleReset" << 1 << "Minute"
+                                << "1";
+    QTest::newRow("en, idle 5") << false << "IdleReset" << 5 << "Minutes"
+                                << "5";
+    QTest::newRow("en, idle off") << false << "IdleReset" << 0 << ""
+                                  << "Off";
+    QTest::newRow("de, interval 1") << true << "Delay" << 1 << "Minute"
+                                    << "1";
+    QTest::newRow("de, interval 30") << true << "Delay" << 30 << "Minuten"
+                                     << "30";
+    QTest::newRow("de, idle 1") << true << "IdleReset" << 1 << "Minute"
+                                << "1";
+    QTest::newRow("de, idle 5") << true << "IdleReset" << 5 << "Minuten"
+                                << "5";
+    QTest::newRow("de, idle off") << true << "IdleReset" << 0 << ""
+                                  << "Aus";
+  }
+  void setupsUnitsFollowTheirNumber() {
+    QFETCH(bool, german);
+    QFETCH(QString, field);
+    QFETCH(int, value);
+    QFETCH(QString, unit);
+    QFETCH(QString, shown);
+    if (german) useGermanTexts();
+    startForms();
+    SettingForm->show();
+    QSpinBox* spin = field == "Delay" ? SettingForm->Delay : SettingForm->IdleReset;
+    QLabel* label = field == "Delay" ? SettingForm->StaticText2 : SettingForm->StaticText3;
+    // From another value, so that the change is seen.
+    spin->setValue(value == 2 ? 3 : 2);
+    spin->setValue(value);
+    QCOMPARE(spin->text(), shown);
+    QCOMPARE(label->isVisible(), !unit.isEmpty());
+    if (!unit.isEmpty()) QCOMPARE(label->text(), unit);
+    SettingForm->hide();
+  }
+
+  void statusMessagesAreReadableWhole_data() {
+    QTest::addColumn<bool>("german");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<bool>("message");
+    const std::pair<const char*, bool> states[] = {{"counting down", false},         {"pausing", false},
+                                                   {"paused for an hour", false},    {"postponed", false},
+                                                   {"outside working hours", false}, {"held: full screen", false},
+                                                   {"held: screen kept on", false},  {"break log unwritable", true},
+                                                   {"undo refused", true},           {"typing kept", true},
+                                                   {"postponed, undo refused", true}};
+    for (bool german : {false, true})
+      for (const auto& [state, message] : states)
+        QTest::newRow(qPrintable(QString(german ? "de, " : "en, ") + state)) << german << QString(state) << message;
+  }
+  void statusMessagesAreReadableWhole() {
+    QFETCH(bool, german);
+    QFETCH(QString, state);
+    QFETCH(bool, message);
+    if (german) useGermanTexts();
+    startForms();
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    const QSize designed = Form1->size();
+    BreakClock& clock = CurrentSession().Clock();
+    CSetting& setting = CurrentSession().Settings();
+    if (state == "pausing") Form1->PauseBreak1Click();
+    if (state == "paused for an hour") Form1->PauseForAnHour1Click();
+    if (state.startsWith("postponed")) clock.Postpone(5 * 60000);
+    if (state == "outside working hours") {
+      setting.WorkOnly = 1;
+      setting.WorkFrom = 11 * 60;
+      clock.FollowWorkingHours();
+    }
+    if (state.startsWith("held")) {
+      setting.HoldBreaks = 1;
+      clock.SetPresentationWatch(
+          std::make_unique<Presents>(state.endsWith("full screen") ? Presenting::FullScreen : Presenting::Inhibited),
+          [] { return true; });
+      Form1->Timer1Timer();
+      QVERIFY(clock.Held());
+    }
+    if (state == "break log unwritable") {
+      QVERIFY(QDir().mkpath(ToQString(BreakLogFileName(setting.DaybookFile))));
+      Form1->Timer1Timer();
+    }
+    if (state.endsWith("undo refused")) {
+      const TDateTime eight = EncodeDate(2026, 12, 15) + EncodeTime(8, 0, 0, 0);
+      MemoForm->Memos->SetMemo(eight, "old");
+      MemoForm->Memos->SaveToDisk();
+      Form1->ShowDay(EncodeDate(2026, 12, 15));
+      typeIntoTheGrid(1, "mine");
+      Form1->StringGrid1->setCurrentCell(3, 1);
+      WriteFileBytes(recordFile() + ".sync", keyOf(2026, 12, 15, 8) + "\x03theirs\x03");
+      QVERIFY(RenameOver(recordFile() + ".sync", recordFile()));
+      Form1->UndoLastCommit();
+    }
+    if (state == "typing kept") {
+      answers << IDNO;
+      typeOverAMemoThatChangesMeanwhile();
+    }
+    Form1->ShowTimeLeft();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+
+    QCOMPARE(Form1->size(), designed);
+    QCOMPARE(Form1->StatusPanel1->Whole().isEmpty(), !message);
+    for (TStatusPanel* panel : {Form1->StatusPanel0, Form1->StatusPanel1}) {
+      const QString whole = panel->Whole();
+      const QString shown = panel->text();
+      QVERIFY2(panel->fontMetrics().horizontalAdvance(shown) <= panel->contentsRect().width(),
+               qPrintable(QString("%1: %2 px of text in %3 px")
+                              .arg(shown)
+                              .arg(panel->fontMetrics().horizontalAdvance(shown))
+                              .arg(panel->contentsRect().width())));
+      if (panel->Elided()) QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+      if (shown != whole) QCOMPARE(panel->toolTip(), whole);
+      QCOMPARE(panel->accessibleDescription(), whole);
+    }
+    const bool countingDown =
+        state == "counting down" || !Form1->StatusPanel0->Shown().contains(QRegularExpression("[^0-9:]"));
+    if (!message) QVERIFY2(!Form1->StatusPanel0->Elided(), qPrintable(Form1->StatusPanel0->Whole()));
+    if (message && countingDown)
+      QVERIFY2(
+          !Form1->StatusPanel1->Elided(),
+          qPrintable(Form1->StatusPanel1->Whole() + QString(" %1 px").arg(Form1->StatusPanel1->contentsRect().width()) +
+                     " shown as " + Form1->StatusPanel1->text()));
+  }
 
   void formsAreMadeInOrderIntoTheirPointers() {
     startForms();
@@ -538,9 +711,11 @@ class MainWindowTest : public FormsFixture {
     for (QAction* a : Form1->findChild<QMenu*>("File1")->actions()) file << (a->isSeparator() ? "-" : a->text());
     for (QAction* a : Form1->findChild<QMenu*>("Help1")->actions()) help << a->text();
     for (QAction* a : Form1->PopupMenu1->actions()) popup << (a->isSeparator() ? "-" : a->text());
-    QCOMPARE(file, QStringList({"&Pause Break", "Pause for", "Postpone Break", "&Output Memos", "&Find Memos...", "&Add Memo for This Hour...", "Break Statis&tics...", "&Setup", "-", "E&xit"}));
+    QCOMPARE(file, QStringList({"&Pause Break", "Pause for", "Postpone Break", "&Output Memos", "&Find Memos…",
+                                "&Add Memo for This Hour…", "Break Statis&tics…", "&Setup", "-", "E&xit"}));
     QCOMPARE(help, QStringList({"&Contents", "&Search for Help On...", "&Website of Respito", "&About Respito"}));
-    QCOMPARE(popup, QStringList({"&Restore", "-", "&Pause Break", "Pause for", "Postpone Break", "&Output Memos", "&Add Memo for This Hour...", "&Setup", "-", "&Exit"}));
+    QCOMPARE(popup, QStringList({"&Restore", "-", "&Pause Break", "Pause for", "Postpone Break", "&Output Memos",
+                                 "&Add Memo for This Hour…", "&Setup", "-", "&Exit"}));
     QCOMPARE(Form1->TrayIcon1->toolTip(), QString("Respito"));
     QVERIFY(!Form1->Output1->icon().isNull());
     QVERIFY(Form1->PauseBreak2->icon().isNull());

@@ -23,9 +23,11 @@
 
 #include "FormsFixture.h"
 #include "desktop/Export.h"
+#include "desktop/Session.h"
 #include "platform/FileStream.h"
 #include "platform/Registry.h"
 #include "platform/VersionInfo.h"
+#include "settings/Csetting.h"
 #include "store/Cdaybook.h"
 #include "ui/MainForm.h"
 #include "ui/fAboutForm.h"
@@ -120,6 +122,49 @@ class OutputAboutTest : public FormsFixture {
     QTest::newRow("excel, another extension") << true << "/home/u/out.txt" << "/home/u/out.txt.csv";
     QTest::newRow("excel, trailing dot") << true << "/home/u/out." << "/home/u/out..csv";
     QTest::newRow("cancelled") << false << "" << "unchanged";
+  }
+
+  // A path longer than the field shows its end, the file's name, when the
+  // dialog opens and after Browse, also when opened again.
+  void theFileFieldShowsTheEndOfALongPath_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("at start") << "start";
+    QTest::newRow("after Browse") << "browse";
+    QTest::newRow("opened again") << "again";
+  }
+  void theFileFieldShowsTheEndOfALongPath() {
+    QFETCH(QString, how);
+    const QString folder = "/home/someone/Documents/Projects/The yearly report of the department/memos/";
+    QLineEdit* field = OutputForm->Edit1;
+    if (how == "browse") {
+      TOutputForm::ChooseFile = [&](QFileDialog&) { return folder + "week fifty"; };
+      OutputForm->SpeedButton1Click();
+    } else {
+      CurrentSession().Settings().CurDIR = folder.toStdString();
+      OutputForm->FormCreate();
+    }
+    if (how == "again") {
+      // The user reads the path from its start, then cancels.
+      OutputForm->show();
+      QVERIFY(QTest::qWaitForWindowExposed(OutputForm));
+      QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(4, field->height() / 2));
+      QTest::keyClick(field, Qt::Key_Home);
+      QCOMPARE(field->cursorPosition(), 0);
+      QTest::mouseClick(OutputForm->btnCancel, Qt::LeftButton);
+      QVERIFY(!OutputForm->isVisible());
+    }
+    const QString fileName = how == "browse" ? "week fifty.txt" : "output.txt";
+    QVERIFY(field->text().endsWith(fileName));
+    QVERIFY(field->fontMetrics().horizontalAdvance(field->text()) > field->width());
+    OutputForm->show();
+    QVERIFY(QTest::qWaitForWindowExposed(OutputForm));
+    field->grab();
+    QCOMPARE(field->cursorPosition(), field->text().size());
+    // The end of the text, where the cursor stands, is in sight.
+    const QRect cursor = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    QVERIFY2(field->rect().contains(cursor.center()),
+             qPrintable(QString("cursor at %1 in a field %2 wide").arg(cursor.x()).arg(field->width())));
+    OutputForm->reject();
   }
 
   void browseForACalendarFileAppliesItsExtension() {

@@ -1,4 +1,6 @@
+#include <QAction>
 #include <QDateEdit>
+#include <QSystemTrayIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -14,6 +16,8 @@
 #include "platform/Translate.h"
 #include "ui/MainForm.h"
 #include "ui/Startup.h"
+#include "ui/fAboutForm.h"
+#include "ui/fBreakForm.h"
 #include "ui/fHelpForm.h"
 #include "ui/fOutputForm.h"
 #include "ui/fSettingForm.h"
@@ -130,6 +134,15 @@ class TranslationTest : public FormsFixture {
     QCOMPARE(Form1->PauseBreak1->text(), QString("&Pausieren"));
     QCOMPARE(SettingForm->windowTitle(), QString("Einstellungen"));
     QCOMPARE(refusedIntervalMessage(), QString("Bitte stellen Sie das Pausenintervall richtig ein"));
+    // One ellipsis, the same words for postponing on the notice and in the
+    // menu, the About box's own title.
+    QCOMPARE(Form1->Find1->text(), QString("Notizen &suchen \u2026"));
+    QCOMPARE(Form1->BreakStatistics1->text(), QString("Pausenstatis&tik \u2026"));
+    QCOMPARE(Form1->findChild<QAction*>("Postpone5Minutes1")->text(), QString("5 Minuten später"));
+    QCOMPARE(BreakForm->Later5->text(), QString("5 Minuten später"));
+    QCOMPARE(AboutBox->windowTitle(), QString("Über Respito"));
+    Form1->ShowTimeLeft();
+    QVERIFY2(Form1->TrayIcon1->toolTip().startsWith("Respito: "), qPrintable(Form1->TrayIcon1->toolTip()));
     // The core's messages, and Qt's own standard buttons.
     QCOMPARE(QString::fromStdString(FillIn(Translate("TFileStream", "Cannot create file %1"), {"/tmp/x"})),
              QString("Die Datei /tmp/x kann nicht erstellt werden"));
