@@ -8,6 +8,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
+#include <QGuiApplication>
 #include <QSpinBox>
 #include <QImage>
 #include <QTableWidget>
@@ -349,9 +351,91 @@ class BreakReminderTest : public FormsFixture {
     QCOMPARE(BreakForm->width(), qMax(320, designWidth));
     for (const QString& line : lines)
       QVERIFY(BreakForm->MemoLine->fontMetrics().horizontalAdvance(line) <= BreakForm->MemoLine->width());
+    QCOMPARE(BreakForm->MemoLine->toolTip(), memo);
     // A click on the memo hides the notice too.
     QTest::mouseClick(BreakForm->MemoLine, Qt::LeftButton);
     QVERIFY(!BreakForm->isVisible());
+  }
+
+  // The hour's memo is told as the break notice tells its memo: on two lines
+  // at the most, the rest in an ellipsis, the whole in the tooltip.
+  void aLongHoursMemoTakesTwoLinesAndAnEllipsis() {
+    const QString memo = "Review the draft of the yearly report and send the comments to Paul before the "
+                         "meeting with the board on Thursday morning, with the figures of the third quarter";
+    const TDateTime ten = EncodeDate(2026, 12, 15) + EncodeTime(10, 0, 0, 0);
+    MemoForm->Memos->SetMemo(ten, memo.toStdString());
+    CurrentSession().Settings().HourMemos = 1;
+    TempHome::SetFixedNow(ten - 30 * Second);
+    CurrentSession().HourWatcher().Look();
+    TempHome::SetFixedNow(ten + 0.2 * Second);
+    CurrentSession().HourWatcher().Look();
+    QVERIFY(BreakForm->isVisible());
+    QLabel* headline = BreakForm->StaticText1;
+    const QStringList lines = headline->text().split('\n');
+    QCOMPARE(lines.size(), 2);
+    QVERIFY(lines[0].startsWith("10:00 Review"));
+    QVERIFY2(lines[1].endsWith(QChar(0x2026)), qPrintable(lines[1]));
+    QCOMPARE(headline->toolTip(), "10:00 " + memo);
+    for (const QString& line : lines)
+      QVERIFY(headline->fontMetrics().horizontalAdvance(line) <= headline->width());
+    QVERIFY(headline->width() <= 320 - 2 * 16);
+    QVERIFY(BreakForm->rect().contains(headline->geometry()));
+    QVERIFY(headline->height() >= 2 * headline->fontMetrics().lineSpacing());
+    QVERIFY(BreakForm->accessibleName().contains(memo));
+    tick(100);
+    QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(BreakForm->frameGeometry()));
+  }
+
+  // However the notice grows once it is placed (a memo that comes later, a
+  // layout that takes more room), it rests wholly inside the work area at
+  // its bottom right.
+  void theNoticeStaysOnTheScreenWhenItGrowsAfterPlacement_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("ticksBefore");
+    QTest::newRow("a two-line memo after the slide") << "memo" << 100;
+    QTest::newRow("a two-line memo halfway up") << "memo" << 50;
+    QTest::newRow("a two-line hour's memo over the break") << "hour" << 100;
+    QTest::newRow("grown by its layout after the slide") << "grown" << 100;
+    QTest::newRow("grown by its layout before the slide") << "grown" << 0;
+  }
+  void theNoticeStaysOnTheScreenWhenItGrowsAfterPlacement() {
+    QFETCH(QString, how);
+    QFETCH(int, ticksBefore);
+    const QString memo = "Review the draft of the yearly report and send the comments to Paul before the "
+                         "meeting with the board on Thursday morning";
+    Form1->Timer1Timer();
+    QVERIFY(BreakForm->isVisible());
+    QVERIFY(!BreakForm->MemoLine->isVisible());
+    tick(ticksBefore);
+    const QSize before = BreakForm->size();
+    if (how == "memo") {
+      BreakForm->ShowMemo(memo);
+    } else if (how == "hour") {
+      const TDateTime eleven = EncodeDate(2026, 12, 15) + EncodeTime(11, 0, 0, 0);
+      MemoForm->Memos->SetMemo(eleven, memo.toStdString());
+      CurrentSession().Settings().HourMemos = 1;
+      TempHome::SetFixedNow(eleven - 30 * Second);
+      CurrentSession().HourWatcher().Look();
+      TempHome::SetFixedNow(eleven + 0.2 * Second);
+      CurrentSession().HourWatcher().Look();
+      QVERIFY(BreakForm->MemoLine->text().startsWith("11:00 Review"));
+    } else {
+      BreakForm->setFixedSize(before + QSize(60, 30));
+    }
+    QVERIFY2(BreakForm->width() > before.width() && BreakForm->height() > before.height(),
+             qPrintable(QString("%1 x %2").arg(BreakForm->width()).arg(BreakForm->height())));
+    tick(100 - ticksBefore);
+    if (ticksBefore == 0) {
+      BreakForm->StartSlide();
+      tick(100);
+    }
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect frame = BreakForm->frameGeometry();
+    QVERIFY2(available.contains(frame), qPrintable(QString("%1,%2 %3 x %4 outside %5 x %6")
+                                                        .arg(frame.x()).arg(frame.y()).arg(frame.width())
+                                                        .arg(frame.height()).arg(available.width())
+                                                        .arg(available.height())));
+    QCOMPARE(BreakForm->pos(), NoticeRestingPlace(available, BreakForm->size()));
   }
 
   void aPauseForAnHourEndsByItself() {
