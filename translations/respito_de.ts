@@ -626,6 +626,14 @@
 
 %3</translation>
     </message>
+    <message>
+        <source>The pause ends with the program</source>
+        <translation>Die Pause endet mit dem Programm</translation>
+    </message>
+    <message>
+        <source>Paused until %1</source>
+        <translation>Pausiert bis %1</translation>
+    </message>
 </context>
 <context>
     <name>THelpForm</name>

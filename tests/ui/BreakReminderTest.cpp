@@ -2,6 +2,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QLocale>
+#include <QFileInfo>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -16,6 +19,10 @@
 #include <QTimeEdit>
 #include <QTimer>
 #include <memory>
+#include <unistd.h>
+#include <optional>
+#include <cstdlib>
+#include <cmath>
 
 #include "FormsFixture.h"
 #include "desktop/AwayWatch.h"
@@ -30,6 +37,7 @@
 #include "store/BreakWeek.h"
 #include "store/Cdaybook.h"
 #include "ui/MainForm.h"
+#include "ui/Startup.h"
 #include "ui/fBreakForm.h"
 #include "ui/fMemoForm.h"
 #include "ui/fSettingForm.h"
@@ -664,6 +672,154 @@ class BreakReminderTest : public FormsFixture {
       QCOMPARE(Form1->StatusPanel0->text(), shown);
       QVERIFY(CurrentSession().Clock().Paused() || CurrentSession().Clock().Postponed());
     }
+  }
+
+  void restart(TDateTime at) {
+    DestroyFormsAndSession(testApplication());
+    LastRow = -1;
+    TempHome::SetFixedNow(at);
+    startForms();
+  }
+
+  // A pause for a time outlives the program while its end is ahead: the
+  // next start takes it up with the same end. Pause Break does not (every
+  // start begins unpaused), and a pause that ended or was switched off is
+  // gone from the store. Paused on Tuesday at 10:30:00.
+  void aTimedPauseOutlivesARestart_data() {
+    QTest::addColumn<QStringList>("chosen");
+    QTest::addColumn<bool>("workingHours");
+    QTest::addColumn<int>("restartAfterMinutes");
+    QTest::addColumn<QString>("pausedUntil");
+    QTest::newRow("2 hours, at once") << QStringList{"PauseFor2Hours2"} << false << 1 << "12:30";
+    QTest::newRow("2 hours, an hour later") << QStringList{"PauseFor2Hours1"} << false << 60 << "12:30";
+    QTest::newRow("2 hours, after its end") << QStringList{"PauseFor2Hours1"} << false << 121 << "";
+    QTest::newRow("until tomorrow's working hours, in the night")
+        << QStringList{"PauseUntilTomorrow1"} << true << 20 * 60 << "07:00";
+    QTest::newRow("until tomorrow's working hours, after their start")
+        << QStringList{"PauseUntilTomorrow2"} << true << 20 * 60 + 31 << "";
+    QTest::newRow("Pause Break") << QStringList{"PauseBreak1"} << false << 1 << "";
+    QTest::newRow("2 hours, then Pause Break over it")
+        << QStringList{"PauseFor2Hours1", "PauseBreak2"} << false << 1 << "";
+    QTest::newRow("2 hours, then Pause Break twice")
+        << QStringList{"PauseFor2Hours1", "PauseBreak2", "PauseBreak1"} << false << 1 << "";
+    QTest::newRow("Pause Break, then 30 minutes") << QStringList{"PauseBreak1", "PauseFor30Minutes2"} << false << 1
+                                                  << "11:00";
+  }
+  void aTimedPauseOutlivesARestart() {
+    QFETCH(QStringList, chosen);
+    QFETCH(bool, workingHours);
+    QFETCH(int, restartAfterMinutes);
+    QFETCH(QString, pausedUntil);
+    CurrentSession().Settings().WorkOnly = workingHours ? 1 : 0;
+    CurrentSession().Settings().Save();
+    for (const QString& name : chosen) action(name)->trigger();
+    const std::optional<TDateTime> end = CurrentSession().Clock().TimedPauseEnd();
+    restart(Start + restartAfterMinutes * 60 * Second);
+    const bool on = !pausedUntil.isEmpty();
+    QCOMPARE(CurrentSession().Clock().Paused(), on);
+    QCOMPARE(Form1->PauseBreak1->isChecked(), on);
+    QCOMPARE(Form1->PauseBreak2->isChecked(), on);
+    QCOMPARE(Form1->PausedUntil1->isVisible(), on);
+    if (on) {
+      QVERIFY(end.has_value());
+      const std::optional<TDateTime> takenUp = CurrentSession().Clock().TimedPauseEnd();
+      QVERIFY(takenUp.has_value());
+      QCOMPARE(std::llround(*takenUp * 86400), std::llround(*end * 86400));
+      QVERIFY(Form1->PausedUntil2->text().endsWith(pausedUntil));
+      // It ends by itself at that end, as before the restart.
+      TempHome::SetFixedNow(*end + Second);
+      SettingForm->TimerTimeLeftTimer();
+      QVERIFY(!CurrentSession().Clock().Paused());
+      QVERIFY(!Form1->PausedUntil1->isVisible());
+    }
+    // Nothing is left for the start after this one.
+    QCOMPARE(CSetting().PauseUntil, 0.0);
+    restart(Start + (restartAfterMinutes + 1) * 60 * Second);
+    if (!on) QVERIFY(!CurrentSession().Clock().Paused());
+  }
+
+  // A store that cannot be written leaves the pause in memory and says once
+  // that it ends with the program.
+  void aPauseThatCannotBeStoredRunsAllTheSame() {
+    RESPITO_LINUX_ONLY("the settings file is Linux's");
+    const QString store = QString::fromStdString(TRegistry::StoreFileName());
+    QVERIFY(QFile::setPermissions(store, QFile::ReadOwner));
+    // Root writes what its mode forbids: a read-only mount holds it back.
+    const auto restore = qScopeGuard([store] { QFile::setPermissions(store, QFile::ReadOwner | QFile::WriteOwner); });
+    if (QFileInfo(store).isWritable() && ::geteuid() == 0) {
+      const QString folder = QFileInfo(store).absolutePath();
+      if (std::system(qPrintable("mount --bind -o ro '" + folder + "' '" + folder + "' 2>/dev/null")) != 0)
+        QSKIP("no read-only mount here");
+    }
+    const auto unmount = qScopeGuard([store] {
+      if (::geteuid() == 0) (void)std::system(qPrintable("umount '" + QFileInfo(store).absolutePath() + "' 2>/dev/null"));
+    });
+    action("PauseFor2Hours1")->trigger();
+    QVERIFY(CurrentSession().Clock().Paused());
+    QVERIFY(Form1->PausedUntil1->isVisible());
+    QCOMPARE(Form1->StatusPanel1->text(), QString("The pause ends with the program"));
+    QVERIFY(Form1->StatusPanel1->toolTip().contains(store));
+    QVERIFY(shown.isEmpty());
+  }
+
+  // Both menus tell which pause runs and until when: the length chosen is
+  // checked and a line under "Pause for" gives its end, today's time alone.
+  // Paused on Tuesday 15 December at 10:30:00.
+  void theMenusTellWhichPauseRunsAndUntilWhen_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("workingHours");
+    QTest::addColumn<QString>("checked");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("30 minutes") << "PauseFor30Minutes1" << false << "30 minutes" << "Paused until 11:00";
+    QTest::newRow("1 hour") << "PauseForAnHour2" << false << "1 hour" << "Paused until 11:30";
+    QTest::newRow("2 hours") << "PauseFor2Hours1" << false << "2 hours" << "Paused until 12:30";
+    QTest::newRow("until midnight") << "PauseUntilTomorrow2" << false << "Until Tomorrow" << "Paused until Wed 00:00";
+    QTest::newRow("until tomorrow's working hours")
+        << "PauseUntilTomorrow1" << true << "Until Tomorrow" << "Paused until Wed 07:00";
+    QTest::newRow("Pause Break") << "PauseBreak2" << false << "" << "";
+  }
+  void theMenusTellWhichPauseRunsAndUntilWhen() {
+    QFETCH(QString, name);
+    QFETCH(bool, workingHours);
+    QFETCH(QString, checked);
+    QFETCH(QString, line);
+    CurrentSession().Settings().WorkOnly = workingHours ? 1 : 0;
+    action(name)->trigger();
+    for (const QString& suffix : {QString("1"), QString("2")}) {
+      QStringList marked;
+      for (QAction* length : Form1->findChild<QMenu*>("PauseFor" + suffix)->actions())
+        if (length->isChecked()) marked << length->text();
+      QCOMPARE(marked, checked.isEmpty() ? QStringList() : QStringList{checked});
+      QAction* until = action("PausedUntil" + suffix);
+      QCOMPARE(until->isVisible(), !line.isEmpty());
+      QVERIFY(!until->isEnabled());
+      if (!line.isEmpty()) QCOMPARE(until->text(), line);
+      QVERIFY(action("PauseBreak" + suffix)->isChecked());
+    }
+    // The line stands right under "Pause for" in both menus.
+    for (QMenu* menu : {Form1->PopupMenu1, Form1->findChild<QMenu*>("File1")}) {
+      const QList<QAction*> items = menu->actions();
+      const qsizetype at = items.indexOf(menu == Form1->PopupMenu1 ? Form1->PauseFor1->menuAction()
+                                                                   : Form1->PauseFor2->menuAction());
+      QVERIFY(at >= 0 && at + 1 < items.size());
+      QCOMPARE(items[at + 1]->objectName(), menu == Form1->PopupMenu1 ? QString("PausedUntil1") : QString("PausedUntil2"));
+    }
+    // Pause Break switched off: no mark, no line.
+    action("PauseBreak1")->trigger();
+    if (name.startsWith("PauseBreak")) QVERIFY(!CurrentSession().Clock().Paused());
+    for (const QString& suffix : {QString("1"), QString("2")}) {
+      for (QAction* length : Form1->findChild<QMenu*>("PauseFor" + suffix)->actions()) QVERIFY(!length->isChecked());
+      QVERIFY(!action("PausedUntil" + suffix)->isVisible());
+    }
+  }
+
+  // A pause ending on another day names the day, one more than a week ahead
+  // its date.
+  void thePausesEndNamesItsDay() {
+    CurrentSession().Clock().PauseUntil(EncodeDate(2026, 12, 21) + EncodeTime(7, 0, 0, 0));
+    QCOMPARE(Form1->PausedUntil1->text(), QString("Paused until Mon 07:00"));
+    CurrentSession().Clock().PauseUntil(EncodeDate(2026, 12, 23) + EncodeTime(7, 0, 0, 0));
+    QCOMPARE(Form1->PausedUntil2->text(), "Paused until " + QLocale().toString(QDate(2026, 12, 23), QLocale::ShortFormat) + " 07:00");
   }
 
   void bothMenusHoldPauseForAndPostpone() {
