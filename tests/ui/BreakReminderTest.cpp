@@ -621,6 +621,60 @@ class BreakReminderTest : public FormsFixture {
     QVERIFY(BreakForm->isVisible());
   }
 
+  // Until Tomorrow at 16:30 on each day of the week of Monday 14 December,
+  // for each choice of working days: with working hours on, to the start of
+  // the next working day's hours (07:00), however many days off lie between;
+  // off, to midnight. No day ticked cannot be saved by Setup; from the store
+  // it reads as Monday to Friday.
+  void untilTomorrowOnEachDayOfTheWeek_data() {
+    QTest::addColumn<int>("weekday");
+    QTest::addColumn<int>("days");
+    QTest::addColumn<bool>("workingHours");
+    QTest::addColumn<int>("endDay");
+    QTest::addColumn<int>("endHour");
+    const char* const names[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+    // The day of December each weekday's pause ends on, Monday first.
+    const struct {
+      const char* name;
+      int days;
+      int ends[7];
+    } choices[] = {
+        {"Mon-Fri", 0x1F, {15, 16, 17, 18, 21, 21, 21}},
+        {"every day", 0x7F, {15, 16, 17, 18, 19, 20, 21}},
+        {"Mon/Wed/Fri", 0x15, {16, 16, 18, 18, 21, 21, 21}},
+        {"none ticked", 0, {15, 16, 17, 18, 21, 21, 21}},
+    };
+    for (const auto& choice : choices)
+      for (int weekday = 0; weekday < 7; ++weekday) {
+        QTest::addRow("%s, %s, working hours on", names[weekday], choice.name)
+            << weekday << choice.days << true << choice.ends[weekday] << 7;
+        QTest::addRow("%s, %s, working hours off", names[weekday], choice.name)
+            << weekday << choice.days << false << 15 + weekday << 0;
+      }
+  }
+  void untilTomorrowOnEachDayOfTheWeek() {
+    QFETCH(int, weekday);
+    QFETCH(int, days);
+    QFETCH(bool, workingHours);
+    QFETCH(int, endDay);
+    QFETCH(int, endHour);
+    CSetting& setting = CurrentSession().Settings();
+    setting.WorkOnly = workingHours ? 1 : 0;
+    setting.WorkFrom = 7 * 60;
+    setting.WorkTo = 18 * 60;
+    setting.WorkDays = days;
+    TempHome::SetFixedNow(EncodeDate(2026, 12, 14 + weekday) + EncodeTime(16, 30, 0, 0));
+    action(weekday % 2 == 0 ? "PauseUntilTomorrow1" : "PauseUntilTomorrow2")->trigger();
+    const std::optional<TDateTime> end = CurrentSession().Clock().TimedPauseEnd();
+    QVERIFY(end.has_value());
+    const QDateTime expected(QDate(2026, 12, endDay), QTime(endHour, 0));
+    QCOMPARE(QDateTime(QDateOf(*end), QTime(0, 0)).addMSecs(std::llround((*end - std::floor(*end)) * 86400000.0)),
+             expected);
+    QCOMPARE(CurrentSession().Clock().PauseLeftMilliseconds(),
+             std::llround((expected.toMSecsSinceEpoch() -
+                           QDateTime(QDate(2026, 12, 14 + weekday), QTime(16, 30)).toMSecsSinceEpoch())));
+  }
+
   // "Until Tomorrow" and "To the End of This Hour" end by the wall clock,
   // which goes on while the machine sleeps, when the monotonic clock stands
   // still; the first tick after waking ends them. A pause for a time stays
