@@ -1,5 +1,6 @@
 #include "ui/MainForm.h"
 
+#include <QActionGroup>
 #include <QCalendarWidget>
 #include <QCloseEvent>
 #include <QDateEdit>
@@ -220,11 +221,15 @@ QMenu* TForm1::makePauseForMenu(QMenu* into, QAction* before, QAction* anHour, c
   QAction* tomorrow = menu->addAction(tr("Until Tomorrow"));
   tomorrow->setObjectName("PauseUntilTomorrow" + suffix);
   connect(tomorrow, &QAction::triggered, this, Handled(this, &TForm1::PauseUntilTomorrowClick));
-  // The length that runs is checked; its data is pauseChoice_'s value.
+  // The length that runs is marked, one at a time; its data is
+  // pauseChoice_'s value.
+  auto* group = new QActionGroup(menu);
+  group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
   const std::pair<QAction*, int> lengths[] = {{half, 30}, {anHour, 60}, {two, 120}, {tomorrow, 0}};
   for (const auto& [length, minutes] : lengths) {
     length->setCheckable(true);
     length->setData(minutes);
+    group->addAction(length);
   }
   into->insertMenu(before, menu);
   auto* until = new QAction(this);
