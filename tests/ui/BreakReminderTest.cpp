@@ -3,8 +3,6 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLocale>
-#include <QFileInfo>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -19,9 +17,7 @@
 #include <QTimeEdit>
 #include <QTimer>
 #include <memory>
-#include <unistd.h>
 #include <optional>
-#include <cstdlib>
 #include <cmath>
 
 #include "FormsFixture.h"
@@ -796,18 +792,12 @@ class BreakReminderTest : public FormsFixture {
   // that it ends with the program.
   void aPauseThatCannotBeStoredRunsAllTheSame() {
     RESPITO_LINUX_ONLY("the settings file is Linux's");
+    // A settings folder under a regular file can be neither made nor written.
+    WriteFileBytes(home->root + "/blocker", "x");
+    const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home->root + "/blocker/config"));
+    const auto restore = qScopeGuard([configHome] { qputenv("XDG_CONFIG_HOME", configHome); });
     const QString store = QString::fromStdString(TRegistry::StoreFileName());
-    QVERIFY(QFile::setPermissions(store, QFile::ReadOwner));
-    // Root writes what its mode forbids: a read-only mount holds it back.
-    const auto restore = qScopeGuard([store] { QFile::setPermissions(store, QFile::ReadOwner | QFile::WriteOwner); });
-    if (QFileInfo(store).isWritable() && ::geteuid() == 0) {
-      const QString folder = QFileInfo(store).absolutePath();
-      if (std::system(qPrintable("mount --bind -o ro '" + folder + "' '" + folder + "' 2>/dev/null")) != 0)
-        QSKIP("no read-only mount here");
-    }
-    const auto unmount = qScopeGuard([store] {
-      if (::geteuid() == 0) (void)std::system(qPrintable("umount '" + QFileInfo(store).absolutePath() + "' 2>/dev/null"));
-    });
     action("PauseFor2Hours1")->trigger();
     QVERIFY(CurrentSession().Clock().Paused());
     QVERIFY(Form1->PausedUntil1->isVisible());
