@@ -846,7 +846,8 @@ class BreakReminderTest : public FormsFixture {
       const qsizetype at = items.indexOf(menu == Form1->PopupMenu1 ? Form1->PauseFor1->menuAction()
                                                                    : Form1->PauseFor2->menuAction());
       QVERIFY(at >= 0 && at + 1 < items.size());
-      QCOMPARE(items[at + 1]->objectName(), menu == Form1->PopupMenu1 ? QString("PausedUntil1") : QString("PausedUntil2"));
+      QCOMPARE(items[at + 1]->objectName(),
+               menu == Form1->PopupMenu1 ? QString("PausedUntil1") : QString("PausedUntil2"));
     }
     // Pause Break switched off: no mark, no line.
     action("PauseBreak1")->trigger();
@@ -863,7 +864,8 @@ class BreakReminderTest : public FormsFixture {
     CurrentSession().Clock().PauseUntil(EncodeDate(2026, 12, 21) + EncodeTime(7, 0, 0, 0));
     QCOMPARE(Form1->PausedUntil1->text(), QString("Paused until Mon 07:00"));
     CurrentSession().Clock().PauseUntil(EncodeDate(2026, 12, 23) + EncodeTime(7, 0, 0, 0));
-    QCOMPARE(Form1->PausedUntil2->text(), "Paused until " + QLocale().toString(QDate(2026, 12, 23), QLocale::ShortFormat) + " 07:00");
+    QCOMPARE(Form1->PausedUntil2->text(),
+             "Paused until " + QLocale().toString(QDate(2026, 12, 23), QLocale::ShortFormat) + " 07:00");
   }
 
   void bothMenusHoldPauseForAndPostpone() {
