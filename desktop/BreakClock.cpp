@@ -145,6 +145,12 @@ int64_t BreakClock::PauseLeftMilliseconds() const {
   return pauseUntil_ - monotonic_();
 }
 
+std::optional<TDateTime> BreakClock::TimedPauseEnd() const {
+  if (pauseUntil_ < 0) return std::nullopt;
+  if (pauseWallEnd_) return pauseWallEnd_;
+  return Now() + static_cast<double>(std::max<int64_t>(0, pauseUntil_ - monotonic_())) / 86400000.0;
+}
+
 void BreakClock::Postpone(int64_t milliseconds) { postpone(std::max<int64_t>(0, milliseconds), {}); }
 
 void BreakClock::PostponeUntil(TDateTime end) { postpone(std::max<int64_t>(0, millisecondsBetween(Now(), end)), end); }

@@ -49,6 +49,9 @@ class BreakClock : public QObject {
   void PauseUntil(TDateTime end);
   // What is left of a pause for an hour; -1 when none runs.
   int64_t PauseLeftMilliseconds() const;
+  // The wall-clock instant at which the timed pause that runs ends, as far
+  // as is known now; none for Pause Break and when not paused.
+  std::optional<TDateTime> TimedPauseEnd() const;
 
   // The notice put off: it comes again after the given time, while the
   // period runs on. A later postponement takes over from an earlier one.

@@ -2,6 +2,8 @@
 
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include "desktop/AwayWatch.h"
 #include "desktop/BreakClock.h"
@@ -31,6 +33,8 @@ Session::Session(QObject* parent) : QObject(parent), setting_(new CSetting), mem
   connect(away, &AwayWatch::CameBack, this, [this, away] {
     LogBreak(BreakEventNow(BreakEventKind::Away, static_cast<int>(away->LastAbsenceMilliseconds() / 60000)));
   });
+  takeUpThePause();
+  connect(clock_, &BreakClock::PauseChanged, this, &Session::storeThePause);
   recordWatch_ = new RecordFileWatch(*memos_, this);
   hourWatch_ = new HourWatch(this);
   // The countdown's ticks and polls go on after a suspend or a change of the
@@ -44,6 +48,41 @@ Session::~Session() {
   delete recordWatch_;
   delete clock_;
   if (current == this) current = nullptr;
+}
+
+namespace {
+// The longest timed pause, Until Tomorrow before a week without working
+// days, is shorter: an end further ahead is a clock set back or a hand's.
+constexpr double LongestPauseDays = 9;
+}  // namespace
+
+void Session::takeUpThePause() {
+  const TDateTime end = setting_->PauseUntil;
+  if (end <= 0) return;
+  const TDateTime now = Now();
+  if (end > now && end - now < LongestPauseDays) {
+    clock_->PauseUntil(end);
+    return;
+  }
+  setting_->PauseUntil = 0;
+  try {
+    setting_->SavePauseUntil();
+  } catch (const Exception&) {
+    // An ended pause is not taken up, stored or not.
+  }
+}
+
+void Session::storeThePause() {
+  const std::optional<TDateTime> end = clock_->TimedPauseEnd();
+  const TDateTime stored = end ? *end : 0;
+  // Whole seconds are stored: the same end is not written again.
+  if (std::llround(stored * 86400) == std::llround(setting_->PauseUntil * 86400)) return;
+  setting_->PauseUntil = stored;
+  try {
+    setting_->SavePauseUntil();
+  } catch (const Exception& error) {
+    emit PauseNotStored(QString::fromStdString(error.what()));
+  }
 }
 
 Session& CurrentSession() { return *current; }

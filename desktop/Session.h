@@ -50,6 +50,11 @@ class Session : public QObject {
   // cannot be written must never stand in the way of a break: false then.
   bool LogBreak(const BreakEvent& event) noexcept;
 
+ signals:
+  // The end of a timed pause could not be stored for the next start; the
+  // pause goes on all the same. The store's own words.
+  void PauseNotStored(const QString& why);
+
  private:
   std::unique_ptr<CSetting> setting_;
   std::unique_ptr<CDaybook> memos_;
@@ -64,6 +69,11 @@ class Session : public QObject {
     AnsiString after;
   };
   LastCommit lastCommit_;
+
+  // A timed pause outlives the program: its end is stored while it runs and
+  // taken up at the next start while it is still ahead.
+  void takeUpThePause();
+  void storeThePause();
 };
 
 // The one way a memo is saved: set under the key, or deleted for an empty

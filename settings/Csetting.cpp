@@ -1,6 +1,8 @@
 #include "settings/Csetting.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include "platform/Application.h"
 #include "platform/Translate.h"
@@ -65,6 +67,7 @@ void CSetting::Load() {
     IdleReset = Registry->ValueExists("IdleReset") ? Registry->ReadInteger("IdleReset") : 0;
     setBreakChoices(Registry);
     readRecordFileValues();
+    readPauseUntil();
     Registry->CloseKey();
     IdleReset = IdleReset < 0 ? 0 : IdleReset > MaximumDelay ? MaximumDelay : IdleReset;
     // A value typed into the store keeps its meaning, 0 included, which
@@ -145,6 +148,58 @@ void CSetting::SaveKeysNotShown() {
   Registry->RootKey = HKEY_LOCAL_MACHINE;
   if (!Registry->OpenKey(SettingsKey, true)) throw ERegistryException(Registry->LastError());
   Registry->WriteInteger("KeysNotShown", KeysNotShown);
+  Registry->CloseKey();
+}
+
+namespace {
+
+// "2026-12-18T07:00:00", to the second.
+AnsiString pauseText(TDateTime local) {
+  int year, month, day, hour, minute, second, millisecond;
+  const TDateTime whole = std::round(local * 86400) / 86400;
+  DecodeDate(whole, year, month, day);
+  DecodeTime(whole, hour, minute, second, millisecond);
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", year, month, day, hour, minute, second);
+  return text;
+}
+
+bool readPauseText(const AnsiString& text, TDateTime& local) {
+  int year, month, day, hour, minute, second;
+  char end;
+  if (text.size() != 19 || std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &year, &month, &day, &hour,
+                                       &minute, &second, &end) != 6)
+    return false;
+  TDateTime date, time;
+  if (!TryEncodeDate(year, month, day, date) || !TryEncodeTime(hour, minute, second, 0, time)) return false;
+  local = date + time;
+  return true;
+}
+
+}  // namespace
+
+// A value that does not read as an end was not written by this program: no
+// pause is taken up.
+void CSetting::readPauseUntil() {
+  PauseUntil = 0;
+  try {
+    if (Registry->ValueExists("PauseUntil") && !readPauseText(Registry->ReadString("PauseUntil"), PauseUntil))
+      PauseUntil = 0;
+  } catch (const ERegistryException&) {
+    PauseUntil = 0;
+  }
+}
+
+void CSetting::SavePauseUntil() {
+  Registry->RootKey = HKEY_LOCAL_MACHINE;
+  if (!Registry->OpenKey(SettingsKey, true)) throw ERegistryException(Registry->LastError());
+  if (PauseUntil > 0) {
+    Registry->WriteString("PauseUntil", pauseText(PauseUntil));
+  } else if (Registry->ValueExists("PauseUntil")) {
+    Registry->BeginUpdate();
+    Registry->DeleteValue("PauseUntil");
+    Registry->EndUpdate();
+  }
   Registry->CloseKey();
 }
 

@@ -31,6 +31,9 @@ class CSetting {
   // ERegistryException as Save does.
   void SaveKeyFormat();
   void SaveKeysNotShown();
+  // Writes PauseUntil alone, or removes the value for none; raises
+  // ERegistryException as Save does.
+  void SavePauseUntil();
 
   AnsiString DaybookFile;
   AnsiString LogFile;
@@ -58,6 +61,10 @@ class CSetting {
   // How many keys of the record file that cannot be shown the user was told
   // of, so that they are told once and not at every start.
   int32_t KeysNotShown = 0;
+  // The wall-clock end of a timed pause that a restart takes up again while
+  // it is ahead; 0 for none. Stored as local time in ISO text, which no
+  // locale reads otherwise.
+  TDateTime PauseUntil = 0;
   TRegistry* Registry;
 
   WorkingHours Hours() const { return WorkingHours(WorkOnly == 1, WorkFrom, WorkTo, WorkDays); }
@@ -66,4 +73,5 @@ class CSetting {
   // Reads the break choices from the open key; nullptr gives the defaults.
   void setBreakChoices(TRegistry* key);
   void readRecordFileValues();
+  void readPauseUntil();
 };

@@ -718,6 +718,14 @@
         <source>No breaks, the interval is 0</source>
         <translation>Keine Pausen, das Intervall ist 0</translation>
     </message>
+    <message>
+        <source>The pause ends with the program</source>
+        <translation>Die Pause endet mit dem Programm</translation>
+    </message>
+    <message>
+        <source>Paused until %1</source>
+        <translation>Pausiert bis %1</translation>
+    </message>
 </context>
 <context>
     <name>THelpForm</name>

@@ -1,11 +1,13 @@
 #include "ui/MainForm.h"
 
+#include <QActionGroup>
 #include <QCalendarWidget>
 #include <QCloseEvent>
 #include <QDateEdit>
 #include <QTextCharFormat>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSpinBox>
@@ -15,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -233,7 +236,23 @@ QMenu* TForm1::makePauseForMenu(QMenu* into, QAction* before, QAction* anHour, c
   QAction* tomorrow = menu->addAction(tr("Until Tomorrow"));
   tomorrow->setObjectName("PauseUntilTomorrow" + suffix);
   connect(tomorrow, &QAction::triggered, this, Handled(this, &TForm1::PauseUntilTomorrowClick));
+  // The length that runs is marked, one at a time; its data is
+  // pauseChoice_'s value.
+  auto* group = new QActionGroup(menu);
+  group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+  const std::pair<QAction*, int> lengths[] = {{half, 30}, {anHour, 60}, {two, 120}, {tomorrow, 0}};
+  for (const auto& [length, minutes] : lengths) {
+    length->setCheckable(true);
+    length->setData(minutes);
+    group->addAction(length);
+  }
   into->insertMenu(before, menu);
+  auto* until = new QAction(this);
+  until->setObjectName("PausedUntil" + suffix);
+  until->setEnabled(false);
+  until->setVisible(false);
+  into->insertAction(before, until);
+  (suffix == "1" ? PausedUntil1 : PausedUntil2) = until;
   return menu;
 }
 
@@ -294,11 +313,45 @@ void TForm1::followTheBreakClock() {
   connect(&CurrentSession().HourWatcher(), &HourWatch::HourBegan, this,
           Handled([this](TDateTime hour) { ShowTheHoursMemo(hour); }));
   connect(&clock, &BreakClock::PauseChanged, this, Handled([this] {
-            const bool paused = CurrentSession().Clock().Paused();
-            PauseBreak1->setChecked(paused);
-            PauseBreak2->setChecked(paused);
+            if (CurrentSession().Clock().PauseLeftMilliseconds() < 0) pauseChoice_ = -1;
             ShowTimeLeft();
           }));
+  connect(&CurrentSession(), &Session::PauseNotStored, this, [this](const QString& why) {
+    // Said once: the pause runs all the same, until the program ends.
+    if (std::exchange(pauseFailureShown_, true)) return;
+    StatusPanel1->setText(tr("The pause ends with the program"));
+    StatusPanel1->setToolTip(why);
+  });
+  // A pause taken up from the last run is on from the start.
+  showThePause();
+}
+
+namespace {
+// "16:30" today, "Mon 07:00" within the week, the short date beyond.
+QString pauseEndText(TDateTime end, TDateTime now) {
+  int hour, minute, second, millisecond;
+  DecodeTime(end, hour, minute, second, millisecond);
+  const QString time = QString("%1:%2").arg(hour, 2, 10, QChar('0')).arg(minute, 2, 10, QChar('0'));
+  const QDate day = QDateOf(end), today = QDateOf(now);
+  if (day == today) return time;
+  const QLocale locale;
+  if (today.daysTo(day) < 7) return locale.dayName(day.dayOfWeek(), QLocale::ShortFormat) + " " + time;
+  return locale.toString(day, QLocale::ShortFormat) + " " + time;
+}
+}  // namespace
+
+void TForm1::showThePause() {
+  const BreakClock& clock = CurrentSession().Clock();
+  PauseBreak1->setChecked(clock.Paused());
+  PauseBreak2->setChecked(clock.Paused());
+  for (QMenu* menu : {PauseFor1, PauseFor2})
+    for (QAction* length : menu->actions()) length->setChecked(length->data().toInt() == pauseChoice_);
+  const std::optional<TDateTime> end = clock.TimedPauseEnd();
+  const QString text = end ? tr("Paused until %1").arg(pauseEndText(*end, Now())) : QString();
+  for (QAction* until : {PausedUntil1, PausedUntil2}) {
+    if (until->text() != text) until->setText(text);
+    until->setVisible(end.has_value());
+  }
 }
 
 void TForm1::connectTheSheet() {
@@ -837,6 +890,7 @@ QString TForm1::MemoForTheNotice() const {
 }
 
 void TForm1::PauseBreak1Click() {
+  pauseChoice_ = -1;
   BreakClock& clock = CurrentSession().Clock();
   clock.SetPaused(!clock.Paused());
 }
@@ -844,11 +898,13 @@ void TForm1::PauseBreak1Click() {
 void TForm1::PauseForAnHour1Click() { PauseForClick(60); }
 
 void TForm1::PauseForClick(int minutes) {
+  pauseChoice_ = minutes;
   CurrentSession().Clock().PauseFor(int64_t{minutes} * 60000);
   logBreak(BreakEventNow(BreakEventKind::Paused, minutes));
 }
 
 void TForm1::PauseUntilTomorrowClick() {
+  pauseChoice_ = 0;
   const TDateTime now = Now();
   const TDateTime until = CurrentSession().Settings().Hours().UntilTomorrow(now);
   CurrentSession().Clock().PauseUntil(until);
@@ -859,6 +915,7 @@ void TForm1::PauseForAnHour2Click() { PauseForAnHour1Click(); }
 
 void TForm1::ShowTimeLeft() {
   enablePostponing();
+  showThePause();
   const BreakClock& clock = CurrentSession().Clock();
   const int64_t left = clock.TimeLeftMilliseconds();
   const bool paused = clock.Paused();

@@ -66,6 +66,9 @@ class TForm1 : public QMainWindow {
   // "Pause for" and "Postpone Break": 1 in the tray's menu, 2 in the File menu.
   QMenu* PauseFor1;
   QMenu* PauseFor2;
+  // Under "Pause for" while a timed pause runs, disabled: "Paused until 16:30".
+  QAction* PausedUntil1;
+  QAction* PausedUntil2;
   QMenu* PostponeBreak1;
   QMenu* PostponeBreak2;
   QAction* Output1;
@@ -201,6 +204,9 @@ class TForm1 : public QMainWindow {
   // Adds the event to the break log; a failure is told once in the status bar.
   void logBreak(const BreakEvent& event);
   void followTheBreakClock();
+  // The pause marks of both menus: Pause Break, the length chosen and when
+  // it ends.
+  void showThePause();
   void connectTheSheet();
   void nameForScreenReaders();
   void connectTheMenus();
@@ -255,6 +261,10 @@ class TForm1 : public QMainWindow {
   };
   std::optional<RefusedTyping> refusedTyping_;
   int refusals_ = 0;
+  bool pauseFailureShown_ = false;
+  // The length chosen under "Pause for" in minutes, 0 for Until Tomorrow,
+  // -1 when none runs or the pause was taken up from the last run.
+  int pauseChoice_ = -1;
   // The notice shows an hour's memo and no break; hourLine_ is what it says.
   bool hourNotice_ = false;
   QString hourLine_;

@@ -64,6 +64,7 @@ TBreakForm::TBreakForm(QWidget* parent)
   designSize_ = size();
   breakSize_ = size();
   breakText_ = StaticText1->text();
+  headline_ = breakText_;
 
   BreakTimer = new TTimer(10, false, this);
   BreakTimer->setObjectName("BreakTimer");
@@ -106,18 +107,51 @@ void TBreakForm::placeButtons() {
 
 void TBreakForm::Show() {
   // Said whole, memo and all, the moment it appears.
-  const QString memo = MemoLine->isVisibleTo(this) ? MemoLine->text().simplified() : QString();
-  setAccessibleName(memo.isEmpty() ? StaticText1->text() : StaticText1->text() + " " + memo);
+  const QString memo = MemoLine->isVisibleTo(this) ? memo_.simplified() : QString();
+  const QString headline = headline_.simplified();
+  setAccessibleName(memo.isEmpty() ? headline : headline + " " + memo);
   show();
   raise();
   QAccessibleEvent alert(this, QAccessible::Alert);
   QAccessible::updateAccessibility(&alert);
 }
 
+namespace {
+
+// The text on two lines of the width at the most, broken at word boundaries
+// where it can be; what does not fit ends in an ellipsis.
+QStringList twoLines(const QString& text, const QFont& font, int width) {
+  const QFontMetrics metrics(font);
+  QTextLayout layout(QString(text).replace('\n', QChar::LineSeparator), font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QStringList lines;
+  for (QTextLine line = layout.createLine(); line.isValid() && lines.size() < 2; line = layout.createLine()) {
+    line.setLineWidth(width);
+    const bool last = lines.size() == 1;
+    QString part = layout.text().mid(line.textStart(), last ? -1 : line.textLength());
+    part.replace(QChar::LineSeparator, ' ');
+    lines << (last ? metrics.elidedText(part.simplified(), Qt::ElideRight, width) : part.trimmed());
+  }
+  layout.endLayout();
+  return lines;
+}
+
+// The whole text, where the label shows less of it.
+QString toolTipFor(const QString& whole, const QStringList& lines) {
+  return lines.join(' ').simplified() == QString(whole).simplified() ? QString() : whole;
+}
+
+}  // namespace
+
 void TBreakForm::ShowMemo(const QString& memo) {
+  memo_ = memo;
   if (memo.isEmpty()) {
     MemoLine->hide();
     MemoLine->clear();
+    MemoLine->setToolTip(QString());
     setFixedSize(designSize_);
     placeButtons();
   } else {
@@ -128,41 +162,38 @@ void TBreakForm::ShowMemo(const QString& memo) {
     int needed = 0;
     for (const QString& line : memo.split('\n')) needed = qMax(needed, metrics.horizontalAdvance(line));
     const int width = qBound(designSize_.width() - 2 * 16, needed + 2, widest);
-    QTextLayout layout(QString(memo).replace('\n', QChar::LineSeparator), MemoLine->font());
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QStringList lines;
-    for (QTextLine line = layout.createLine(); line.isValid() && lines.size() < 2; line = layout.createLine()) {
-      line.setLineWidth(width);
-      const bool last = lines.size() == 1;
-      QString text = layout.text().mid(line.textStart(), last ? -1 : line.textLength());
-      text.replace(QChar::LineSeparator, ' ');
-      lines << (last ? metrics.elidedText(text.simplified(), Qt::ElideRight, width) : text.trimmed());
-    }
-    layout.endLayout();
+    const QStringList lines = twoLines(memo, MemoLine->font(), width);
     MemoLine->setText(lines.join('\n'));
+    MemoLine->setToolTip(toolTipFor(memo, lines));
     MemoLine->setGeometry(16, StaticText1->geometry().bottom() + 6, width, metrics.lineSpacing() * lines.size() + 2);
     setFixedSize(qMax(designSize_.width(), width + 2 * 16), qMax(designSize_.height(), MemoLine->geometry().bottom() + 24));
     MemoLine->show();
     placeButtons();
   }
-  // The bottom right, as ever: the notice keeps its distance from the edge.
-  move(ScreenWidth() - width() - 20, y());
+  placeForSize();
 }
 
 void TBreakForm::ShowHeadline(const QString& headline) {
   const bool isBreak = headline.isEmpty();
+  headline_ = isBreak ? breakText_ : headline;
   const int widest = 320 - 2 * 16;
-  StaticText1->setText(isBreak ? breakText_
-                               : StaticText1->fontMetrics().elidedText(headline.simplified(), Qt::ElideRight, widest));
-  StaticText1->adjustSize();
+  if (isBreak) {
+    StaticText1->setText(breakText_);
+    StaticText1->setToolTip(QString());
+    StaticText1->adjustSize();
+  } else {
+    // An hour's memo as the break notice's memo is shown: two lines at the most.
+    const QStringList lines = twoLines(headline, StaticText1->font(), widest);
+    StaticText1->setText(lines.join('\n'));
+    StaticText1->setToolTip(toolTipFor(headline, lines));
+    StaticText1->adjustSize();
+  }
   const int textWidth = qMax(StaticText1->width(), 121);
   StaticText1->setGeometry(16, 48, textWidth, qMax(StaticText1->height(), 20));
   Later5->setVisible(isBreak);
   Later10->setVisible(isBreak);
-  designSize_ = QSize(qMax(breakSize_.width(), textWidth + 2 * 16 + 6), breakSize_.height());
+  designSize_ = QSize(qMax(breakSize_.width(), textWidth + 2 * 16 + 6),
+                      qMax(breakSize_.height(), StaticText1->geometry().bottom() + 1 + 51));
 }
 
 void TBreakForm::StartSlide() {
@@ -171,9 +202,23 @@ void TBreakForm::StartSlide() {
 }
 
 void TBreakForm::BreakTimerTimer() {
-  move(x(), restingPlace(size()).y() + height() - height() * Step / 1000);
+  const QPoint resting = restingPlace(size());
+  move(resting.x(), resting.y() + height() - height() * Step / 1000);
   Step += 10;
   if (Step == 1010) BreakTimer->SetEnabled(false);
+}
+
+// Whatever changed the size, the notice stands as far up as the slide has
+// raised it, wholly inside the work area once it rests.
+void TBreakForm::placeForSize() {
+  const QPoint resting = restingPlace(size());
+  const int risen = Step >= 20 ? qMin(Step - 10, 1000) : 0;
+  move(resting.x(), resting.y() + height() - height() * risen / 1000);
+}
+
+void TBreakForm::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  placeForSize();
 }
 
 void TBreakForm::StaticText1Click() { FormClick(); }

@@ -25,11 +25,13 @@ class TBreakForm : public QWidget {
   void Show();
   void StartSlide();
   // The memo of the present hour's slot, or the day's next one, under the
-  // notice's text: on two lines at the most. Empty shows nothing more.
+  // notice's text: on two lines at the most, the whole in the tooltip.
+  // Empty shows nothing more.
   void ShowMemo(const QString& memo);
   // The text in place of the break's, for a notice that is no break: the
-  // buttons that put a break off go. Empty brings the break back. Called
-  // before ShowMemo, which sizes the window.
+  // buttons that put a break off go. Two lines at the most, as the memo.
+  // Empty brings the break back. Called before ShowMemo, which sizes the
+  // window.
   void ShowHeadline(const QString& headline);
 
   QLabel* StaticText1;
@@ -57,16 +59,21 @@ class TBreakForm : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   QPushButton* makeLaterButton(const QString& text, int minutes);
   // Puts the buttons under the text or the memo and grows the window to hold them.
   void placeButtons();
+  void placeForSize();
 
   std::unique_ptr<Ui::TBreakForm> ui;
   QSize designSize_;
   QSize breakSize_;
   QString breakText_;
+  // What the labels show, whole: they may show less.
+  QString headline_;
+  QString memo_;
 };
 
 extern TBreakForm* BreakForm;

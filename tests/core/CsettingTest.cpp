@@ -601,3 +601,53 @@ INSTANTIATE_TEST_SUITE_P(Stores, HourMemosChoice,
                                            StoredHourMemos{"AboveTheRange", "\"HourMemos\"=dword:00000009\n", 1},
                                            StoredHourMemos{"BelowTheRange", "\"HourMemos\"=dword:ffffffff\n", 0}),
                          [](const ::testing::TestParamInfo<StoredHourMemos>& info) { return info.param.name; });
+
+struct StoredPause {
+  const char* name;
+  const char* line;
+  TDateTime until;
+};
+void PrintTo(const StoredPause& c, std::ostream* os) { *os << c.name; }
+
+class PauseUntilValue : public ::testing::TestWithParam<StoredPause> {
+ protected:
+  TempHome home;
+};
+
+// Local time in ISO text, whatever the locale; what reads otherwise is no
+// pause.
+TEST_P(PauseUntilValue, IsReadAsALocalInstantOrAsNone) {
+  const StoredPause& c = GetParam();
+  writeStore(AnsiString("\"Delay\"=dword:0000001e\n\"AutoRun\"=dword:00000001\n") + c.line);
+  CSetting setting;
+  EXPECT_EQ(setting.PauseUntil, c.until);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, PauseUntilValue,
+    ::testing::Values(StoredPause{"Absent", "", 0},
+                      StoredPause{"AnEnd", "\"PauseUntil\"=\"2026-12-18T07:00:00\"\n",
+                                  EncodeDate(2026, 12, 18) + EncodeTime(7, 0, 0, 0)},
+                      StoredPause{"AnInteger", "\"PauseUntil\"=dword:00000001\n", 0},
+                      StoredPause{"ALocalesDate", "\"PauseUntil\"=\"18/12/2026 07:00:00\"\n", 0},
+                      StoredPause{"NoSuchDay", "\"PauseUntil\"=\"2026-02-30T07:00:00\"\n", 0},
+                      StoredPause{"MoreAfterIt", "\"PauseUntil\"=\"2026-12-18T07:00:00Z\"\n", 0}),
+    [](const ::testing::TestParamInfo<StoredPause>& info) { return info.param.name; });
+
+// Written alone, to the second, beside the values it does not know; none
+// removes it.
+TEST_F(CSettingTest, ThePausesEndIsWrittenAloneAndRemoved) {
+  writeStore("\"Delay\"=dword:0000002d\n\"AutoRun\"=dword:00000000\n\"Later\"=\"kept\"\n");
+  CSetting setting;
+  setting.PauseUntil = EncodeDate(2026, 12, 15) + EncodeTime(12, 30, 0, 400);
+  setting.SavePauseUntil();
+  const AnsiString section = AnsiString("REGEDIT4\n\n") + SettingsSection +
+                             "\"Delay\"=dword:0000002d\n\"AutoRun\"=dword:00000000\n\"Later\"=\"kept\"\n";
+  EXPECT_EQ(ReadFileBytes(TRegistry::StoreFileName()), section + "\"PauseUntil\"=\"2026-12-15T12:30:00\"\n\n");
+  CSetting reloaded;
+  EXPECT_EQ(reloaded.PauseUntil, EncodeDate(2026, 12, 15) + EncodeTime(12, 30, 0, 0));
+  reloaded.PauseUntil = 0;
+  reloaded.SavePauseUntil();
+  EXPECT_EQ(ReadFileBytes(TRegistry::StoreFileName()), section + "\n");
+  EXPECT_EQ(CSetting().PauseUntil, 0);
+}

@@ -2,18 +2,23 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QLocale>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
+#include <QGuiApplication>
 #include <QSpinBox>
 #include <QImage>
 #include <QTableWidget>
 #include <QTimeEdit>
 #include <QTimer>
 #include <memory>
+#include <optional>
+#include <cmath>
 
 #include "FormsFixture.h"
 #include "desktop/AwayWatch.h"
@@ -28,6 +33,7 @@
 #include "store/BreakWeek.h"
 #include "store/Cdaybook.h"
 #include "ui/MainForm.h"
+#include "ui/Startup.h"
 #include "ui/fBreakForm.h"
 #include "ui/fMemoForm.h"
 #include "ui/fSettingForm.h"
@@ -349,9 +355,91 @@ class BreakReminderTest : public FormsFixture {
     QCOMPARE(BreakForm->width(), qMax(320, designWidth));
     for (const QString& line : lines)
       QVERIFY(BreakForm->MemoLine->fontMetrics().horizontalAdvance(line) <= BreakForm->MemoLine->width());
+    QCOMPARE(BreakForm->MemoLine->toolTip(), memo);
     // A click on the memo hides the notice too.
     QTest::mouseClick(BreakForm->MemoLine, Qt::LeftButton);
     QVERIFY(!BreakForm->isVisible());
+  }
+
+  // The hour's memo is told as the break notice tells its memo: on two lines
+  // at the most, the rest in an ellipsis, the whole in the tooltip.
+  void aLongHoursMemoTakesTwoLinesAndAnEllipsis() {
+    const QString memo = "Review the draft of the yearly report and send the comments to Paul before the "
+                         "meeting with the board on Thursday morning, with the figures of the third quarter";
+    const TDateTime ten = EncodeDate(2026, 12, 15) + EncodeTime(10, 0, 0, 0);
+    MemoForm->Memos->SetMemo(ten, memo.toStdString());
+    CurrentSession().Settings().HourMemos = 1;
+    TempHome::SetFixedNow(ten - 30 * Second);
+    CurrentSession().HourWatcher().Look();
+    TempHome::SetFixedNow(ten + 0.2 * Second);
+    CurrentSession().HourWatcher().Look();
+    QVERIFY(BreakForm->isVisible());
+    QLabel* headline = BreakForm->StaticText1;
+    const QStringList lines = headline->text().split('\n');
+    QCOMPARE(lines.size(), 2);
+    QVERIFY(lines[0].startsWith("10:00 Review"));
+    QVERIFY2(lines[1].endsWith(QChar(0x2026)), qPrintable(lines[1]));
+    QCOMPARE(headline->toolTip(), "10:00 " + memo);
+    for (const QString& line : lines)
+      QVERIFY(headline->fontMetrics().horizontalAdvance(line) <= headline->width());
+    QVERIFY(headline->width() <= 320 - 2 * 16);
+    QVERIFY(BreakForm->rect().contains(headline->geometry()));
+    QVERIFY(headline->height() >= 2 * headline->fontMetrics().lineSpacing());
+    QVERIFY(BreakForm->accessibleName().contains(memo));
+    tick(100);
+    QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(BreakForm->frameGeometry()));
+  }
+
+  // However the notice grows once it is placed (a memo that comes later, a
+  // layout that takes more room), it rests wholly inside the work area at
+  // its bottom right.
+  void theNoticeStaysOnTheScreenWhenItGrowsAfterPlacement_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("ticksBefore");
+    QTest::newRow("a two-line memo after the slide") << "memo" << 100;
+    QTest::newRow("a two-line memo halfway up") << "memo" << 50;
+    QTest::newRow("a two-line hour's memo over the break") << "hour" << 100;
+    QTest::newRow("grown by its layout after the slide") << "grown" << 100;
+    QTest::newRow("grown by its layout before the slide") << "grown" << 0;
+  }
+  void theNoticeStaysOnTheScreenWhenItGrowsAfterPlacement() {
+    QFETCH(QString, how);
+    QFETCH(int, ticksBefore);
+    const QString memo = "Review the draft of the yearly report and send the comments to Paul before the "
+                         "meeting with the board on Thursday morning";
+    Form1->Timer1Timer();
+    QVERIFY(BreakForm->isVisible());
+    QVERIFY(!BreakForm->MemoLine->isVisible());
+    tick(ticksBefore);
+    const QSize before = BreakForm->size();
+    if (how == "memo") {
+      BreakForm->ShowMemo(memo);
+    } else if (how == "hour") {
+      const TDateTime eleven = EncodeDate(2026, 12, 15) + EncodeTime(11, 0, 0, 0);
+      MemoForm->Memos->SetMemo(eleven, memo.toStdString());
+      CurrentSession().Settings().HourMemos = 1;
+      TempHome::SetFixedNow(eleven - 30 * Second);
+      CurrentSession().HourWatcher().Look();
+      TempHome::SetFixedNow(eleven + 0.2 * Second);
+      CurrentSession().HourWatcher().Look();
+      QVERIFY(BreakForm->MemoLine->text().startsWith("11:00 Review"));
+    } else {
+      BreakForm->setFixedSize(before + QSize(60, 30));
+    }
+    QVERIFY2(BreakForm->width() > before.width() && BreakForm->height() > before.height(),
+             qPrintable(QString("%1 x %2").arg(BreakForm->width()).arg(BreakForm->height())));
+    tick(100 - ticksBefore);
+    if (ticksBefore == 0) {
+      BreakForm->StartSlide();
+      tick(100);
+    }
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect frame = BreakForm->frameGeometry();
+    QVERIFY2(available.contains(frame), qPrintable(QString("%1,%2 %3 x %4 outside %5 x %6")
+                                                        .arg(frame.x()).arg(frame.y()).arg(frame.width())
+                                                        .arg(frame.height()).arg(available.width())
+                                                        .arg(available.height())));
+    QCOMPARE(BreakForm->pos(), NoticeRestingPlace(available, BreakForm->size()));
   }
 
   void aPauseForAnHourEndsByItself() {
@@ -529,6 +617,60 @@ class BreakReminderTest : public FormsFixture {
     QVERIFY(BreakForm->isVisible());
   }
 
+  // Until Tomorrow at 16:30 on each day of the week of Monday 14 December,
+  // for each choice of working days: with working hours on, to the start of
+  // the next working day's hours (07:00), however many days off lie between;
+  // off, to midnight. No day ticked cannot be saved by Setup; from the store
+  // it reads as Monday to Friday.
+  void untilTomorrowOnEachDayOfTheWeek_data() {
+    QTest::addColumn<int>("weekday");
+    QTest::addColumn<int>("days");
+    QTest::addColumn<bool>("workingHours");
+    QTest::addColumn<int>("endDay");
+    QTest::addColumn<int>("endHour");
+    const char* const names[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+    // The day of December each weekday's pause ends on, Monday first.
+    const struct {
+      const char* name;
+      int days;
+      int ends[7];
+    } choices[] = {
+        {"Mon-Fri", 0x1F, {15, 16, 17, 18, 21, 21, 21}},
+        {"every day", 0x7F, {15, 16, 17, 18, 19, 20, 21}},
+        {"Mon/Wed/Fri", 0x15, {16, 16, 18, 18, 21, 21, 21}},
+        {"none ticked", 0, {15, 16, 17, 18, 21, 21, 21}},
+    };
+    for (const auto& choice : choices)
+      for (int weekday = 0; weekday < 7; ++weekday) {
+        QTest::addRow("%s, %s, working hours on", names[weekday], choice.name)
+            << weekday << choice.days << true << choice.ends[weekday] << 7;
+        QTest::addRow("%s, %s, working hours off", names[weekday], choice.name)
+            << weekday << choice.days << false << 15 + weekday << 0;
+      }
+  }
+  void untilTomorrowOnEachDayOfTheWeek() {
+    QFETCH(int, weekday);
+    QFETCH(int, days);
+    QFETCH(bool, workingHours);
+    QFETCH(int, endDay);
+    QFETCH(int, endHour);
+    CSetting& setting = CurrentSession().Settings();
+    setting.WorkOnly = workingHours ? 1 : 0;
+    setting.WorkFrom = 7 * 60;
+    setting.WorkTo = 18 * 60;
+    setting.WorkDays = days;
+    TempHome::SetFixedNow(EncodeDate(2026, 12, 14 + weekday) + EncodeTime(16, 30, 0, 0));
+    action(weekday % 2 == 0 ? "PauseUntilTomorrow1" : "PauseUntilTomorrow2")->trigger();
+    const std::optional<TDateTime> end = CurrentSession().Clock().TimedPauseEnd();
+    QVERIFY(end.has_value());
+    const QDateTime expected(QDate(2026, 12, endDay), QTime(endHour, 0));
+    QCOMPARE(QDateTime(QDateOf(*end), QTime(0, 0)).addMSecs(std::llround((*end - std::floor(*end)) * 86400000.0)),
+             expected);
+    QCOMPARE(CurrentSession().Clock().PauseLeftMilliseconds(),
+             std::llround((expected.toMSecsSinceEpoch() -
+                           QDateTime(QDate(2026, 12, 14 + weekday), QTime(16, 30)).toMSecsSinceEpoch())));
+  }
+
   // "Until Tomorrow" and "To the End of This Hour" end by the wall clock,
   // which goes on while the machine sleeps, when the monotonic clock stands
   // still; the first tick after waking ends them. A pause for a time stays
@@ -580,6 +722,150 @@ class BreakReminderTest : public FormsFixture {
       QCOMPARE(Form1->StatusPanel0->text(), shown);
       QVERIFY(CurrentSession().Clock().Paused() || CurrentSession().Clock().Postponed());
     }
+  }
+
+  void restart(TDateTime at) {
+    DestroyFormsAndSession(testApplication());
+    LastRow = -1;
+    TempHome::SetFixedNow(at);
+    startForms();
+  }
+
+  // A pause for a time outlives the program while its end is ahead: the
+  // next start takes it up with the same end. Pause Break does not (every
+  // start begins unpaused), and a pause that ended or was switched off is
+  // gone from the store. Paused on Tuesday at 10:30:00.
+  void aTimedPauseOutlivesARestart_data() {
+    QTest::addColumn<QStringList>("chosen");
+    QTest::addColumn<bool>("workingHours");
+    QTest::addColumn<int>("restartAfterMinutes");
+    QTest::addColumn<QString>("pausedUntil");
+    QTest::newRow("2 hours, at once") << QStringList{"PauseFor2Hours2"} << false << 1 << "12:30";
+    QTest::newRow("2 hours, an hour later") << QStringList{"PauseFor2Hours1"} << false << 60 << "12:30";
+    QTest::newRow("2 hours, after its end") << QStringList{"PauseFor2Hours1"} << false << 121 << "";
+    QTest::newRow("until tomorrow's working hours, in the night")
+        << QStringList{"PauseUntilTomorrow1"} << true << 20 * 60 << "07:00";
+    QTest::newRow("until tomorrow's working hours, after their start")
+        << QStringList{"PauseUntilTomorrow2"} << true << 20 * 60 + 31 << "";
+    QTest::newRow("Pause Break") << QStringList{"PauseBreak1"} << false << 1 << "";
+    QTest::newRow("2 hours, then Pause Break over it")
+        << QStringList{"PauseFor2Hours1", "PauseBreak2"} << false << 1 << "";
+    QTest::newRow("2 hours, then Pause Break twice")
+        << QStringList{"PauseFor2Hours1", "PauseBreak2", "PauseBreak1"} << false << 1 << "";
+    QTest::newRow("Pause Break, then 30 minutes") << QStringList{"PauseBreak1", "PauseFor30Minutes2"} << false << 1
+                                                  << "11:00";
+  }
+  void aTimedPauseOutlivesARestart() {
+    QFETCH(QStringList, chosen);
+    QFETCH(bool, workingHours);
+    QFETCH(int, restartAfterMinutes);
+    QFETCH(QString, pausedUntil);
+    CurrentSession().Settings().WorkOnly = workingHours ? 1 : 0;
+    CurrentSession().Settings().Save();
+    for (const QString& name : chosen) action(name)->trigger();
+    const std::optional<TDateTime> end = CurrentSession().Clock().TimedPauseEnd();
+    restart(Start + restartAfterMinutes * 60 * Second);
+    const bool on = !pausedUntil.isEmpty();
+    QCOMPARE(CurrentSession().Clock().Paused(), on);
+    QCOMPARE(Form1->PauseBreak1->isChecked(), on);
+    QCOMPARE(Form1->PauseBreak2->isChecked(), on);
+    QCOMPARE(Form1->PausedUntil1->isVisible(), on);
+    if (on) {
+      QVERIFY(end.has_value());
+      const std::optional<TDateTime> takenUp = CurrentSession().Clock().TimedPauseEnd();
+      QVERIFY(takenUp.has_value());
+      QCOMPARE(std::llround(*takenUp * 86400), std::llround(*end * 86400));
+      QVERIFY(Form1->PausedUntil2->text().endsWith(pausedUntil));
+      // It ends by itself at that end, as before the restart.
+      TempHome::SetFixedNow(*end + Second);
+      SettingForm->TimerTimeLeftTimer();
+      QVERIFY(!CurrentSession().Clock().Paused());
+      QVERIFY(!Form1->PausedUntil1->isVisible());
+    }
+    // Nothing is left for the start after this one.
+    QCOMPARE(CSetting().PauseUntil, 0.0);
+    restart(Start + (restartAfterMinutes + 1) * 60 * Second);
+    if (!on) QVERIFY(!CurrentSession().Clock().Paused());
+  }
+
+  // A store that cannot be written leaves the pause in memory and says once
+  // that it ends with the program.
+  void aPauseThatCannotBeStoredRunsAllTheSame() {
+    RESPITO_LINUX_ONLY("the settings file is Linux's");
+    // A settings folder under a regular file can be neither made nor written.
+    WriteFileBytes(home->root + "/blocker", "x");
+    const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home->root + "/blocker/config"));
+    const auto restore = qScopeGuard([configHome] { qputenv("XDG_CONFIG_HOME", configHome); });
+    const QString store = QString::fromStdString(TRegistry::StoreFileName());
+    action("PauseFor2Hours1")->trigger();
+    QVERIFY(CurrentSession().Clock().Paused());
+    QVERIFY(Form1->PausedUntil1->isVisible());
+    QCOMPARE(Form1->StatusPanel1->text(), QString("The pause ends with the program"));
+    QVERIFY(Form1->StatusPanel1->toolTip().contains(store));
+    QVERIFY(shown.isEmpty());
+  }
+
+  // Both menus tell which pause runs and until when: the length chosen is
+  // checked and a line under "Pause for" gives its end, today's time alone.
+  // Paused on Tuesday 15 December at 10:30:00.
+  void theMenusTellWhichPauseRunsAndUntilWhen_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("workingHours");
+    QTest::addColumn<QString>("checked");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("30 minutes") << "PauseFor30Minutes1" << false << "30 minutes" << "Paused until 11:00";
+    QTest::newRow("1 hour") << "PauseForAnHour2" << false << "1 hour" << "Paused until 11:30";
+    QTest::newRow("2 hours") << "PauseFor2Hours1" << false << "2 hours" << "Paused until 12:30";
+    QTest::newRow("until midnight") << "PauseUntilTomorrow2" << false << "Until Tomorrow" << "Paused until Wed 00:00";
+    QTest::newRow("until tomorrow's working hours")
+        << "PauseUntilTomorrow1" << true << "Until Tomorrow" << "Paused until Wed 07:00";
+    QTest::newRow("Pause Break") << "PauseBreak2" << false << "" << "";
+  }
+  void theMenusTellWhichPauseRunsAndUntilWhen() {
+    QFETCH(QString, name);
+    QFETCH(bool, workingHours);
+    QFETCH(QString, checked);
+    QFETCH(QString, line);
+    CurrentSession().Settings().WorkOnly = workingHours ? 1 : 0;
+    action(name)->trigger();
+    for (const QString& suffix : {QString("1"), QString("2")}) {
+      QStringList marked;
+      for (QAction* length : Form1->findChild<QMenu*>("PauseFor" + suffix)->actions())
+        if (length->isChecked()) marked << length->text();
+      QCOMPARE(marked, checked.isEmpty() ? QStringList() : QStringList{checked});
+      QAction* until = action("PausedUntil" + suffix);
+      QCOMPARE(until->isVisible(), !line.isEmpty());
+      QVERIFY(!until->isEnabled());
+      if (!line.isEmpty()) QCOMPARE(until->text(), line);
+      QVERIFY(action("PauseBreak" + suffix)->isChecked());
+    }
+    // The line stands right under "Pause for" in both menus.
+    for (QMenu* menu : {Form1->PopupMenu1, Form1->findChild<QMenu*>("File1")}) {
+      const QList<QAction*> items = menu->actions();
+      const qsizetype at = items.indexOf(menu == Form1->PopupMenu1 ? Form1->PauseFor1->menuAction()
+                                                                   : Form1->PauseFor2->menuAction());
+      QVERIFY(at >= 0 && at + 1 < items.size());
+      QCOMPARE(items[at + 1]->objectName(),
+               menu == Form1->PopupMenu1 ? QString("PausedUntil1") : QString("PausedUntil2"));
+    }
+    // Pause Break switched off: no mark, no line.
+    action("PauseBreak1")->trigger();
+    if (name.startsWith("PauseBreak")) QVERIFY(!CurrentSession().Clock().Paused());
+    for (const QString& suffix : {QString("1"), QString("2")}) {
+      for (QAction* length : Form1->findChild<QMenu*>("PauseFor" + suffix)->actions()) QVERIFY(!length->isChecked());
+      QVERIFY(!action("PausedUntil" + suffix)->isVisible());
+    }
+  }
+
+  // A pause ending on another day names the day, one more than a week ahead
+  // its date.
+  void thePausesEndNamesItsDay() {
+    CurrentSession().Clock().PauseUntil(EncodeDate(2026, 12, 21) + EncodeTime(7, 0, 0, 0));
+    QCOMPARE(Form1->PausedUntil1->text(), QString("Paused until Mon 07:00"));
+    CurrentSession().Clock().PauseUntil(EncodeDate(2026, 12, 23) + EncodeTime(7, 0, 0, 0));
+    QCOMPARE(Form1->PausedUntil2->text(),
+             "Paused until " + QLocale().toString(QDate(2026, 12, 23), QLocale::ShortFormat) + " 07:00");
   }
 
   void bothMenusHoldPauseForAndPostpone() {

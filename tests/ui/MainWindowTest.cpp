@@ -708,9 +708,12 @@ class MainWindowTest : public FormsFixture {
   void menusHoldEveryCommand() {
     startForms();
     QStringList file, help, popup;
-    for (QAction* a : Form1->findChild<QMenu*>("File1")->actions()) file << (a->isSeparator() ? "-" : a->text());
+    // What the menus show: the line of a timed pause is hidden without one.
+    for (QAction* a : Form1->findChild<QMenu*>("File1")->actions())
+      if (a->isVisible()) file << (a->isSeparator() ? "-" : a->text());
     for (QAction* a : Form1->findChild<QMenu*>("Help1")->actions()) help << a->text();
-    for (QAction* a : Form1->PopupMenu1->actions()) popup << (a->isSeparator() ? "-" : a->text());
+    for (QAction* a : Form1->PopupMenu1->actions())
+      if (a->isVisible()) popup << (a->isSeparator() ? "-" : a->text());
     QCOMPARE(file, QStringList({"&Pause Break", "Pause for", "Postpone Break", "&Output Memos", "&Find Memos…",
                                 "&Add Memo for This Hour…", "Break Statis&tics…", "&Setup", "-", "E&xit"}));
     QCOMPARE(help, QStringList({"&Contents", "&Search for Help On...", "&Website of Respito", "&About Respito"}));
