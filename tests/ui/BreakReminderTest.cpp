@@ -814,9 +814,9 @@ class BreakReminderTest : public FormsFixture {
     QTest::addColumn<bool>("workingHours");
     QTest::addColumn<QString>("checked");
     QTest::addColumn<QString>("line");
-    QTest::newRow("30 minutes") << "PauseFor30Minutes1" << false << "30 minutes" << "Paused until 11:00";
-    QTest::newRow("1 hour") << "PauseForAnHour2" << false << "1 hour" << "Paused until 11:30";
-    QTest::newRow("2 hours") << "PauseFor2Hours1" << false << "2 hours" << "Paused until 12:30";
+    QTest::newRow("30 minutes") << "PauseFor30Minutes1" << false << "30 Minutes" << "Paused until 11:00";
+    QTest::newRow("1 hour") << "PauseForAnHour2" << false << "1 Hour" << "Paused until 11:30";
+    QTest::newRow("2 hours") << "PauseFor2Hours1" << false << "2 Hours" << "Paused until 12:30";
     QTest::newRow("until midnight") << "PauseUntilTomorrow2" << false << "Until Tomorrow" << "Paused until Wed 00:00";
     QTest::newRow("until tomorrow's working hours")
         << "PauseUntilTomorrow1" << true << "Until Tomorrow" << "Paused until Wed 07:00";
