@@ -263,11 +263,11 @@ class BreakReminderTest : public FormsFixture {
     TempHome::SetFixedMonotonic(TempHome::MonotonicStart + elapsed);
     SettingForm->TimerTimeLeftTimer();
     QCOMPARE(SettingForm->stTimeLeft->text(), shown + " later will have a break");
-    QCOMPARE(Form1->StatusPanel0->text(), shown);
+    QCOMPARE(Form1->StatusPanel0->Shown(), shown);
     QCOMPARE(Form1->TrayIcon1->toolTip(), "Respito: next break in " + shown);
     Form1->PauseBreak1Click();
     SettingForm->TimerTimeLeftTimer();
-    QCOMPARE(Form1->StatusPanel0->text(), shown + "(Pausing)");
+    QCOMPARE(Form1->StatusPanel0->Shown(), shown + "(Pausing)");
     QCOMPARE(SettingForm->stTimeLeft->text(), shown + " later will have a break");
   }
 
@@ -277,7 +277,7 @@ class BreakReminderTest : public FormsFixture {
     TempHome::SetFixedMonotonic(TempHome::MonotonicStart + 1000);
     Form1->PauseBreak1Click();
     SettingForm->TimerTimeLeftTimer();
-    QCOMPARE(Form1->StatusPanel0->text(), QString("00:29:59(Pausing)"));
+    QCOMPARE(Form1->StatusPanel0->Shown(), QString("00:29:59(Pausing)"));
     QLabel* panel = Form1->StatusPanel0;
     QVERIFY2(panel->contentsRect().width() >= panel->fontMetrics().horizontalAdvance(panel->text()),
              qPrintable(QString("%1 px for %2 px of text").arg(panel->contentsRect().width())
@@ -380,11 +380,13 @@ class BreakReminderTest : public FormsFixture {
     QVERIFY(lines[0].startsWith("10:00 Review"));
     QVERIFY2(lines[1].endsWith(QChar(0x2026)), qPrintable(lines[1]));
     QCOMPARE(headline->toolTip(), "10:00 " + memo);
-    for (const QString& line : lines)
-      QVERIFY(headline->fontMetrics().horizontalAdvance(line) <= headline->width());
-    QVERIFY(headline->width() <= 320 - 2 * 16);
-    QVERIFY(BreakForm->rect().contains(headline->geometry()));
-    QVERIFY(headline->height() >= 2 * headline->fontMetrics().lineSpacing());
+    if (fontsMeasureText()) {
+      for (const QString& line : lines)
+        QVERIFY(headline->fontMetrics().horizontalAdvance(line) <= headline->width());
+      QVERIFY(headline->width() <= 320 - 2 * 16);
+      QVERIFY(BreakForm->rect().contains(headline->geometry()));
+      QVERIFY(headline->height() >= 2 * headline->fontMetrics().lineSpacing());
+    }
     QVERIFY(BreakForm->accessibleName().contains(memo));
     tick(100);
     QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(BreakForm->frameGeometry()));
@@ -405,6 +407,7 @@ class BreakReminderTest : public FormsFixture {
   void theNoticeStaysOnTheScreenWhenItGrowsAfterPlacement() {
     QFETCH(QString, how);
     QFETCH(int, ticksBefore);
+    if (how != "grown" && !fontsMeasureText()) QSKIP("a memo sizes the notice only where fonts measure text");
     const QString memo = "Review the draft of the yearly report and send the comments to Paul before the "
                          "meeting with the board on Thursday morning";
     Form1->Timer1Timer();
@@ -448,9 +451,10 @@ class BreakReminderTest : public FormsFixture {
     TempHome::SetFixedMonotonic(TempHome::MonotonicStart + 1000);
     SettingForm->TimerTimeLeftTimer();
     // The pause's own words, as the tray says them; "(Pausing)" is Pause Break's.
-    QCOMPARE(Form1->StatusPanel0->text(), QString("Paused for 00:59:59"));
-    QVERIFY(Form1->StatusPanel0->fontMetrics().horizontalAdvance(Form1->StatusPanel0->text()) <=
-            Form1->StatusPanel0->contentsRect().width());
+    QCOMPARE(Form1->StatusPanel0->Shown(), QString("Paused for 00:59:59"));
+    if (fontsMeasureText())
+      QVERIFY(Form1->StatusPanel0->fontMetrics().horizontalAdvance(Form1->StatusPanel0->Shown()) <=
+              Form1->StatusPanel0->contentsRect().width());
     QCOMPARE(Form1->TrayIcon1->toolTip(), QString("Respito: breaks paused for 00:59:59"));
     Form1->Timer1Timer();
     QVERIFY(!BreakForm->isVisible());
@@ -461,7 +465,7 @@ class BreakReminderTest : public FormsFixture {
     QTRY_VERIFY(!Form1->PauseBreak1->isChecked());
     QVERIFY(!Form1->PauseBreak2->isChecked());
     // The period end while paused started a new period, as it always does.
-    QCOMPARE(Form1->StatusPanel0->text(), QString("00:30:00"));
+    QCOMPARE(Form1->StatusPanel0->Shown(), QString("00:30:00"));
     Form1->Timer1Timer();
     QVERIFY(BreakForm->isVisible());
   }
@@ -523,10 +527,11 @@ class BreakReminderTest : public FormsFixture {
     TempHome::SetFixedMonotonic(TempHome::MonotonicStart + 1000);
     TempHome::SetFixedNow(Start + Second);
     SettingForm->TimerTimeLeftTimer();
-    QCOMPARE(Form1->StatusPanel0->text(), paused ? shown : "Break postponed: " + shown);
+    QCOMPARE(Form1->StatusPanel0->Shown(), paused ? shown : "Break postponed: " + shown);
     if (!paused) QCOMPARE(Form1->TrayIcon1->toolTip(), "Respito: break postponed for " + shown);
-    QVERIFY(Form1->StatusPanel0->fontMetrics().horizontalAdvance(Form1->StatusPanel0->text()) <=
-            Form1->StatusPanel0->contentsRect().width());
+    if (fontsMeasureText())
+      QVERIFY(Form1->StatusPanel0->fontMetrics().horizontalAdvance(Form1->StatusPanel0->Shown()) <=
+              Form1->StatusPanel0->contentsRect().width());
 
     // A period end while postponed shows nothing and starts the countdown again.
     Form1->Timer1Timer();
@@ -604,7 +609,7 @@ class BreakReminderTest : public FormsFixture {
     TempHome::SetFixedMonotonic(TempHome::MonotonicStart + 1000);
     TempHome::SetFixedNow(Start + Second);
     SettingForm->TimerTimeLeftTimer();
-    QCOMPARE(Form1->StatusPanel0->text(), "Paused for " + shown);
+    QCOMPARE(Form1->StatusPanel0->Shown(), "Paused for " + shown);
     QCOMPARE(Form1->TrayIcon1->toolTip(), "Respito: breaks paused for " + shown);
     QCOMPARE(breakLogLines(), QStringList{logged});
     // The next day, past every end.
@@ -714,12 +719,12 @@ class BreakReminderTest : public FormsFixture {
       QVERIFY(!CurrentSession().Clock().Paused());
       QVERIFY(!CurrentSession().Clock().Postponed());
       QVERIFY(!Form1->PauseBreak1->isChecked());
-      QVERIFY2(!Form1->StatusPanel0->text().contains("Paused") && !Form1->StatusPanel0->text().contains("postponed"),
-               qPrintable(Form1->StatusPanel0->text()));
+      QVERIFY2(!Form1->StatusPanel0->Shown().contains("Paused") && !Form1->StatusPanel0->Shown().contains("postponed"),
+               qPrintable(Form1->StatusPanel0->Shown()));
       // The postponed notice is due again.
       QCOMPARE(BreakForm->isVisible(), postponing);
     } else {
-      QCOMPARE(Form1->StatusPanel0->text(), shown);
+      QCOMPARE(Form1->StatusPanel0->Shown(), shown);
       QVERIFY(CurrentSession().Clock().Paused() || CurrentSession().Clock().Postponed());
     }
   }
@@ -918,7 +923,7 @@ class BreakReminderTest : public FormsFixture {
     QVERIFY(SettingForm->TimerTimeLeft->isActive());
     QCOMPARE(SettingForm->TimerTimeLeft->Interval(), 1000);
     QCOMPARE(SettingForm->StartTime, Start);
-    QTRY_COMPARE_WITH_TIMEOUT(Form1->StatusPanel0->text(), QString("00:30:00"), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(Form1->StatusPanel0->Shown(), QString("00:30:00"), 3000);
   }
 
   void theNoticeSlidesUpInAHundredTicks() {
@@ -1153,11 +1158,12 @@ class BreakReminderTest : public FormsFixture {
     CurrentSession().Settings().WorkFrom = 11 * 60;
     CurrentSession().Clock().FollowWorkingHours();
     SettingForm->TimerTimeLeftTimer();
-    QCOMPARE(Form1->StatusPanel0->text(), QString("Outside working hours"));
+    QCOMPARE(Form1->StatusPanel0->Shown(), QString("Outside working hours"));
     QCOMPARE(Form1->TrayIcon1->toolTip(), QString("Respito: outside working hours"));
     QCOMPARE(Form1->StatusPanel0->accessibleName(), QString("Outside working hours"));
-    QVERIFY(Form1->StatusPanel0->fontMetrics().horizontalAdvance(Form1->StatusPanel0->text()) <=
-            Form1->StatusPanel0->contentsRect().width());
+    if (fontsMeasureText())
+      QVERIFY(Form1->StatusPanel0->fontMetrics().horizontalAdvance(Form1->StatusPanel0->Shown()) <=
+              Form1->StatusPanel0->contentsRect().width());
     Form1->Timer1Timer();
     QVERIFY(!BreakForm->isVisible());
     CurrentSession().Clock().Postpone(60000);
@@ -1169,7 +1175,7 @@ class BreakReminderTest : public FormsFixture {
     TempHome::SetFixedNow(Start + 1800 * Second);
     TempHome::SetFixedMonotonic(TempHome::MonotonicStart + 1800000);
     SettingForm->TimerTimeLeftTimer();
-    QCOMPARE(Form1->StatusPanel0->text(), QString("00:30:00"));
+    QCOMPARE(Form1->StatusPanel0->Shown(), QString("00:30:00"));
     QCOMPARE(SettingForm->StartTime, Start + 1800 * Second);
     Form1->Timer1Timer();
     QVERIFY(BreakForm->isVisible());
@@ -1422,15 +1428,15 @@ class BreakReminderTest : public FormsFixture {
     writeSettings("\"Delay\"=dword:" + QString::number(stored, 16).rightJustified(8, '0').toStdString() +
                   "\n\"AutoRun\"=dword:00000001\n");
     startForms();
-    const AnsiString before = ReadFileBytes(TRegistry::StoreFileName());
-    QVERIFY(before.find("\"Delay\"=dword:" + QString::number(stored, 16).rightJustified(8, '0').toStdString()) !=
-            AnsiString::npos);
+    const AnsiString before = storedSettings();
+    QVERIFY2(before.find("Delay=" + std::to_string(static_cast<int32_t>(stored)) + "\n") != AnsiString::npos,
+             before.c_str());
     QCOMPARE(Form1->Timer1->Interval(), interval);
     // A stopped period timer: no period ends, no notice comes.
     QCOMPARE(Form1->Timer1->isActive(), interval != 0);
     TempHome::SetFixedMonotonic(TempHome::MonotonicStart + 20000);
     SettingForm->TimerTimeLeftTimer();
-    QCOMPARE(Form1->StatusPanel0->text(), countdown);
+    QCOMPARE(Form1->StatusPanel0->Shown(), countdown);
     QCOMPARE(SettingForm->stTimeLeft->text(), countdown + " later will have a break");
     QCOMPARE(Form1->TrayIcon1->toolTip(), interval == 0 ? QString("Respito: no breaks, the interval is 0")
                                                         : "Respito: next break in " + countdown);
@@ -1448,7 +1454,7 @@ class BreakReminderTest : public FormsFixture {
     QCOMPARE(afterStep, stepped);
     QCOMPARE(delayText()->text(), QString::number(inSetup));
     QCOMPARE(Form1->Timer1->Interval(), interval);
-    QCOMPARE(ReadFileBytes(TRegistry::StoreFileName()), before);
+    QCOMPARE(storedSettings(), before);
 
     runSetup([] {
       QTest::mouseClick(SettingForm->Button1, Qt::LeftButton);
@@ -1457,7 +1463,7 @@ class BreakReminderTest : public FormsFixture {
     if (inSetup == 0) {
       QCOMPARE(shown.size(), 1);
       QCOMPARE(shown[0].text, QString("Please set the interval of break correctly"));
-      QCOMPARE(ReadFileBytes(TRegistry::StoreFileName()), before);
+      QCOMPARE(storedSettings(), before);
     } else {
       QVERIFY(shown.empty());
       QCOMPARE(CSetting().Delay, inSetup);

@@ -1,6 +1,7 @@
 #include "FormsFixture.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTranslator>
@@ -93,6 +94,28 @@ void FormsFixture::writeSettings(const AnsiString& valueLines) {
                  "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Varnholt\\Daybook]\n" + valueLines);
 }
 #endif
+
+AnsiString FormsFixture::storedSettings() {
+  static const char* const names[] = {"Delay",      "AutoRun", "IdleReset", "HoldBreaks",  "HourMemos",
+                                      "WorkFrom",   "WorkTo",  "WorkDays",  "WorkOnly", "PauseUntil",
+                                      "CurDIR",     "DaybookFile", "LogFile", "KeyFormat",  "KeyFormatFile", "KeysNotShown"};
+  TRegistry registry;
+  registry.RootKey = HKEY_LOCAL_MACHINE;
+  if (!registry.OpenKey("\\Software\\Varnholt\\Daybook", false)) return AnsiString();
+  AnsiString values;
+  for (const char* name : names) {
+    if (!registry.ValueExists(name)) continue;
+    try {
+      values += AnsiString(name) + "=" + std::to_string(registry.ReadInteger(name)) + "\n";
+    } catch (const ERegistryException&) {
+      values += AnsiString(name) + "=\"" + registry.ReadString(name) + "\"\n";
+    }
+  }
+  registry.CloseKey();
+  return values;
+}
+
+bool FormsFixture::fontsMeasureText() { return !QFontDatabase::families().isEmpty(); }
 
 AnsiString FormsFixture::recordFile() const { return home->appDir + "record.txt"; }
 

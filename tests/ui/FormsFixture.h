@@ -39,6 +39,14 @@ class FormsFixture : public QObject {
 
   // The settings store holds these value lines when the forms are made.
   void writeSettings(const AnsiString& valueLines);
+  // The values the settings key holds, one "name=value" line each, read the
+  // same way from the registry and from its stand-in.
+  static AnsiString storedSettings();
+  // False where Qt has no fonts to measure with (its offscreen platform on
+  // Windows draws every glyph as a box as wide as the font is high): there
+  // no text fits where a real font's does, and what tests the fit waits for
+  // a platform that has fonts.
+  static bool fontsMeasureText();
   AnsiString recordFile() const;
   AnsiString recordBytes() const;
   // The entry that starts the program at login: a file on Linux, the Run

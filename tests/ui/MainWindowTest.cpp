@@ -225,7 +225,14 @@ class MainWindowTest : public FormsFixture {
     }
     const bool countingDown =
         state == "counting down" || !Form1->StatusPanel0->Shown().contains(QRegularExpression("[^0-9:]"));
-    if (!message) QVERIFY2(!Form1->StatusPanel0->Elided(), qPrintable(Form1->StatusPanel0->Whole()));
+    // Whether a message is cut depends on the font's widths.
+    if (!fontsMeasureText()) return;
+    if (!message)
+      QVERIFY2(!Form1->StatusPanel0->Elided(),
+               qPrintable(Form1->StatusPanel0->Whole() + QString(" %1 px of text in %2 px")
+                                                             .arg(Form1->StatusPanel0->fontMetrics().horizontalAdvance(
+                                                                 Form1->StatusPanel0->Whole()))
+                                                             .arg(Form1->StatusPanel0->contentsRect().width())));
     if (message && countingDown)
       QVERIFY2(
           !Form1->StatusPanel1->Elided(),
