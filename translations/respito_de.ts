@@ -723,6 +723,10 @@
         <translation>Die Pause endet mit dem Programm</translation>
     </message>
     <message>
+        <source>The pause ends with the program: %1</source>
+        <translation>Die Pause endet mit dem Programm: %1</translation>
+    </message>
+    <message>
         <source>Paused until %1</source>
         <translation>Pausiert bis %1</translation>
     </message>

@@ -319,8 +319,8 @@ void TForm1::followTheBreakClock() {
   connect(&CurrentSession(), &Session::PauseNotStored, this, [this](const QString& why) {
     // Said once: the pause runs all the same, until the program ends.
     if (std::exchange(pauseFailureShown_, true)) return;
-    StatusPanel1->setText(tr("The pause ends with the program"));
-    StatusPanel1->setToolTip(why);
+    showStatus(StatusPanel1, tr("The pause ends with the program"),
+               tr("The pause ends with the program: %1").arg(why));
   });
   // A pause taken up from the last run is on from the start.
   showThePause();

@@ -806,8 +806,9 @@ class BreakReminderTest : public FormsFixture {
     action("PauseFor2Hours1")->trigger();
     QVERIFY(CurrentSession().Clock().Paused());
     QVERIFY(Form1->PausedUntil1->isVisible());
-    QCOMPARE(Form1->StatusPanel1->text(), QString("The pause ends with the program"));
-    QVERIFY(Form1->StatusPanel1->toolTip().contains(store));
+    QCOMPARE(Form1->StatusPanel1->Shown(), QString("The pause ends with the program"));
+    QVERIFY(Form1->StatusPanel1->Whole().contains(store));
+    QCOMPARE(Form1->StatusPanel1->accessibleDescription(), Form1->StatusPanel1->Whole());
     QVERIFY(shown.isEmpty());
   }
 
