@@ -89,7 +89,8 @@ test-asan: deps locales
 # character set for file names from the system's locale of that name: the
 # one the build makes, through LOCPATH). Only that
 # prefix's wineserver is ended. Then the form tests, from a folder laid out
-# as the shipped one (tests/windows_forms.sh). Then the program itself, as the zip holds
+# as the shipped one, the translations' once more for a German user
+# (tests/windows_forms.sh). Then the program itself, as the zip holds
 # it, under Wine on an X server of its own (tests/e2e/windows.sh, with a
 # prefix of its own), and the installer and uninstaller, silent, in a
 # prefix made afresh. A failing test fails make test.

@@ -4,6 +4,7 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include "desktop/DisplayLanguages.h"
 #include "platform/Translate.h"
 
 namespace {
@@ -12,17 +13,28 @@ bool english(const QLocale& locale) {
   return locale.language() == QLocale::English || locale.language() == QLocale::C;
 }
 
-}  // namespace
-
-QString InterfaceLanguage() {
+// The first of the variables that is set; empty where none is.
+QString localeVariable() {
   for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
     const QString value = qEnvironmentVariable(name);
     if (!value.isEmpty()) return value;
   }
-  return "C";
+  return QString();
+}
+
+}  // namespace
+
+QString InterfaceLanguage() {
+  const QString value = localeVariable();
+  return value.isEmpty() ? "C" : value;
 }
 
 QStringList InterfaceLanguages() {
+  // Windows sets none of the variables; its user's display languages say it.
+  if (localeVariable().isEmpty()) {
+    const QStringList display = DisplayLanguages();
+    if (!display.isEmpty()) return display;
+  }
   const QString locale = InterfaceLanguage();
   if (QLocale(locale).language() == QLocale::C) return {locale};
   return qEnvironmentVariable("LANGUAGE").split(':', Qt::SkipEmptyParts) << locale;

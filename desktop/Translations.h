@@ -12,7 +12,8 @@ class QCoreApplication;
 QString InterfaceLanguage();
 // The languages the user asked for, best first: the list that LANGUAGE
 // holds ("fr:de"), which gettext heeds only where a locale other than C is
-// set, then that locale's.
+// set, then that locale's. Where none of the three variables is set, the
+// desktop's display languages, as Windows keeps them.
 QStringList InterfaceLanguages();
 // The first of them in which the program has its texts, each tried through
 // its locale's UI languages; English, the program's own, where none has, or

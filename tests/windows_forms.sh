@@ -20,9 +20,10 @@ cp "$build"/tests/ui/*.exe "$folder/"
 # half, not five minutes.
 export WINEQT_QPA_PLATFORM=offscreen WINEQT_FORCE_STDERR_LOGGING=1 QTEST_FUNCTION_TIMEOUT=90000
 failed=()
-for test in "$folder"/*Test.exe; do
-  name=$(basename "$test" .exe)
-  log=$build/form-tests-$name.log
+# run_test <test program> <name in the logs>
+run_test() {
+  local test=$1 name=$2 result
+  local log=$build/form-tests-$name.log
   timeout 600 "$wine" "$test" >"$log" 2>&1
   result=$?
   # Wine has been seen to stall a test program once in many runs (the same
@@ -39,7 +40,14 @@ for test in "$folder"/*Test.exe; do
     grep -a -A3 '^FAIL' "$log"
     failed+=("$name")
   fi
+}
+for test in "$folder"/*Test.exe; do
+  run_test "$test" "$(basename "$test" .exe)"
 done
+# The translations once more for a German user, whose display language Wine
+# takes from the locale each program starts under (built into LOCPATH); the
+# test clears the variables, which Windows never sets.
+LC_ALL=de_DE.UTF-8 RESPITO_USER_LOCALE=de-DE run_test "$folder/TranslationTest.exe" TranslationTest-de-DE
 # What was skipped under Windows, and why.
 grep -ah '^SKIP' "$build"/form-tests-*.log | sed 's/^SKIP *: /  skipped: /' | cut -c1-200
 if ((${#failed[@]})); then

@@ -14,6 +14,7 @@ add_custom_command(
 
 target_sources(respito_desktop PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Display.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DisplayLanguages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IdleSources.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PresentationWatch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SingleInstance.cpp

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QToolButton>
+#include <QTranslator>
 #include <QTextBrowser>
 
 #include "FormsFixture.h"
@@ -22,10 +23,30 @@
 #include "ui/fOutputForm.h"
 #include "ui/fSettingForm.h"
 
-// The interface in German. The translations stay installed once loaded, so
-// the English case, which loads none, runs first.
+// The interface in German. Every test starts without the translations an
+// earlier one installed.
 class TranslationTest : public FormsFixture {
   Q_OBJECT
+
+  static void removeTranslations() {
+    for (QTranslator* translator : testApplication().findChildren<QTranslator*>()) {
+      QCoreApplication::removeTranslator(translator);
+      delete translator;
+    }
+  }
+
+  // The menus in the user's display language, where the run says which it
+  // gave the user: Wine takes it from the locale it starts under. Linux has
+  // none but the variables, and without them, English.
+  static QString displayLanguageMenuTitles() {
+#ifdef _WIN32
+    const QString given = qEnvironmentVariable("RESPITO_USER_LOCALE");
+    if (given.isEmpty()) return QString();
+    return QLocale(given).language() == QLocale::German ? "&Datei|&Hilfe" : "&File|&Help";
+#else
+    return "&File|&Help";
+#endif
+  }
 
   static void setLanguage(const char* lcAll, const char* lcMessages, const char* lang,
                           const char* language = nullptr) {
@@ -57,7 +78,10 @@ class TranslationTest : public FormsFixture {
   }
 
  private slots:
-  void init() { setUpHome(); }
+  void init() {
+    removeTranslations();
+    setUpHome();
+  }
   void cleanup() { tearDown(); }
 
   void theLanguageComesFromLcAllThenLcMessagesThenLang_data() {
@@ -89,7 +113,10 @@ class TranslationTest : public FormsFixture {
     QTest::addColumn<QByteArray>("lang");
     QTest::newRow("English listed first") << QByteArray("en_GB:de") << QByteArray("de_DE.UTF-8");
     QTest::newRow("the C locale") << QByteArray("de") << QByteArray("C");
+#ifndef _WIN32
+    // On Windows no locale at all is the display language's (below).
     QTest::newRow("no locale at all") << QByteArray("de") << QByteArray();
+#endif
   }
   void englishFirstOrACLocaleLoadsNoTranslation() {
     QFETCH(QByteArray, language);
@@ -162,6 +189,39 @@ class TranslationTest : public FormsFixture {
     // the 30 just begun.
     const QString spoken = Form1->StatusPanel0->accessibleName();
     QVERIFY2(QRegularExpression("^Nächste Pause in (29|30) Minuten$").match(spoken).hasMatch(), qPrintable(spoken));
+  }
+
+  // Windows sets none of the variables: where none names a locale, the
+  // user's display languages decide; where one does, it wins, as on Linux.
+  void withoutTheVariablesTheDisplayLanguageDecides_data() {
+    QTest::addColumn<QByteArray>("lcAll");
+    QTest::addColumn<QByteArray>("lcMessages");
+    QTest::addColumn<QByteArray>("lang");
+    QTest::addColumn<QByteArray>("language");
+    QTest::addColumn<QString>("titles");
+    const QString display = displayLanguageMenuTitles();
+    QTest::newRow("no variable") << QByteArray() << QByteArray() << QByteArray() << QByteArray() << display;
+    QTest::newRow("LANGUAGE alone, no locale") << QByteArray() << QByteArray() << QByteArray() << QByteArray("de:en")
+                                               << display;
+    QTest::newRow("LANG in English") << QByteArray() << QByteArray() << QByteArray("en_US.UTF-8") << QByteArray()
+                                     << "&File|&Help";
+    QTest::newRow("LC_ALL in English") << QByteArray("en_GB.UTF-8") << QByteArray() << QByteArray() << QByteArray()
+                                       << "&File|&Help";
+    QTest::newRow("LC_MESSAGES in German") << QByteArray() << QByteArray("de_DE.UTF-8") << QByteArray()
+                                           << QByteArray() << "&Datei|&Hilfe";
+  }
+  void withoutTheVariablesTheDisplayLanguageDecides() {
+    QFETCH(QByteArray, lcAll);
+    QFETCH(QByteArray, lcMessages);
+    QFETCH(QByteArray, lang);
+    QFETCH(QByteArray, language);
+    QFETCH(QString, titles);
+    if (titles.isEmpty()) QSKIP("RESPITO_USER_LOCALE does not say which display language Wine gave the user");
+    const auto value = [](const QByteArray& text) { return text.isEmpty() ? nullptr : text.constData(); };
+    setLanguage(value(lcAll), value(lcMessages), value(lang), value(language));
+    InstallTranslations(testApplication());
+    startForms();
+    QCOMPARE(menuTitles(), titles);
   }
 
   // Output Options in German: "Dateiname:" keeps its distance from the
