@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# With a panel reserving the right edge of the screen (trayer, a partial
+# strut), the notice rests left of it at the bottom of the work area, not
+# under it. The hour's memo at 10:00 on the wall clock (faketime) brings the
+# notice, sooner than a break would.
+source "$(dirname "$0")/common.sh"
+start_x
+start_window_manager
+PANEL=40
+trayer --edge right --align bottom --widthtype pixel --width 200 --heighttype pixel --height $PANEL \
+  --SetDockType true --SetPartialStrut true --expand false >/dev/null 2>&1 &
+PANEL_PID=$!
+trap 'kill $PANEL_PID 2>/dev/null || true; cleanup' EXIT
+AREA="= 0, 0, $((1024 - PANEL)), 768"
+for _ in $(seq 100); do
+  xprop -root _NET_WORKAREA 2>/dev/null | grep -q -- "$AREA" && break
+  sleep 0.1
+done
+xprop -root _NET_WORKAREA | grep -q -- "$AREA" || fail "the panel reserved no strut at the right: $(xprop -root _NET_WORKAREA)"
+
+write_settings '"Delay"=dword:0000001e
+"AutoRun"=dword:00000000
+"HourMemos"=dword:00000001
+'
+printf '16/12/26 10:00:00\003Team meeting\003' >"$WORK/app/record.txt"
+FAKE=(LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 "FAKETIME=@2026-12-16 09:59:45"
+  FAKETIME_DONT_FAKE_MONOTONIC=1)
+[ "$(env "${FAKE[@]}" date +%H:%M)" = "09:59" ] || fail "faketime does not take effect"
+(cd "$WORK/app" && exec env "${FAKE[@]}" ./respito) >"$WORK/program.log" 2>&1 &
+APP_PID=$!
+wait_window Respito >/dev/null
+
+notice=$(wait_notice)
+[ -n "$notice" ] || fail "no notice when the hour began"
+sleep 2  # the slide takes a second
+eval "$(xdotool getwindowgeometry --shell "$notice")"
+if [ -n "${SCREENSHOT:-}" ]; then import -window root "$SCREENSHOT"; fi
+[ $((X + WIDTH + 20)) -eq $((1024 - PANEL)) ] && [ $((Y + HEIGHT)) -eq 768 ] ||
+  fail "notice at $X,$Y, $WIDTH x $HEIGHT beside a panel from x=$((1024 - PANEL))"
+echo "1 passed, 0 failed"
