@@ -38,13 +38,14 @@ constexpr int Margin = 8;
 
 }  // namespace
 
-TWeekChart::TWeekChart(QWidget* parent) : QWidget(parent) {
+TWeekChart::TWeekChart(QWidget* parent) : QWidget(parent), scales_(week_) {
   setAutoFillBackground(true);
   setBackgroundRole(QPalette::Base);
 }
 
 void TWeekChart::SetWeek(const BreakWeek& week) {
   week_ = week;
+  scales_ = WeekChartScales(week_);
   setAccessibleDescription(Description(week_));
   updateGeometry();
   update();
@@ -70,9 +71,8 @@ QString TWeekChart::Description(const BreakWeek& week) {
 }
 
 int TWeekChart::axisWidth() const {
-  const WeekChartScales scales(week_);
   int widest = 0;
-  for (const ChartAxis* axis : {&scales.Counts(), &scales.Minutes()})
+  for (const ChartAxis* axis : {&scales_.Counts(), &scales_.Minutes()})
     for (int64_t tick : axis->ticks) widest = std::max(widest, fontMetrics().horizontalAdvance(tickText(tick)));
   return widest + 8;
 }
@@ -97,20 +97,19 @@ TWeekChart::Layout TWeekChart::layout() const {
 
 QRect TWeekChart::BarRect(int day, Bar bar) const {
   const Layout at = layout();
-  const WeekChartScales scales(week_);
   const BreakDay& figures = week_.days[static_cast<std::size_t>(day)];
   const int width = std::max(3, at.day / 4);
   const int left = at.counts.left() + day * at.day + at.day / 2;
   int high = 0;
   switch (bar) {
     case Taken:
-      high = scales.CountBarHeight(figures.taken, at.counts.height());
+      high = scales_.CountBarHeight(figures.taken, at.counts.height());
       return QRect(left - width, at.counts.bottom() + 1 - high, width - 1, high);
     case Postponed:
-      high = scales.CountBarHeight(figures.postponed, at.counts.height());
+      high = scales_.CountBarHeight(figures.postponed, at.counts.height());
       return QRect(left + 1, at.counts.bottom() + 1 - high, width - 1, high);
     case Stretch:
-      high = scales.MinutesBarHeight(StretchMinutes(figures), at.minutes.height());
+      high = scales_.MinutesBarHeight(StretchMinutes(figures), at.minutes.height());
       return QRect(left - width / 2, at.minutes.bottom() + 1 - high, width, high);
   }
   return QRect();
@@ -136,7 +135,6 @@ void TWeekChart::paintEvent(QPaintEvent*) {
   const int line = metrics.height();
   const QColor text = palette().color(QPalette::Text);
   const Layout at = layout();
-  const WeekChartScales scales(week_);
 
   const auto drawLegend = [&](int top, std::initializer_list<std::pair<QColor, QString>> keys) {
     int x = Margin;
@@ -169,9 +167,9 @@ void TWeekChart::paintEvent(QPaintEvent*) {
   };
 
   drawLegend(6, {{TakenColour(), columnName("Breaks taken")}, {PostponedColour(), columnName("Breaks postponed")}});
-  drawAxis(at.counts, scales.Counts());
+  drawAxis(at.counts, scales_.Counts());
   drawLegend(at.minutesLegendTop + 6, {{StretchColour(), columnName("Longest stretch without a break (minutes)")}});
-  drawAxis(at.minutes, scales.Minutes());
+  drawAxis(at.minutes, scales_.Minutes());
   for (int index = 0; index < 7; ++index) {
     const BreakDay& day = week_.days[static_cast<std::size_t>(index)];
     drawBar(BarRect(index, Taken), TakenColour(), day.taken);

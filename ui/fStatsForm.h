@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "store/BreakWeek.h"
+#include "store/WeekChartScales.h"
 
 class QLabel;
 class QPushButton;
@@ -58,6 +59,8 @@ class TWeekChart : public QWidget {
   int axisWidth() const;
 
   BreakWeek week_;
+  // Worked out once a week, not at every bar of every paint.
+  WeekChartScales scales_;
 };
 
 class TStatsForm : public QDialog {
