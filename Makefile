@@ -1,5 +1,6 @@
-# make run   builds and starts Respito
-# make test  builds and runs every test (headless)
+# make run    builds and starts Respito
+# make test   builds and runs every test (headless)
+# make check  the quick round: the core, desktop and form tests, no X server
 # Both install the Debian packages they need when missing.
 
 BUILD      ?= build
@@ -32,7 +33,7 @@ FUZZ_BUILD   ?= $(BUILD)/fuzz
 FUZZ_SECONDS ?= 60
 FUZZERS       = datetime record registry
 
-.PHONY: all deps deps-windows install-packages build run test test-core test-asan test-windows windows windows-configure windows-qt locales fuzz package clean
+.PHONY: all deps deps-windows install-packages build run test check test-core test-asan test-windows windows windows-configure windows-qt locales fuzz package clean
 
 all: build
 
@@ -71,7 +72,20 @@ run: build
 test: build locales
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 	$(MAKE) test-asan
-	$(MAKE) test-windows
+	@# A clone without the toolchains would build Qt for Windows first, for
+	@# most of an hour: that is make test-windows's to do, when asked.
+	@if [ -f $(QT_WINDOWS_ARCHIVE) ] || [ -f $(WINDOWS_BUILD)/qt/.unpacked ]; then $(MAKE) test-windows; \
+	else echo "*** $(QT_WINDOWS_ARCHIVE) is missing: the Windows tests are skipped (make test-windows builds Qt for Windows) ***"; fi
+
+# What a change is checked with before the whole round: the core, desktop and
+# form tests and the command line, without the X server, Wine, the
+# sanitizers or the packages.
+check: build locales
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) -LE '^(e2e|package)$$'
+
+# The core's GoogleTest suite alone.
+test-core: build locales
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L '^core$$'
 
 # The core and the forms again, under AddressSanitizer and UBSan; the
 # end-to-end tests run the normal build only.
