@@ -9,14 +9,14 @@
 
 namespace {
 
-// A spreadsheet reads a field whole only when a comma, a quote or a line
-// break inside it is quoted. A field that begins like a formula would be
-// worked out (=HYPERLINK runs when clicked): a leading apostrophe keeps it
-// text, as spreadsheet users expect.
-AnsiString csvField(const AnsiString& text) {
+// A spreadsheet reads a field whole only when a separator, a quote or a
+// line break inside it is quoted. A field that begins like a formula would
+// be worked out (=HYPERLINK runs when clicked): a leading apostrophe keeps
+// it text, as spreadsheet users expect.
+AnsiString csvField(const AnsiString& text, const AnsiString& separator) {
   const bool formulaLike = !text.empty() && AnsiString("=+-@\t\r").find(text[0]) != AnsiString::npos;
   const AnsiString cell = formulaLike ? "'" + text : text;
-  if (cell.find_first_of(",\"\r\n") == AnsiString::npos) return cell;
+  if (cell.find(separator) == AnsiString::npos && cell.find_first_of("\"\r\n") == AnsiString::npos) return cell;
   AnsiString quoted = "\"";
   for (char c : cell) {
     if (c == '"') quoted += '"';
@@ -122,13 +122,14 @@ AnsiString TextExportOf(const CDaybook& memos, TDateTime upper, TDateTime lower,
   return memos.OutputPeriod(1, true, withTime, upper, lower);
 }
 
-AnsiString CsvExportOf(const CDaybook& store, const std::vector<const CTimeText*>& memos, bool withTime) {
+AnsiString CsvExportOf(const CDaybook& store, const std::vector<const CTimeText*>& memos, bool withTime,
+                       const AnsiString& separator) {
   AnsiString text = "\xEF\xBB\xBF";
   for (const CTimeText* memo : memos) {
     const TDateTime time = store.InstantOf(*memo);
-    text += csvField(DateToStr(time)) + ",";
-    if (withTime) text += csvField(TimeToStr(time)) + ",";
-    text += csvField(Utf8Of(memo->Text)) + "\r\n";
+    text += csvField(DateToStr(time), separator) + separator;
+    if (withTime) text += csvField(TimeToStr(time), separator) + separator;
+    text += csvField(Utf8Of(memo->Text), separator) + "\r\n";
   }
   return text;
 }

@@ -1,5 +1,5 @@
 // The memos of a period as the files the Output Options dialog writes: a
-// text listing, a spreadsheet's comma-separated lines, or an iCalendar file.
+// text listing, a spreadsheet's separated lines, or an iCalendar file.
 #pragma once
 
 #include <QDateTime>
@@ -15,9 +15,11 @@ class CTimeText;
 // separated by a blank, as the store writes it.
 AnsiString TextExportOf(const CDaybook& memos, TDateTime upper, TDateTime lower, bool withTime);
 
-// Comma-separated lines of date, time when asked, and text, for a
-// spreadsheet: UTF-8 with its byte order mark, so that accents survive.
-AnsiString CsvExportOf(const CDaybook& store, const std::vector<const CTimeText*>& memos, bool withTime);
+// Lines of date, time when asked, and text for a spreadsheet, separated by
+// the region's list separator (ListSeparatorOf): UTF-8 with its byte order
+// mark, so that accents survive.
+AnsiString CsvExportOf(const CDaybook& store, const std::vector<const CTimeText*>& memos, bool withTime,
+                       const AnsiString& separator);
 
 // An iCalendar file (RFC 5545) that calendar programs import: one event of
 // an hour for each memo, in the user's time zone.

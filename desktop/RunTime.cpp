@@ -82,8 +82,10 @@ QAccessibleInterface* roleFactory(const QString& className, QObject* object) {
 }  // namespace
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
-  // The pictures live in a static library, whose resources a link would drop.
+  // The pictures and the manual live in a static library, whose resources a
+  // link would drop.
   Q_INIT_RESOURCE(respito);
+  Q_INIT_RESOURCE(manual);
   SetMessageBoxHandler(coreMessageBox);
   QAccessible::installFactory(roleFactory);
   // Qt forgets the active window when another program takes the focus; the

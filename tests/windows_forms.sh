@@ -20,11 +20,12 @@ cp "$build"/tests/ui/*.exe "$folder/"
 # half, not five minutes.
 export WINEQT_QPA_PLATFORM=offscreen WINEQT_FORCE_STDERR_LOGGING=1 QTEST_FUNCTION_TIMEOUT=90000
 failed=()
-# run_test <test program> <name in the logs>
+# run_test <test program> <name in the logs> [test functions]
 run_test() {
   local test=$1 name=$2 result
+  local functions=("${@:3}")
   local log=$build/form-tests-$name.log
-  timeout 600 "$wine" "$test" >"$log" 2>&1
+  timeout 600 "$wine" "$test" "${functions[@]}" >"$log" 2>&1
   result=$?
   # Wine has been seen to stall a test program once in many runs (the same
   # function passed in every other run): such a stall, and only that, is
@@ -32,7 +33,7 @@ run_test() {
   if [ $result != 0 ] && grep -aq 'Received a fatal error' "$log"; then
     echo "$name stalled under Wine in $(grep -a -m1 'Received a fatal error' "$log" | sed 's/^FAIL! *: //; s/ Received.*//'); run again"
     mv "$log" "$log.stalled"
-    timeout 600 "$wine" "$test" >"$log" 2>&1
+    timeout 600 "$wine" "$test" "${functions[@]}" >"$log" 2>&1
     result=$?
   fi
   echo "$name: $(grep -a '^Totals' "$log" || echo "no totals (exit $result)")"
@@ -48,6 +49,9 @@ done
 # takes from the locale each program starts under (built into LOCPATH); the
 # test clears the variables, which Windows never sets.
 LC_ALL=de_DE.UTF-8 RESPITO_USER_LOCALE=de-DE run_test "$folder/TranslationTest.exe" TranslationTest-de-DE
+# The Excel export, separated by a German user's list separator.
+LC_ALL=de_DE.UTF-8 RESPITO_USER_LOCALE=de-DE run_test "$folder/OutputAboutTest.exe" OutputAboutTest-de-DE \
+  excelExportSeparatesByTheRegionsListSeparator
 # What was skipped under Windows, and why.
 grep -ah '^SKIP' "$build"/form-tests-*.log | sed 's/^SKIP *: /  skipped: /' | cut -c1-200
 if ((${#failed[@]})); then

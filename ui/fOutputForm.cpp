@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "desktop/Export.h"
+#include "desktop/ListSeparator.h"
 #include "desktop/RunTime.h"
 #include "desktop/Session.h"
 #include "desktop/SingleInstance.h"
@@ -179,7 +180,7 @@ AnsiString TOutputForm::exportOf(const CDaybook& memos, const std::vector<const 
   if (rbCalendar->isChecked())
     return ICalendarOf(memos, found, QTimeZone::systemTimeZone(), QDateTime::currentDateTime(),
                        SingleInstance::RealRecordFile(ExtractFilePath(memos.Setting->DaybookFile)));
-  if (rbExcel->isChecked()) return CsvExportOf(memos, found, withTime);
+  if (rbExcel->isChecked()) return CsvExportOf(memos, found, withTime, ListSeparatorOf());
   return TextExportOf(memos, upper, lower, withTime);
 }
 

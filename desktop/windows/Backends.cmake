@@ -1,10 +1,11 @@
 # The Windows desktop's back-ends, read into the desktop library's folder:
-# the display languages, the idle time, the power and session messages, the
+# the display languages, the region's list separator, the idle time, the power and session messages, the
 # guard's lock and pipe, the shell's notification state.
 target_sources(respito_desktop PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Display.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DisplayLanguages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IdleSources.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ListSeparator.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PresentationWatch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SingleInstance.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SleepAndLock.cpp

@@ -23,32 +23,56 @@ class ExportTest : public QObject {
   }
   void cleanup() { home.reset(); }
 
-  // A field that a spreadsheet would split or work out is quoted or kept text.
+  // A field that a spreadsheet would split or work out is quoted or kept
+  // text; the separator is the region's, and only it splits a field.
   void csvFields_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<bool>("withTime");
+    QTest::addColumn<QByteArray>("separator");
     QTest::addColumn<QByteArray>("line");
-    QTest::newRow("plain, with time") << QByteArray("Call Anna") << true
+    QTest::newRow("plain, with time") << QByteArray("Call Anna") << true << QByteArray(",")
                                       << QByteArray("15/12/2026,10:00:00,Call Anna\r\n");
-    QTest::newRow("plain, without time") << QByteArray("Call Anna") << false << QByteArray("15/12/2026,Call Anna\r\n");
-    QTest::newRow("comma") << QByteArray("Milk, bread") << false << QByteArray("15/12/2026,\"Milk, bread\"\r\n");
-    QTest::newRow("quote") << QByteArray("The \"big\" one") << false
+    QTest::newRow("plain, without time") << QByteArray("Call Anna") << false << QByteArray(",")
+                                         << QByteArray("15/12/2026,Call Anna\r\n");
+    QTest::newRow("comma") << QByteArray("Milk, bread") << false << QByteArray(",")
+                           << QByteArray("15/12/2026,\"Milk, bread\"\r\n");
+    QTest::newRow("quote") << QByteArray("The \"big\" one") << false << QByteArray(",")
                            << QByteArray("15/12/2026,\"The \"\"big\"\" one\"\r\n");
-    QTest::newRow("line break") << QByteArray("One\r\nTwo") << false << QByteArray("15/12/2026,\"One\r\nTwo\"\r\n");
-    QTest::newRow("formula") << QByteArray("=HYPERLINK(\"x\")") << false
+    QTest::newRow("line break") << QByteArray("One\r\nTwo") << false << QByteArray(",")
+                                << QByteArray("15/12/2026,\"One\r\nTwo\"\r\n");
+    QTest::newRow("formula") << QByteArray("=HYPERLINK(\"x\")") << false << QByteArray(",")
                              << QByteArray("15/12/2026,\"'=HYPERLINK(\"\"x\"\")\"\r\n");
-    QTest::newRow("minus") << QByteArray("-5 kg") << false << QByteArray("15/12/2026,'-5 kg\r\n");
-    QTest::newRow("accents") << QByteArray("Caf\xC3\xA9") << false << QByteArray("15/12/2026,Caf\xC3\xA9\r\n");
+    QTest::newRow("minus") << QByteArray("-5 kg") << false << QByteArray(",") << QByteArray("15/12/2026,'-5 kg\r\n");
+    QTest::newRow("accents") << QByteArray("Caf\xC3\xA9") << false << QByteArray(",")
+                             << QByteArray("15/12/2026,Caf\xC3\xA9\r\n");
+    QTest::newRow("semicolon where the separator is a comma")
+        << QByteArray("Tea; cake") << false << QByteArray(",") << QByteArray("15/12/2026,Tea; cake\r\n");
+    QTest::newRow("semicolons, with time") << QByteArray("Call Anna") << true << QByteArray(";")
+                                           << QByteArray("15/12/2026;10:00:00;Call Anna\r\n");
+    QTest::newRow("comma where the separator is a semicolon")
+        << QByteArray("Milk, bread") << false << QByteArray(";") << QByteArray("15/12/2026;Milk, bread\r\n");
+    QTest::newRow("semicolon where it separates")
+        << QByteArray("Tea; cake") << false << QByteArray(";") << QByteArray("15/12/2026;\"Tea; cake\"\r\n");
+    QTest::newRow("quote, semicolons") << QByteArray("The \"big\" one") << false << QByteArray(";")
+                                       << QByteArray("15/12/2026;\"The \"\"big\"\" one\"\r\n");
+    QTest::newRow("line break, semicolons") << QByteArray("One\nTwo") << false << QByteArray(";")
+                                            << QByteArray("15/12/2026;\"One\nTwo\"\r\n");
+    QTest::newRow("formula, semicolons") << QByteArray("=SUM(A1;A2)") << false << QByteArray(";")
+                                         << QByteArray("15/12/2026;\"'=SUM(A1;A2)\"\r\n");
+    QTest::newRow("a separator of two characters")
+        << QByteArray("a|b and a||b") << true << QByteArray("||")
+        << QByteArray("15/12/2026||10:00:00||\"a|b and a||b\"\r\n");
   }
   void csvFields() {
     QFETCH(QByteArray, text);
     QFETCH(bool, withTime);
+    QFETCH(QByteArray, separator);
     QFETCH(QByteArray, line);
     // Texts as the store keeps them: each ended by the file's field byte.
     const AnsiString key = DateTimeToStr(at(15, 10)) + '\x03', body = text.toStdString() + '\x03';
     const CTimeText memo(CKeptText(key.c_str()), CKeptText(body.c_str()));
     const CDaybook store;
-    const AnsiString csv = CsvExportOf(store, {&memo}, withTime);
+    const AnsiString csv = CsvExportOf(store, {&memo}, withTime, separator.toStdString());
     QCOMPARE(QByteArray::fromStdString(csv), QByteArray("\xEF\xBB\xBF") + line);
   }
 
@@ -91,7 +115,7 @@ class ExportTest : public QObject {
     const TDateTime upper = EncodeDate(2026, 12, 16) + EncodeTime(23, 59, 59, 0), lower = EncodeDate(2026, 12, 15);
     QCOMPARE(QByteArray::fromStdString(TextExportOf(memos, upper, lower, true)),
              QByteArray("16/12/2026 17:00:00 Second\r\n15/12/2026 08:00:00 First\r\n"));
-    QCOMPARE(QByteArray::fromStdString(CsvExportOf(memos, memos.MemosOfPeriod(upper, lower), false)),
+    QCOMPARE(QByteArray::fromStdString(CsvExportOf(memos, memos.MemosOfPeriod(upper, lower), false, ",")),
              QByteArray("\xEF\xBB\xBF" "16/12/2026,Second\r\n15/12/2026,First\r\n"));
   }
 };

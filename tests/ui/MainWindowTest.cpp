@@ -743,6 +743,45 @@ class MainWindowTest : public FormsFixture {
     QVERIFY(shown.isEmpty());
   }
 
+  // The manual speaks of the system it was built for: its folders, where
+  // the settings live, how the program is installed and what tells it of
+  // time away; nothing of the other system's.
+  void theManualNamesItsOwnSystemsPlaces_data() {
+    QTest::addColumn<bool>("german");
+    QTest::addColumn<QStringList>("named");
+    QTest::addColumn<QStringList>("notNamed");
+#ifdef _WIN32
+    const QStringList windows = {"HKEY_CURRENT_USER\\Software\\Varnholt\\Daybook", "%LOCALAPPDATA%\\Respito\\",
+                                 "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run", "respito.exe"};
+    const QStringList linux = {"~/.local", "~/.config", ".desktop", "X11", "Wayland", "GNOME"};
+    QTest::newRow("en") << false << (windows + QStringList{"Start menu"}) << (linux + QStringList{"X server"});
+    QTest::newRow("de") << true << (windows + QStringList{"Startmenü"}) << (linux + QStringList{"X-Server"});
+#else
+    const QStringList linux = {"~/.local/share/respito/", "~/.config/respito/registry.reg",
+                               "~/.config/autostart/Daybook.desktop", "X11", "Wayland"};
+    const QStringList windows = {"HKEY_CURRENT_USER", "%LOCALAPPDATA%"};
+    QTest::newRow("en") << false << (linux + QStringList{"X server"}) << (windows + QStringList{"Start menu"});
+    QTest::newRow("de") << true << (linux + QStringList{"X-Server"}) << (windows + QStringList{"Startmenü"});
+#endif
+  }
+  void theManualNamesItsOwnSystemsPlaces() {
+    QFETCH(bool, german);
+    QFETCH(QStringList, named);
+    QFETCH(QStringList, notNamed);
+    if (german) useGermanTexts();
+    startForms();
+    Form1->Contents1->trigger();
+    const QString text = Form1->HelpForm->Manual->toPlainText();
+    QVERIFY(text.contains(german ? "Dateien und Ordner" : "Files and folders"));
+    for (const QString& place : named) QVERIFY2(text.contains(place), qPrintable(place));
+    for (const QString& place : notNamed) QVERIFY2(!text.contains(place), qPrintable(place));
+    // The build took the marks of the systems' blocks out with the blocks.
+    QFile page(Form1->HelpForm->Manual->source().toString().replace("qrc:", ":"));
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    const QByteArray source = page.readAll();
+    QVERIFY(!source.contains("<!-- on ") && !source.contains("<!-- end -->"));
+  }
+
   void searchForHelpFindsAndHighlightsTheTerm() {
     startForms();
     Form1->SearchforHelpOn1->trigger();

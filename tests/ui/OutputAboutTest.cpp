@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSet>
 #include <QRadioButton>
 #include <QStandardPaths>
@@ -23,6 +24,7 @@
 
 #include "FormsFixture.h"
 #include "desktop/Export.h"
+#include "desktop/ListSeparator.h"
 #include "desktop/Session.h"
 #include "platform/FileStream.h"
 #include "platform/Registry.h"
@@ -388,6 +390,54 @@ class OutputAboutTest : public FormsFixture {
              "\xEF\xBB\xBF" "15/12/2026,07:00:00," + cell + "\r\n");
     OutputForm->rbText->setChecked(true);
     QCOMPARE(QByteArray::fromStdString(exportTo(outputFile("memos.txt"))), "15/12/2026 07:00:00 " + memo + "\r\n");
+  }
+
+  // The Excel file is separated as the region's spreadsheet splits it: ";"
+  // where numbers have a decimal comma, so that German Excel shows columns.
+  // A field holding the separator is quoted; the other mark is plain text.
+  void excelExportSeparatesByTheRegionsListSeparator_data() {
+    QTest::addColumn<QString>("region");
+    QTest::addColumn<QByteArray>("separator");
+    QTest::newRow("en_US") << "en_US" << QByteArray(",");
+    QTest::newRow("en_GB") << "en_GB" << QByteArray(",");
+    QTest::newRow("de_DE") << "de_DE" << QByteArray(";");
+    QTest::newRow("fi_FI") << "fi_FI" << QByteArray(";");
+    QTest::newRow("nb_NO") << "nb_NO" << QByteArray(";");
+  }
+  void excelExportSeparatesByTheRegionsListSeparator() {
+    QFETCH(QString, region);
+    QFETCH(QByteArray, separator);
+#ifdef _WIN32
+    // Windows gives a process its user's region alone: the export is made
+    // under the region the run gave the user, and the others are asked.
+    QString windowsName = region;
+    windowsName.replace('_', '-');
+    QCOMPARE(QByteArray::fromStdString(ListSeparatorOf(windowsName.toUtf8().constData())), separator);
+    if (windowsName != qEnvironmentVariable("RESPITO_USER_LOCALE")) return;
+#else
+    const QString locale = region + ".UTF-8";
+    if (!QFile::exists(RESPITO_LOCALE_DIR "/" + locale)) QSKIP("the locale is not built (make locales)");
+    const QByteArray locationBefore = qgetenv("LOCPATH"), localeBefore = qgetenv("LC_ALL");
+    const auto putBack = qScopeGuard([&] {
+      for (const auto& [name, value] : {std::pair{"LOCPATH", locationBefore}, std::pair{"LC_ALL", localeBefore}}) {
+        if (value.isEmpty())
+          qunsetenv(name);
+        else
+          qputenv(name, value);
+      }
+    });
+    qputenv("LOCPATH", RESPITO_LOCALE_DIR);
+    qputenv("LC_ALL", locale.toUtf8());
+#endif
+    storeMemo(15, 7, "Milk, bread");
+    storeMemo(15, 18, "Tea; cake");
+    OutputForm->DateTimePicker1->setDate(QDate(2026, 12, 15));
+    OutputForm->DateTimePicker2->setDate(QDate(2026, 12, 15));
+    OutputForm->rbExcel->setChecked(true);
+    const auto cell = [&](const QByteArray& text) { return text.contains(separator) ? '"' + text + '"' : text; };
+    QCOMPARE(QByteArray::fromStdString(exportTo(outputFile("memos.csv"))),
+             "\xEF\xBB\xBF" "15/12/2026" + separator + "18:00:00" + separator + cell("Tea; cake") + "\r\n" +
+                 "15/12/2026" + separator + "07:00:00" + separator + cell("Milk, bread") + "\r\n");
   }
 
   void refusesAndWritesNothing_data() {

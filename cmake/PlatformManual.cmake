@@ -1,0 +1,67 @@
+# The manual for the system the program is built for. Each language's page
+# in docs/manual/ is written once; where the systems differ (paths, the
+# settings' place, the desktop's services) it holds a block for each,
+#   <!-- on linux -->
+#   ...
+#   <!-- end -->
+# with the marks on lines of their own. The build keeps its own system's
+# blocks and drops the others', so that Help shows the program's own system.
+#
+# respito_platform_manual(<linux|windows> <folder>) writes index.html,
+# index_de.html and manual.qrc, which puts them at :/manual/, into <folder>.
+function(respito_platform_manual system folder)
+  set(systems linux windows)
+  if(NOT system IN_LIST systems)
+    message(FATAL_ERROR "The manual knows no system '${system}'")
+  endif()
+  file(MAKE_DIRECTORY ${folder})
+  set(qrc "<RCC>\n  <qresource prefix=\"/\">\n")
+  foreach(page index.html index_de.html)
+    set(source ${PROJECT_SOURCE_DIR}/docs/manual/${page})
+    file(READ ${source} rest)
+    set(kept "")
+    while(TRUE)
+      string(FIND "${rest}" "<!-- on " start)
+      if(start EQUAL -1)
+        break()
+      endif()
+      string(SUBSTRING "${rest}" 0 ${start} common)
+      string(APPEND kept "${common}")
+      string(SUBSTRING "${rest}" ${start} -1 rest)
+      string(REGEX MATCH "^<!-- on ([a-z]+) -->\n" opening "${rest}")
+      if(NOT opening OR NOT CMAKE_MATCH_1 IN_LIST systems)
+        message(FATAL_ERROR "${source}: a block begins with an unknown mark")
+      endif()
+      set(block_system ${CMAKE_MATCH_1})
+      string(LENGTH "${opening}" length)
+      string(SUBSTRING "${rest}" ${length} -1 rest)
+      string(FIND "${rest}" "<!-- end -->\n" stop)
+      if(stop EQUAL -1)
+        message(FATAL_ERROR "${source}: a block for ${block_system} has no end")
+      endif()
+      string(SUBSTRING "${rest}" 0 ${stop} block)
+      if(block MATCHES "<!-- on ")
+        message(FATAL_ERROR "${source}: a block for ${block_system} holds another")
+      endif()
+      if(block_system STREQUAL system)
+        string(APPEND kept "${block}")
+      endif()
+      math(EXPR stop "${stop} + 13")
+      string(SUBSTRING "${rest}" ${stop} -1 rest)
+    endwhile()
+    string(APPEND kept "${rest}")
+    if(kept MATCHES "<!-- end -->")
+      message(FATAL_ERROR "${source}: an end mark without its block")
+    endif()
+    # Written only when it changed, so that the resources are not built again.
+    file(WRITE ${folder}/${page}.new "${kept}")
+    configure_file(${folder}/${page}.new ${folder}/${page} COPYONLY)
+    file(REMOVE ${folder}/${page}.new)
+    string(APPEND qrc "    <file alias=\"manual/${page}\">${page}</file>\n")
+    set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+  endforeach()
+  string(APPEND qrc "  </qresource>\n</RCC>\n")
+  file(WRITE ${folder}/manual.qrc.new "${qrc}")
+  configure_file(${folder}/manual.qrc.new ${folder}/manual.qrc COPYONLY)
+  file(REMOVE ${folder}/manual.qrc.new)
+endfunction()
