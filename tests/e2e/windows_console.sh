@@ -82,11 +82,14 @@ plain "$WORK/redirected" >"$WORK/redirected.plain"
 expect_before "$WORK/redirected.plain" "$(printf '10:00\tCafé')" rc=0
 
 # A console: Wine's, on a terminal of its own. The console takes the text as
-# characters, whatever its code page, and shows them to the terminal in UTF-8.
-(cd "$APP" && timeout 60 script -qec "$WINE cmd /c 'respito --list 2026-12-16 & echo rc=%ERRORLEVEL%'" /dev/null) \
-  >"$WORK/console.raw" 2>&1 || true
-plain "$WORK/console.raw" >"$WORK/console"
-expect_before "$WORK/console" 'Café' rc=0
+# characters, whatever its code page, and shows them to the terminal in
+# UTF-8; the windowed program, which takes the prompt's console, too.
+for program in respito respito.exe; do
+  (cd "$APP" && timeout 60 script -qec "$WINE cmd /c '$program --list 2026-12-16 & echo rc=%ERRORLEVEL%'" /dev/null) \
+    >"$WORK/console.raw" 2>&1 || true
+  plain "$WORK/console.raw" >"$WORK/console"
+  expect_before "$WORK/console" 'Café' rc=0
+done
 
 # Without options the companion starts the window's program and returns at
 # once; the window, on the offscreen platform here, writes its settings and
@@ -101,9 +104,19 @@ for _ in $(seq 200); do
   sleep 0.1
 done
 "$WINE" reg query 'HKCU\Software\Varnholt\Daybook' /v Delay >/dev/null 2>&1 || fail "the window's program did not start"
+# Its process, told from other tests' by the prefix it runs in.
+window_running() {
+  local pid
+  for pid in $(pgrep -x respito.exe); do
+    { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && return 0
+  done
+  return 1
+}
+window_running || fail "the window's program ended after it started"
 export SLOT='"2026-12-16 11:00"'
 (cd "$APP" && timeout 60 "$WINE" cmd /c 'respito --add Über --at %SLOT% & echo add-rc=%ERRORLEVEL%') >"$WORK/add" 2>&1 || true
 grep -q '^add-rc=0' "$WORK/add" || { cat "$WORK/add" >&2; fail "--add to the running window failed"; }
 for _ in $(seq 50); do grep -q 'Über' "$APP/record.txt" && break; sleep 0.1; done
 grep -q "$(printf '12/16/2026 11:00:00 AM\003Über\003')" "$APP/record.txt" || fail "the running window did not save the memo"
+window_running || fail "the window's program ended, so --add saved the memo itself"
 echo "Windows command prompt under $("$WINE" --version): 1 passed, 0 failed"
