@@ -21,11 +21,14 @@ HANDLE handleOf(StandardStream stream) {
   return screen != INVALID_HANDLE_VALUE ? screen : nullptr;
 }
 
-// A console that Windows made for this program alone ("start", a double
-// click in the Explorer) closes with it, before anyone could read it.
+// A console window that Windows opened for this program alone ("start", a
+// double click in the Explorer) closes with it, before anyone could read
+// it. A console without a window of its own (a terminal's, as Wine's on
+// Linux) stays.
 bool closesWithThisProgram() {
   DWORD processes[2];
-  return ::GetConsoleWindow() != nullptr && ::GetConsoleProcessList(processes, 2) == 1;
+  const HWND window = ::GetConsoleWindow();
+  return window != nullptr && ::IsWindowVisible(window) && ::GetConsoleProcessList(processes, 2) == 1;
 }
 
 // Whether a message box could be seen and answered at all: a scheduled

@@ -3,8 +3,10 @@
 # program's folder runs the console companion respito.com, which the prompt
 # waits for, so that its words come before the next prompt and ERRORLEVEL is
 # its exit code; its text is UTF-8 where the output is redirected and
-# reaches a console as the characters themselves. Without options it starts
-# the window's program and returns at once.
+# reaches a console as the characters themselves; in a console window of
+# its own, which "start" makes and which closes with it, they are shown in a
+# message box. Without options it starts the window's program and returns
+# at once.
 # windows_console.sh <deployed program folder> <built locales> <Windows build folder>
 set -euo pipefail
 DEPLOYED=$(cd "${1:?the deployed program folder}" && pwd)
@@ -17,10 +19,11 @@ WINESERVER=/usr/lib/wine/wineserver
 WORK=$(mktemp -d /tmp/respito-console-XXXXXX)
 export WINEPREFIX=$BUILD/console-wineprefix HOME=$BUILD/console-wine-home WINEDEBUG=-all
 export LOCPATH=$LOCALES LC_ALL=en_US.UTF-8 LANG=en_US.UTF-8
-unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 mkdir -p "$HOME"
 cleanup() {
   "$WINESERVER" -k 2>/dev/null || true
+  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null || true
   rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -29,6 +32,12 @@ fail() {
   exit 1
 }
 
+# An X server for the one message box below, there before Wine's desktop
+# process starts, which keeps the display it started with.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+XVFB_PID=$!
+for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -n 1 "$WORK/display")"
 [ -f "$WINEPREFIX/system.reg" ] || "$WINE" wineboot -i >/dev/null 2>&1 || fail "wineboot failed"
 # One server for all the prompts below, not one started for each.
 "$WINESERVER" -p
@@ -91,6 +100,23 @@ for program in respito respito.exe; do
   expect_before "$WORK/console" 'Café' rc=0
 done
 
+# "start /wait" gives the companion a console window of its own, which
+# closes with it: what it says is shown in a message box instead, and the
+# prompt goes on once it is answered.
+(cd "$APP" && exec timeout 60 "$WINE" cmd /c 'start /wait respito --add x --at 2026-12-16 & echo rc=%ERRORLEVEL%') \
+  >"$WORK/started" 2>&1 &
+PROMPT_PID=$!
+box=
+for _ in $(seq 150); do
+  box=$(xdotool search --onlyvisible --name '^Respito$' 2>/dev/null | head -n 1) || true
+  [ -n "$box" ] && break
+  sleep 0.1
+done
+[ -n "$box" ] || fail "start /wait respito showed no message"
+kill -0 "$PROMPT_PID" 2>/dev/null || fail "the prompt went on before the message was answered"
+xdotool windowfocus --sync "$box" key Return
+wait "$PROMPT_PID" || true
+grep -q '^rc=2' "$WORK/started" || { cat "$WORK/started" >&2; fail "start /wait gave another code than 2"; }
 # Without options the companion starts the window's program and returns at
 # once; the window, on the offscreen platform here, writes its settings and
 # takes the next --add from the prompt over its pipe.
