@@ -40,7 +40,7 @@ for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n 1 "$WORK/display")"
 [ -f "$WINEPREFIX/system.reg" ] || "$WINE" wineboot -i >/dev/null 2>&1 || fail "wineboot failed"
 # One server for all the prompts below, not one started for each.
-"$WINESERVER" -p
+"$WINESERVER" -p 2>/dev/null || true
 "$WINE" reg delete 'HKCU\Software\Varnholt' /f >/dev/null 2>&1 || true
 
 APP=$WORK/app
