@@ -106,8 +106,9 @@ test-asan: deps locales
 # as the shipped one, the translations' once more for a German user
 # (tests/windows_forms.sh). Then the program itself, as the zip holds
 # it, under Wine on an X server of its own (tests/e2e/windows.sh, with a
-# prefix of its own), and the installer and uninstaller, silent, in a
-# prefix made afresh. A failing test fails make test.
+# prefix of its own), the command line from the command prompt
+# (tests/e2e/windows_console.sh), and the installer and uninstaller, silent,
+# in a prefix made afresh. A failing test fails make test.
 test-windows: windows
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target core_tests WindowsBackendsTest form_tests
 	@prefix=$(CURDIR)/$(WINDOWS_BUILD)/wineprefix; home=$(CURDIR)/$(WINDOWS_BUILD)/wine-home; mkdir -p $$home; \
@@ -128,6 +129,8 @@ test-windows: windows
 	[ $$result = 0 ] || exit $$result; \
 	bash tests/e2e/windows.sh $(WINDOWS_BUILD)/deploy/Respito $(BUILD)/locales $(WINDOWS_BUILD) || \
 	  { echo "Windows end-to-end test FAILED under Wine"; exit 1; }
+	bash tests/e2e/windows_console.sh $(WINDOWS_BUILD)/deploy/Respito $(BUILD)/locales $(WINDOWS_BUILD) || \
+	  { echo "Windows command prompt test FAILED under Wine"; exit 1; }
 	bash tests/e2e/windows_installer.sh $(WINDOWS_BUILD)/respito-$(VERSION)-win64-setup.exe \
 	  $(WINDOWS_BUILD)/deploy/Respito $(WINDOWS_BUILD) || { echo "Windows installer test FAILED under Wine"; exit 1; }
 
@@ -136,7 +139,7 @@ test-windows: windows
 VERSION = $(shell grep -m1 -o '^project.*VERSION [0-9.]*' CMakeLists.txt | grep -o '[0-9.]*$$')
 QT_WINDOWS = $(CURDIR)/$(WINDOWS_BUILD)/qt/qt-6.4.2-mingw64
 windows: windows-configure
-	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target respito
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target respito respito_console
 	packaging/windows/deploy.sh $(WINDOWS_BUILD) $(QT_WINDOWS) $(VERSION)
 	makensis -V2 -DVERSION=$(VERSION) -DSOURCE=$(CURDIR)/$(WINDOWS_BUILD)/deploy/Respito \
 	  -DOUTFILE=$(CURDIR)/$(WINDOWS_BUILD)/respito-$(VERSION)-win64-setup.exe packaging/windows/respito.nsi

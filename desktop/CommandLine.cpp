@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 
+#include "desktop/Console.h"
 #include "desktop/MemoSearch.h"
 #include "desktop/RunTime.h"
 #include "desktop/Session.h"
@@ -23,18 +24,13 @@
 #include "platform/Registry.h"
 #include "store/Cdaybook.h"
 #include "store/Slots.h"
-#ifdef _WIN32
-#include "desktop/windows/Shell.h"
-#endif
 
 namespace {
 
 enum ExitCode { Done = 0, Failed = 1, WrongOptions = 2 };
 
 void print(std::FILE* stream, const QString& text) {
-  const QByteArray bytes = text.toUtf8();
-  std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
-  std::fflush(stream);
+  WriteToStandard(stream == stdout ? StandardStream::Output : StandardStream::Error, text);
 }
 
 // Without a display there is no one to click a message box: what the core
@@ -331,9 +327,7 @@ QString helpText() {
 }  // namespace
 
 int CommandLine::Run(int& argc, char** argv) {
-#ifdef _WIN32
-  PrintToTheStartingConsole();
-#endif
+  ReachTheStartingConsole();
   QCoreApplication application(argc, argv);
   QCoreApplication::setApplicationName("Respito");
   QCoreApplication::setApplicationVersion(RESPITO_VERSION);

@@ -252,6 +252,10 @@
         <source>--json goes with --list and --find.</source>
         <translation>--json gehört zu --list und --find.</translation>
     </message>
+    <message>
+        <source>%1 could not be started: %2</source>
+        <translation>%1 konnte nicht gestartet werden: %2</translation>
+    </message>
 </context>
 <context>
     <name>DateTime</name>

@@ -13,6 +13,7 @@ add_custom_command(
   DEPENDS ${IDLE_PROTOCOL})
 
 target_sources(respito_desktop PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/Console.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Display.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DisplayLanguages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IdleSources.cpp

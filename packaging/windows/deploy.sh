@@ -1,7 +1,8 @@
 #!/bin/bash
-# Puts respito.exe, the DLLs it needs and Qt's plugins into one folder and
-# zips it. A cross build has no windeployqt: the DLLs are found by following
-# the import tables from the program and the plugins to what they name.
+# Puts respito.exe, its console companion respito.com, the DLLs they need
+# and Qt's plugins into one folder and zips it. A cross build has no
+# windeployqt: the DLLs are found by following the import tables from the
+# programs and the plugins to what they name.
 # deploy.sh <build folder> <Qt for Windows> <version>
 set -euo pipefail
 build=$1 qt=$2 version=$3
@@ -9,7 +10,7 @@ folder=$build/deploy/Respito
 objdump=x86_64-w64-mingw32-objdump
 rm -rf "$build/deploy"
 mkdir -p "$folder/platforms" "$folder/styles"
-cp "$build/respito.exe" "$folder/"
+cp "$build/respito.exe" "$build/respito.com" "$folder/"
 # The platform plugin is the one Qt cannot run without; the style gives the
 # system's look.
 cp "$qt/plugins/platforms/qwindows.dll" "$folder/platforms/"
@@ -17,7 +18,7 @@ cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$folder/styles/"
 
 # The DLLs that come with Windows itself are left to Windows.
 search=("$qt/bin" /usr/lib/gcc/x86_64-w64-mingw32/*-posix /usr/x86_64-w64-mingw32/lib)
-queue=("$folder/respito.exe" "$folder/platforms/qwindows.dll" "$folder/styles/qwindowsvistastyle.dll")
+queue=("$folder/respito.exe" "$folder/respito.com" "$folder/platforms/qwindows.dll" "$folder/styles/qwindowsvistastyle.dll")
 while ((${#queue[@]})); do
   file=${queue[0]}
   queue=("${queue[@]:1}")
@@ -33,7 +34,7 @@ while ((${#queue[@]})); do
   done
 done
 # The debugging symbols stay in the build's own copy.
-find "$folder" -name '*.exe' -o -name '*.dll' | xargs x86_64-w64-mingw32-strip --strip-unneeded
+find "$folder" -name '*.exe' -o -name '*.com' -o -name '*.dll' | xargs x86_64-w64-mingw32-strip --strip-unneeded
 
 zip=$build/respito-$version-win64.zip
 rm -f "$zip"

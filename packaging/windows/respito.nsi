@@ -49,6 +49,7 @@ Section "Uninstall"
   SetShellVarContext current
   Delete "$SMPROGRAMS\Respito.lnk"
   Delete "$INSTDIR\respito.exe"
+  Delete "$INSTDIR\respito.com"
   Delete "$INSTDIR\*.dll"
   RMDir /r "$INSTDIR\platforms"
   RMDir /r "$INSTDIR\styles"
