@@ -2,14 +2,18 @@
 
 #include <QAccessibleWidget>
 #include <QDesktopServices>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QToolButton>
 #include <QMetaEnum>
 #include <QPointer>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QUrl>
+#include <algorithm>
 
 #include "platform/AnsiText.h"
 #ifdef _WIN32
@@ -22,9 +26,26 @@ MessageBoxAnswerer answerer;
 std::function<void(const QString&)> webPageOpener;
 QPointer<QWidget> lastActiveForm;
 
+// A path that a message puts on a line of its own ("C:\Users\…", "/home/…")
+// stays whole: the box grows to it, up to the screen's width, rather than
+// wrapping it where Qt breaks lines, after "C:" or at a "/".
+void keepPathLinesWhole(QMessageBox& box, const QString& text) {
+  QLabel* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+  if (label == nullptr) return;
+  static const QRegularExpression path(QStringLiteral("^([A-Za-z]:[\\\\/]|\\\\\\\\|/)\\S"));
+  int widest = 0;
+  for (const QString& line : text.split('\n'))
+    if (path.match(line).hasMatch()) widest = std::max(widest, label->fontMetrics().horizontalAdvance(line));
+  if (widest == 0) return;
+  const QScreen* screen = box.screen();
+  const int room = screen != nullptr ? screen->availableGeometry().width() * 9 / 10 : widest;
+  label->setMinimumWidth(std::min(widest + label->fontMetrics().averageCharWidth(), room));
+}
+
 int showBox(QMessageBox::Icon icon, const QString& text, const QString& caption, int flags) {
   if (answerer) return answerer(text, caption, flags);
   QMessageBox box(icon, caption, text, QMessageBox::NoButton, QApplication::activeWindow());
+  keepPathLinesWhole(box, text);
   if ((flags & 0x0F) == MB_YESNO) {
     QPushButton* yes = box.addButton(QMessageBox::Yes);
     QPushButton* no = box.addButton(QMessageBox::No);
