@@ -244,12 +244,15 @@ class UpgradeTest : public FormsFixture {
       for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(label->contentsRect().width());
         shownLines << text.mid(line.textStart(), line.textLength()).remove(QChar::LineSeparator).trimmed();
+        // Nor is any line cut off at the box's edge.
+        if (line.naturalTextWidth() > label->contentsRect().width()) shownLines << "(cut off)";
       }
       layout.endLayout();
       box->done(0);
     });
     ShowMessage(shown[0].text);
-    QVERIFY2(shownLines.contains(ignored) && shownLines.contains(used), qPrintable(shownLines.join(" | ")));
+    QVERIFY2(shownLines.contains(ignored) && shownLines.contains(used) && !shownLines.contains("(cut off)"),
+             qPrintable(shownLines.join(" | ")));
   }
 };
 
