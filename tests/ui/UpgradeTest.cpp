@@ -31,7 +31,7 @@ namespace {
 AnsiString memos(int n) {
   AnsiString bytes;
   for (int hour = 7; hour < 7 + n; ++hour)
-    bytes += "12/16/2026 " + std::to_string(hour) + ":00:00 AM\x03" "Caf\xE9 " + std::to_string(hour) + "\x03";
+    bytes += "12/16/2026 " + std::to_string(hour) + ":00:00 AM\x03" + "Caf\xE9 " + std::to_string(hour) + "\x03";
   return bytes;
 }
 
@@ -40,7 +40,9 @@ AnsiString memos(int n) {
 void layOut(const AnsiString& file, const QString& holds) {
   if (holds.isEmpty()) return;
   MakeFolders(ExtractFilePath(file));
-  WriteFileBytes(file, holds == "empty" ? AnsiString() : holds == "junk" ? AnsiString("no memo here") : memos(holds.toInt()));
+  WriteFileBytes(file, holds == "empty"  ? AnsiString()
+                       : holds == "junk" ? AnsiString("no memo here")
+                                         : memos(holds.toInt()));
 }
 
 }  // namespace
