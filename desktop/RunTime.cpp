@@ -2,14 +2,19 @@
 
 #include <QAccessibleWidget>
 #include <QDesktopServices>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QToolButton>
 #include <QMetaEnum>
 #include <QPointer>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QUrl>
+#include <algorithm>
 
 #include "platform/AnsiText.h"
 #ifdef _WIN32
@@ -22,18 +27,57 @@ MessageBoxAnswerer answerer;
 std::function<void(const QString&)> webPageOpener;
 QPointer<QWidget> lastActiveForm;
 
+// The paths that a message puts on lines of their own ("C:\Users\…",
+// "/home/…").
+QStringList pathLines(const QString& text) {
+  static const QRegularExpression path(QStringLiteral("^([A-Za-z]:[\\\\/]|\\\\\\\\|/)\\S"));
+  QStringList paths;
+  for (const QString& line : text.split('\n'))
+    if (path.match(line).hasMatch()) paths << line;
+  return paths;
+}
+
+// Such a path stays whole: where the shown box has wrapped its text narrower
+// than the path, its text grows to it, up to the screen's width, rather than
+// let Qt break the path after "C:" or at a "/". The box works out its own
+// size again from its text's least width.
+void keepPathLinesWhole(QMessageBox& box, const QStringList& paths) {
+  QLabel* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+  if (label == nullptr || box.layout() == nullptr) return;
+  // The label is placed when the layout next runs; its width is needed now.
+  box.layout()->activate();
+  int widest = 0;
+  for (const QString& path : paths) widest = std::max(widest, label->fontMetrics().horizontalAdvance(path));
+  const int shown = label->contentsRect().width();
+  int wanted = widest + label->fontMetrics().averageCharWidth() + label->width() - shown;
+  if (wanted <= label->width()) return;
+  if (const QScreen* screen = box.screen())
+    wanted = std::min(wanted, screen->availableGeometry().width() * 9 / 10 - (box.width() - label->width()));
+  label->setMinimumWidth(wanted);
+  QCoreApplication::sendPostedEvents(&box, QEvent::LayoutRequest);
+}
+
 int showBox(QMessageBox::Icon icon, const QString& text, const QString& caption, int flags) {
   if (answerer) return answerer(text, caption, flags);
   QMessageBox box(icon, caption, text, QMessageBox::NoButton, QApplication::activeWindow());
-  if ((flags & 0x0F) == MB_YESNO) {
+  const bool question = (flags & 0x0F) == MB_YESNO;
+  if (question) {
     QPushButton* yes = box.addButton(QMessageBox::Yes);
     QPushButton* no = box.addButton(QMessageBox::No);
     box.setDefaultButton((flags & MB_DEFBUTTON2) != 0 ? no : yes);
-    return box.exec() == QMessageBox::Yes ? IDYES : IDNO;
+  } else {
+    box.addButton(QMessageBox::Ok);
   }
-  box.addButton(QMessageBox::Ok);
-  box.exec();
-  return IDOK;
+  // The box lays its text out when it is shown: shown first, modal as exec
+  // would show it, it can still grow.
+  const QStringList paths = pathLines(text);
+  if (!paths.isEmpty()) {
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    keepPathLinesWhole(box, paths);
+  }
+  const int answer = box.exec();
+  return !question ? IDOK : answer == QMessageBox::Yes ? IDYES : IDNO;
 }
 
 int coreMessageBox(const AnsiString& text, const AnsiString& caption, int flags) {

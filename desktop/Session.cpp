@@ -22,7 +22,14 @@ namespace {
 Session* current = nullptr;
 }
 
-Session::Session(QObject* parent) : QObject(parent), setting_(new CSetting), memos_(new CDaybook) {
+Session::Session(QObject* parent, const TakeOverQuestion& takeOver) : QObject(parent), setting_(new CSetting) {
+  if (takeOver) {
+    const std::optional<OlderRecordFile> older = FindOlderRecordFile(
+        OlderRecordFileCandidates(setting_->StoredDaybookFile, setting_->StoredCurDIR), setting_->DaybookFile);
+    // Either answer leaves a record file of the own, so it is asked once.
+    if (older && takeOver(*older)) TakeOverRecordFile(*older, setting_->DaybookFile);
+  }
+  memos_.reset(new CDaybook);
   const CSetting* setting = setting_.get();
   clock_ = new BreakClock([setting] { return setting->Delay; },
                           [setting] { return std::max(0, setting->IdleReset); }, MakeIdleSource(),

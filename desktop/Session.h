@@ -4,8 +4,10 @@
 #pragma once
 
 #include <QObject>
+#include <functional>
 #include <memory>
 
+#include "desktop/OlderRecordFile.h"
 #include "platform/DateTime.h"
 
 class BreakClock;
@@ -18,9 +20,13 @@ class RecordFileWatch;
 class Session : public QObject {
   Q_OBJECT
  public:
+  // Whether the older program's record file is to become the own one.
+  using TakeOverQuestion = std::function<bool(const OlderRecordFile&)>;
   // Loads the settings, then reads the record file; their errors leave the
-  // constructor. The countdown starts.
-  explicit Session(QObject* parent = nullptr);
+  // constructor. Where there is no record file yet and the older program
+  // left one with memos, the question decides whether it is copied first.
+  // The countdown starts.
+  explicit Session(QObject* parent = nullptr, const TakeOverQuestion& takeOver = nullptr);
   ~Session() override;
 
   CSetting& Settings() { return *setting_; }

@@ -127,6 +127,8 @@ void CSetting::readRecordFileValues() {
   };
   KeyFormat = text("KeyFormat");
   KeyFormatFile = text("KeyFormatFile");
+  StoredCurDIR = text("CurDIR");
+  StoredDaybookFile = text("DaybookFile");
   try {
     KeysNotShown = Registry->ValueExists("KeysNotShown") ? Registry->ReadInteger("KeysNotShown") : 0;
   } catch (const ERegistryException&) {

@@ -61,6 +61,11 @@ class CSetting {
   // How many keys of the record file that cannot be shown the user was told
   // of, so that they are told once and not at every start.
   int32_t KeysNotShown = 0;
+  // The paths the key held when it was read, as the last save wrote them:
+  // at the first start after the older program, where that program kept its
+  // record file. Empty where the key holds none.
+  AnsiString StoredCurDIR;
+  AnsiString StoredDaybookFile;
   // The wall-clock end of a timed pause that a restart takes up again while
   // it is ahead; 0 for none. Stored as local time in ISO text, which no
   // locale reads otherwise.

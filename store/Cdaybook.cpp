@@ -116,6 +116,20 @@ CDaybook::CDaybook(Access access) : Head(new CTimeText), Setting(nullptr), Count
   }
 }
 
+CDaybook::CDaybook(const AnsiString& otherFile)
+    : Head(new CTimeText), Setting(nullptr), Count(0), access_(Access::ReadOnly) {
+  try {
+    Setting = new CSetting;
+    Setting->DaybookFile = otherFile;
+    ReadFromDisk();
+  } catch (...) {
+    Clear();
+    delete Head;
+    delete Setting;
+    throw;
+  }
+}
+
 CDaybook::~CDaybook() {
   Clear();
   delete Head;
@@ -862,10 +876,12 @@ void CDaybook::reportReading() {
                           ApplicationTitle, MB_OK);
   const AnsiString ignoredFile = ExtractFilePath(ExeName()) + "record.txt";
   const AnsiString why = UnusableExeFolderReason(ExtractFilePath(ExeName()));
+  // Each path on a line of its own: a box wraps "C:\Program Files\…" after
+  // "C:" where it breaks it within a line.
   if (!why.empty() && ignoredFile != fileName && NameExists(ignoredFile))
-    ApplicationMessageBox(
-        FillIn(Translate("CDaybook", "%1 is not used, because %2; memos are kept in %3."), {ignoredFile, why, fileName}),
-        ApplicationTitle, MB_OK);
+    ApplicationMessageBox(FillIn(Translate("CDaybook", "The file\n%1\nis not used, because %2; memos are kept in\n%3"),
+                                 {ignoredFile, why, fileName}),
+                          ApplicationTitle, MB_OK);
 }
 
 std::vector<const CTimeText*> CDaybook::MemosOfPeriod(TDateTime upper, TDateTime lower) const {

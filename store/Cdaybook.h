@@ -23,6 +23,10 @@ class CDaybook {
   // could not show (keys of another date format, bytes that are no memos) is
   // told here, keys once for all starts.
   explicit CDaybook(Access access = Access::ReadWrite);
+  // Reads another record file, such as the older program's, as the store
+  // reads its own: a missing one is empty, and nothing is made, told or
+  // remembered.
+  explicit CDaybook(const AnsiString& otherFile);
   ~CDaybook();
   CDaybook(const CDaybook&) = delete;
   CDaybook& operator=(const CDaybook&) = delete;

@@ -76,10 +76,6 @@
         </translation>
     </message>
     <message>
-        <source>%1 is not used, because %2; memos are kept in %3.</source>
-        <translation>%1 wird nicht verwendet, weil %2; die Notizen werden in %3 gespeichert.</translation>
-    </message>
-    <message>
         <source>The memos in %1 are in Windows-1252, the older program&apos;s character set. A memo with characters outside it is saved in UTF-8, which the older program does not show correctly.</source>
         <translation>Die Notizen in %1 sind in Windows-1252, dem Zeichensatz des älteren Programms. Eine Notiz mit Zeichen außerhalb davon wird in UTF-8 gespeichert, das das ältere Programm nicht richtig anzeigt.</translation>
     </message>
@@ -89,6 +85,16 @@
             <numerusform>%1 enthält %n Notiz, deren Datum sich auf mehr als eine Weise lesen lässt (etwa &apos;%2&apos;, lesbar als %3). Sie bleibt unverändert in der Datei, wird aber nicht angezeigt.</numerusform>
             <numerusform>%1 enthält %n Notizen, deren Datum sich auf mehr als eine Weise lesen lässt (etwa &apos;%2&apos;, lesbar als %3). Sie bleiben unverändert in der Datei, werden aber nicht angezeigt.</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>The file
+%1
+is not used, because %2; memos are kept in
+%3</source>
+        <translation>Die Datei
+%1
+wird nicht verwendet, weil %2; die Notizen werden gespeichert in
+%3</translation>
     </message>
 </context>
 <context>
@@ -312,6 +318,25 @@
     <message>
         <source>The record file %1 cannot be used, because %2.</source>
         <translation>Die Datendatei %1 kann nicht verwendet werden, weil %2.</translation>
+    </message>
+</context>
+<context>
+    <name>Startup</name>
+    <message numerus="yes">
+        <source>Memos of the older program were found in
+%1
+
+The file holds %n memo(s). Copy them into Respito? The file stays as it is, so the older program still shows them. No starts with an empty calendar and does not ask again.</source>
+        <translation>
+            <numerusform>Notizen des älteren Programms wurden gefunden in
+%1
+
+Die Datei enthält %n Notiz. Sie in Respito übernehmen? Die Datei bleibt, wie sie ist, sodass das ältere Programm sie weiter zeigt. Nein beginnt mit einem leeren Kalender und fragt nicht wieder.</numerusform>
+            <numerusform>Notizen des älteren Programms wurden gefunden in
+%1
+
+Die Datei enthält %n Notizen. Sie in Respito übernehmen? Die Datei bleibt, wie sie ist, sodass das ältere Programm sie weiter zeigt. Nein beginnt mit einem leeren Kalender und fragt nicht wieder.</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -11,8 +11,10 @@
 #include <unistd.h>
 #endif
 
+#include "platform/Application.h"
 #include "platform/FileStream.h"
 #include "platform/Registry.h"
+#include "platform/Translate.h"
 
 #include "desktop/CommandLine.h"
 #include "desktop/Display.h"
@@ -53,6 +55,19 @@ void watchForALostDisplay(QtMsgType type, const QMessageLogContext& context, con
   if (qtMessageHandler != nullptr) qtMessageHandler(type, context, message);
 }
 
+// Asked before the first window: the calendar shows either the older
+// program's memos or none.
+bool askToTakeOver(const OlderRecordFile& older) {
+  const AnsiString question =
+      FillIn(Translate("Startup",
+                       "Memos of the older program were found in\n%1\n\nThe file holds %n memo(s). Copy them into "
+                       "Respito? The file stays as it is, so the older program still shows them. No starts with an "
+                       "empty calendar and does not ask again.",
+                       nullptr, older.memos),
+             {older.fileName});
+  return ApplicationMessageBox(question, ApplicationTitle, MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
 }  // namespace
 
 void QuitOnSignals() {
@@ -89,7 +104,7 @@ void SaveTypingWhenTheDisplayIsLost() {
 }
 
 void CreateForms(TApplication& application) {
-  session.reset(new Session);
+  session.reset(new Session(nullptr, askToTakeOver));
   application.CreateForm(Form1);
   application.CreateForm(BreakForm);
   Form1->FollowTheNotice();

@@ -7,6 +7,7 @@ target_sources(respito_desktop PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DisplayLanguages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IdleSources.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ListSeparator.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/OlderRecordFiles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PresentationWatch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SingleInstance.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SleepAndLock.cpp

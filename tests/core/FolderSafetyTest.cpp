@@ -80,8 +80,8 @@ TEST_F(FolderSafety, TheStartSaysWhyTheRecordFileBesideTheProgramIsNotUsed) {
   RecordedMessages messages;
   CDaybook book;
   ASSERT_EQ(messages.texts.size(), 1u);
-  EXPECT_EQ(messages.texts[0], home.appDir + "record.txt is not used, because others can write to its folder; "
-                                             "memos are kept in " + book.Setting->DaybookFile + ".");
+  EXPECT_EQ(messages.texts[0], "The file\n" + home.appDir + "record.txt\nis not used, because others can write to its "
+                                "folder; memos are kept in\n" + book.Setting->DaybookFile);
 }
 
 // Each case lays out its files and gives the message the start must end with

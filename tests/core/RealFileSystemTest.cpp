@@ -308,8 +308,8 @@ TEST_F(RealFiles, ASharedTemporaryFolderNeverKeepsTheRecordFileAndItsRecordFileI
   EXPECT_EQ(book.Setting->DaybookFile, home.root + "/home/.local/share/respito/record.txt");
   EXPECT_EQ(book.Count, 0);
   ASSERT_EQ(messages.texts.size(), 1u);
-  EXPECT_EQ(messages.texts[0], shared + "record.txt is not used, because its folder is a shared temporary folder; "
-                                        "memos are kept in " + book.Setting->DaybookFile + ".");
+  EXPECT_EQ(messages.texts[0], "The file\n" + shared + "record.txt\nis not used, because its folder is a shared "
+                                "temporary folder; memos are kept in\n" + book.Setting->DaybookFile);
 }
 
 // A FIFO or device opened for reading or writing would wait for a peer that

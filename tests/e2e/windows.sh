@@ -5,7 +5,8 @@
 # Setup the Run value; the older program's settings under HKLM are taken over
 # at the first start, and with their interval of one minute the notice slides
 # up at the bottom right of the work area. Help > Website opens the page in
-# the system's browser.
+# the system's browser. The older program's memos in the user's VirtualStore
+# are offered at the first start without a record file, and copied on Yes.
 # windows.sh <deployed program folder> <built locales> <Windows build folder> [folder for screenshots]
 set -euo pipefail
 DEPLOYED=$(cd "${1:?the deployed program folder}" && pwd)
@@ -52,6 +53,12 @@ for _ in $(seq 150); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep 
 "$WINE" reg delete 'HKCU\Software\Varnholt' /f >/dev/null 2>&1 || true
 "$WINE" reg delete 'HKLM\Software\Varnholt' /f >/dev/null 2>&1 || true
 "$WINE" reg delete 'HKCU\Software\Microsoft\Windows\CurrentVersion\Run' /v Daybook /f >/dev/null 2>&1 || true
+# Where Windows keeps the older program's writes under Program Files for a
+# user without administrator rights; a copy of an earlier run would be offered.
+local_app_data=$("$WINE" cmd /c echo '%LOCALAPPDATA%' 2>/dev/null | tr -d '\r')
+store=$("$WINE" winepath -u "$local_app_data\\VirtualStore\\Program Files (x86)\\Varnholt\\Daybook" 2>/dev/null | tr -d '\r')
+[ -n "$store" ] || fail "no VirtualStore folder for '$local_app_data'"
+rm -rf "$store"
 
 mkdir -p "$WORK/Respito Ünïcode"
 APP="$WORK/Respito Ünïcode/app"
@@ -159,4 +166,26 @@ eval "$(xdotool getwindowgeometry --shell "$notice")"
 [ "$(xdotool getactivewindow 2>/dev/null || true)" != "$notice" ] || fail "the notice took the focus"
 shoot break-notice.png
 quit_program "$window"
+
+# An upgrade from the older program without administrator rights: its
+# memos are in the user's VirtualStore copy of its folder, which the first
+# start without a record file offers; Enter (Yes) copies them beside the
+# program and leaves the older program's file as it was.
+"$WINE" reg delete 'HKCU\Software\Varnholt' /f >/dev/null 2>&1 || true
+rm -f "$APP/record.txt"
+mkdir -p "$store"
+cp "$FIXTURES/older-program-us.txt" "$store/record.txt"
+start_program
+offer=$(wait_window Respito)
+sleep 2
+shoot upgrade-offer.png
+[ ! -e "$APP/record.txt" ] || fail "record.txt was made before the question was answered"
+xdotool windowactivate --sync "$offer" 2>/dev/null || true
+xdotool key --delay 150 Return
+for _ in $(seq 100); do [ -s "$APP/record.txt" ] && break; sleep 0.1; done
+cmp -s "$APP/record.txt" "$FIXTURES/older-program-us.txt" || fail "the older program's memos were not copied beside the program"
+cmp -s "$store/record.txt" "$FIXTURES/older-program-us.txt" || fail "the older program's record file changed"
+window=$(wait_window Respito)
+quit_program "$window"
+rm -rf "$store"
 echo "Windows end-to-end under $("$WINE" --version): 1 passed, 0 failed"
