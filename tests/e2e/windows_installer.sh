@@ -36,6 +36,17 @@ fail() {
   [ -s "$WORK/program.log" ] && tail -n 20 "$WORK/program.log" >&2
   exit 1
 }
+# The running program needs a display: an X server and a window manager of
+# the test's own, there before Wine starts its desktop.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+XVFB_PID=$!
+for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -n 1 "$WORK/display")"
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+openbox >"$WORK/openbox.log" 2>&1 &
+WM_PID=$!
+for _ in $(seq 150); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
+
 "$WINE" wineboot -i >/dev/null 2>&1 || fail "wineboot failed"
 
 unix_path() { "$WINE" winepath -u "$1" 2>/dev/null | tr -d '\r'; }
@@ -59,7 +70,10 @@ echo "installed: $(cd "$TARGET" && find . -type f | wc -l) files in $TARGET"
 # The user's memos and settings, as the program keeps them for a per-user install.
 mkdir -p "$LOCAL/Respito"
 printf '12/16/2026 7:00:00 AM\003kept\003' >"$LOCAL/Respito/record.txt"
-"$WINE" reg add 'HKCU\Software\Varnholt\Daybook' /v Delay /t REG_DWORD /d 45 /f >/dev/null 2>&1 || fail "reg add failed"
+for value in Delay=45 AutoRun=0; do
+  "$WINE" reg add 'HKCU\Software\Varnholt\Daybook' /v "${value%=*}" /t REG_DWORD /d "${value#*=}" /f >/dev/null 2>&1 ||
+    fail "reg add failed"
+done
 
 RECORD=$LOCAL/Respito/record.txt
 RUN_KEY='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
@@ -69,17 +83,6 @@ run_value() {
 }
 set_run_value() { "$WINE" reg add "$RUN_KEY" /v Daybook /t REG_SZ /d "$1" /f >/dev/null 2>&1 || fail "reg add failed"; }
 holds_memo() { grep -aqF "$(printf '\003%s\003' "$1")" "$RECORD" 2>/dev/null; }
-
-# The running program needs a display: an X server and a window manager of
-# the test's own.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
-XVFB_PID=$!
-for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n 1 "$WORK/display")"
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >"$WORK/openbox.log" 2>&1 &
-WM_PID=$!
-for _ in $(seq 150); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
 
 # Starts the installed program and types into today's 07:00 slot, leaving
 # the in-place editor open: nothing is saved yet.
