@@ -184,6 +184,16 @@ const char* modeWord(CommandLine::Mode mode) {
 }
 }  // namespace
 
+QByteArray CommandLine::QuitRequestOf(qint64 deadline) { return "quit " + QByteArray::number(deadline); }
+
+bool CommandLine::QuitInTime(const QByteArray& request) {
+  const QList<QByteArray> parts = request.split(' ');
+  if (parts.size() != 2 || parts[0] != "quit") return false;
+  bool number = false;
+  const qint64 deadline = parts[1].toLongLong(&number);
+  return number && QDateTime::currentMSecsSinceEpoch() <= deadline;
+}
+
 QByteArray CommandLine::RequestOf(const Addition& addition) {
   QByteArray request = "add " + addition.day.toString(Qt::ISODate).toLatin1() + " " +
                        QByteArray::number(addition.hour) + " " + modeWord(addition.mode) + " " +
@@ -238,6 +248,44 @@ QByteArray CommandLine::Answer(Session& session, const QByteArray& request) {
     return "error " + TApplication::MessageOf(error).toUtf8().toBase64();
   }
   return "ok";
+}
+
+int CommandLine::QuitRunningCopy() {
+  try {
+    const AnsiString dataFolder = DataFolder();
+    const qint64 givenUpAt = QDateTime::currentMSecsSinceEpoch() + QuitWaitMilliseconds;
+    bool asked = false;
+    for (;;) {
+      SingleInstance instance(dataFolder, SingleInstance::Role::CommandLine);
+      if (!instance.Error().empty()) {
+        print(stderr, "respito: " + ToQString(instance.Error()) + "\n");
+        return Failed;
+      }
+      // No copy runs, or the one asked has ended and let go of the lock.
+      if (instance.IsFirst()) return Done;
+      // A window still starting holds the lock before it listens; an older
+      // copy hears only a call to the front and never answers.
+      if (!asked) {
+        bool reached = false;
+        const QByteArray answer = instance.Ask(QuitRequestOf(givenUpAt), givenUpAt, reached);
+        asked = reached;
+        if (answer.startsWith("error "))
+          print(stderr, "respito: " + QString::fromUtf8(QByteArray::fromBase64(answer.mid(6))) + "\n");
+      }
+      if (QDateTime::currentMSecsSinceEpoch() > givenUpAt) {
+        print(stderr, "respito: " +
+                          tr("Respito is running with %1 and did not quit within %2 seconds.")
+                              .arg(ToQString(SingleInstance::RealRecordFile(dataFolder)))
+                              .arg(QuitWaitMilliseconds / 1000) +
+                          "\n");
+        return Failed;
+      }
+      QThread::msleep(50);
+    }
+  } catch (const std::exception& error) {
+    print(stderr, "respito: " + TApplication::MessageOf(error) + "\n");
+    return Failed;
+  }
 }
 
 QString CommandLine::DayListing(const CDaybook& memos, const QDate& day, bool json) {
@@ -309,6 +357,9 @@ QString helpText() {
        CommandLine::tr("Prints the memos that hold every one of the words, as Find Memos lists them.")},
       {"--json", CommandLine::tr("With --list and --find: one JSON object per memo and line, with date, hour and "
                                  "text.")},
+      {"--quit", CommandLine::tr("Asks the running Respito to save the memo being typed and quit, and waits up to "
+                                 "%1 seconds for it.")
+                     .arg(CommandLine::QuitWaitMilliseconds / 1000)},
   };
   QString help = CommandLine::tr("Usage: respito [options]") + "\n" +
                  wrapped(QString(), CommandLine::tr("Day memos and a break reminder. Without options the window opens.")) +
@@ -368,7 +419,8 @@ int CommandLine::Run(int& argc, char** argv) {
   const QCommandLineOption list("list", QString());
   const QCommandLineOption find("find", QString());
   const QCommandLineOption json("json", QString());
-  parser.addOptions({help, version, add, at, replace, append, list, find, json});
+  const QCommandLineOption quit("quit", QString());
+  parser.addOptions({help, version, add, at, replace, append, list, find, json, quit});
 
   const auto wrong = [](const QString& why) {
     print(stderr, "respito: " + why + "\n" + tryHelp());
@@ -383,13 +435,19 @@ int CommandLine::Run(int& argc, char** argv) {
     print(stdout, QCoreApplication::applicationName() + " " + QCoreApplication::applicationVersion() + "\n");
     return Done;
   }
-  const int commands = (parser.isSet(add) ? 1 : 0) + (parser.isSet(list) ? 1 : 0) + (parser.isSet(find) ? 1 : 0);
-  if (commands != 1) return wrong(tr("Give one of --add, --list and --find."));
+  const int commands = (parser.isSet(add) ? 1 : 0) + (parser.isSet(list) ? 1 : 0) + (parser.isSet(find) ? 1 : 0) +
+                       (parser.isSet(quit) ? 1 : 0);
+  if (commands != 1) return wrong(tr("Give one of --add, --list, --find and --quit."));
   if ((parser.isSet(at) || parser.isSet(append) || parser.isSet(replace)) && !parser.isSet(add))
     return wrong(tr("--at, --replace and --append go with --add."));
   if (parser.isSet(replace) && parser.isSet(append)) return wrong(tr("Give one of --replace and --append."));
-  if (parser.isSet(json) && parser.isSet(add)) return wrong(tr("--json goes with --list and --find."));
+  if (parser.isSet(json) && (parser.isSet(add) || parser.isSet(quit)))
+    return wrong(tr("--json goes with --list and --find."));
   const QStringList rest = parser.positionalArguments();
+  if (parser.isSet(quit)) {
+    if (!rest.isEmpty()) return wrong(tr("--quit takes no argument."));
+    return QuitRunningCopy();
+  }
 
   try {
     if (parser.isSet(list) || parser.isSet(find)) {

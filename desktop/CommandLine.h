@@ -50,6 +50,16 @@ class CommandLine {
   // How long --add waits for a lock held by a copy that does not listen:
   // another command line saving, or a window still starting.
   static constexpr int LockWaitMilliseconds = 10000;
+  // How long --quit waits for the running copy to end.
+  static constexpr int QuitWaitMilliseconds = 10000;
+  // --quit: asks the running copy to save the slot being typed and end, and
+  // waits for its lock to go. 0 when it ended or none ran, 1 when it is
+  // still running at the time limit.
+  static int QuitRunningCopy();
+  // "quit <deadline>", the deadline in milliseconds since 1970: a copy that
+  // reads it later stays, since its sender has said it did not quit.
+  static QByteArray QuitRequestOf(qint64 deadline);
+  static bool QuitInTime(const QByteArray& request);
   static QByteArray RequestOf(const Addition& addition);
   static bool ReadRequest(const QByteArray& request, Addition& addition);
   // What a running copy does with a request: the memo saved and "ok", or

@@ -54,7 +54,7 @@ void SingleInstance::serve(QLocalSocket* client) {
       QByteArray line = client->readLine();
       line.chop(1);
       *answered = true;
-      if (line.startsWith("add ") && answerer_) {
+      if ((line.startsWith("add ") || line.startsWith("quit")) && answerer_) {
         client->write(answerer_(line) + "\n");
         client->flush();
       } else {

@@ -65,10 +65,11 @@ class SingleInstance : public QObject {
 
  private:
   void listen();
-  // Reads the client's lines: "activate", or a request for the answerer. A
-  // client beyond the few served at once, one that stays silent and one
-  // whose line outgrows any request are let go, so that no program of the
-  // user's can use up the copy's descriptors or memory.
+  // Reads the client's lines: "activate", or a request for the answerer
+  // ("add …", "quit …"). A client beyond the few served at once, one that
+  // stays silent and one whose line outgrows any request are let go, so
+  // that no program of the user's can use up the copy's descriptors or
+  // memory.
   void serve(QLocalSocket* client);
   // A server that closed (its accept failed) listens again.
   void keepListening();

@@ -70,7 +70,7 @@ check "--help" 0 "^Usage: respito \[options\]\$" "" --help
 longest=$(wc -L <<<"$OUT")
 [ "$longest" -le 79 ] || fail "a line of the help is $longest characters wide"
 for option in "-V, -v, --version" "--at \"YYYY-MM-DD HH:00\"" "--replace" "--append" "--list \[YYYY-MM-DD\]" \
-  "--find <words>" "--json"; do
+  "--find <words>" "--json" "--quit"; do
   grep -qE -- "^  $option  " <<<"$OUT" || fail "the help lacks '$option' with its argument"
 done
 # Whatever path starts it, the usage names the program respito.
@@ -103,8 +103,14 @@ check "--json with --add" 2 "" "--json goes with --list and --find" --add x --js
 check "--add without its text" 2 "" "Missing value after '--add'" --add
 check "--at without --add" 2 "" "go with --add" --at "2026-12-16 10:00" --list
 check "--append without --add" 2 "" "go with --add" --append --list
-check "two commands at once" 2 "" "one of --add, --list and --find" --add x --list
-check "no command" 2 "" "one of --add, --list and --find" --append
+check "two commands at once" 2 "" "one of --add, --list, --find and --quit" --add x --list
+check "no command" 2 "" "one of --add, --list, --find and --quit" --append
+check "--quit with another command" 2 "" "one of --add, --list, --find and --quit" --quit --list
+check "--quit with a word" 2 "" "--quit takes no argument" --quit now
+check "--json with --quit" 2 "" "--json goes with --list and --find" --quit --json
+# Nothing runs: nothing to wait for, nothing said, nothing made.
+check "--quit without a running copy" 0 "" "" --quit
+[ ! -e "$WORK/app/record.txt" ] || fail "--quit made a record file"
 check "a slot not on the hour" 2 "" "not a slot written as" --add x --at "2026-12-16 10:30"
 check "a slot of another form" 2 "" "not a slot written as" --add x --at "16.12.2026 10:00"
 check "hour 24" 2 "" "not a slot written as" --add x --at "2026-12-16 24:00"

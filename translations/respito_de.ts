@@ -143,8 +143,8 @@ wird nicht verwendet, weil %2; die Notizen werden gespeichert in
         <translation>Gibt die Notizen aus, die jedes der Wörter enthalten, wie „Notizen suchen“ sie auflistet.</translation>
     </message>
     <message>
-        <source>Give one of --add, --list and --find.</source>
-        <translation>Geben Sie genau eine der Optionen --add, --list und --find an.</translation>
+        <source>Give one of --add, --list, --find and --quit.</source>
+        <translation>Geben Sie genau eine der Optionen --add, --list, --find und --quit an.</translation>
     </message>
     <message>
         <source>--list takes one day.</source>
@@ -261,6 +261,18 @@ wird nicht verwendet, weil %2; die Notizen werden gespeichert in
     <message>
         <source>%1 could not be started: %2</source>
         <translation>%1 konnte nicht gestartet werden: %2</translation>
+    </message>
+    <message>
+        <source>Respito is running with %1 and did not quit within %2 seconds.</source>
+        <translation>Respito läuft mit %1 und hat sich nicht innerhalb von %2 Sekunden beendet.</translation>
+    </message>
+    <message>
+        <source>Asks the running Respito to save the memo being typed and quit, and waits up to %1 seconds for it.</source>
+        <translation>Bittet das laufende Respito, die gerade getippte Notiz zu speichern und sich zu beenden, und wartet bis zu %1 Sekunden darauf.</translation>
+    </message>
+    <message>
+        <source>--quit takes no argument.</source>
+        <translation>--quit nimmt kein Argument.</translation>
     </message>
 </context>
 <context>
@@ -758,6 +770,10 @@ Die Datei enthält %n Notizen. Sie in Respito übernehmen? Die Datei bleibt, wie
     <message>
         <source>Paused until %1</source>
         <translation>Pausiert bis %1</translation>
+    </message>
+    <message>
+        <source>The memo being typed could be neither saved nor kept for the next start.</source>
+        <translation>Die gerade getippte Notiz konnte weder gespeichert noch für den nächsten Start aufbewahrt werden.</translation>
     </message>
 </context>
 <context>

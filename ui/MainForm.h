@@ -168,7 +168,8 @@ class TForm1 : public QMainWindow {
   // question with the reason: quitting anyway keeps the memo for the next
   // start; false when the program stays, the text still in its slot.
   bool CommitBeforeQuitting();
-  // The end of the session or Ctrl+C in a terminal: the slot being typed is
+  // The end of the session, Ctrl+C in a terminal or respito --quit (an
+  // installer about to replace the program): the slot being typed is
   // saved, without a question, or kept for the next start when it cannot
   // be, and the window closes. The exit code: 1 when the memo is lost.
   int QuitOnSignal();

@@ -68,6 +68,16 @@ bool askToTakeOver(const OlderRecordFile& older) {
   return ApplicationMessageBox(question, ApplicationTitle, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
+// Saves the slot being typed, or keeps it for the next start, and ends the
+// program; false when the memo is lost.
+bool quitSaving() {
+  if (Form1 == nullptr) return true;
+  const int code = Form1->QuitOnSignal();
+  // An exit outside the main loop would end every event loop still to come.
+  if (inMainLoop) QCoreApplication::exit(code);
+  return code == 0;
+}
+
 }  // namespace
 
 void QuitOnSignals() {
@@ -81,10 +91,7 @@ void QuitOnSignals() {
     char bytes[16];
     while (::read(signalPipe[0], bytes, sizeof bytes) > 0) {
     }
-    if (Form1 == nullptr) return;
-    const int code = Form1->QuitOnSignal();
-    // An exit outside the main loop would end every event loop still to come.
-    if (inMainLoop) QCoreApplication::exit(code);
+    quitSaving();
   });
   struct sigaction action {};
   action.sa_handler = passSignalOn;
@@ -158,6 +165,14 @@ int RunProgram(int& argc, char** argv) {
     CreateForms(application);
     QObject::connect(&instance, &SingleInstance::Activate, Form1, &TForm1::Restore1Click);
     instance.AnswerRequestsWith([](const QByteArray& request) {
+      // The window closes here; the answer still goes out before the event
+      // loop ends.
+      if (request.startsWith("quit")) {
+        if (!CommandLine::QuitInTime(request)) return QByteArray("error");
+        return quitSaving() ? QByteArray("ok")
+                            : "error " + TForm1::tr("The memo being typed could be neither saved nor kept for the "
+                                                    "next start.").toUtf8().toBase64();
+      }
       const QByteArray answer = CommandLine::Answer(CurrentSession(), request);
       if (answer == "ok") Form1->ShowHandedOverMemos();
       return answer;

@@ -28,8 +28,40 @@ VIAddVersionKey "FileDescription" "Respito Setup"
 !insertmacro MUI_LANGUAGE "English"
 !insertmacro MUI_LANGUAGE "German"
 
+LangString RespitoStillRunning ${LANG_ENGLISH} "Respito is still running and did not quit.$\r$\n$\r$\nQuit it with File, Exit, then choose Retry."
+LangString RespitoStillRunning ${LANG_GERMAN} "Respito l${U+00E4}uft noch und hat sich nicht beendet.$\r$\n$\r$\nBeenden Sie es mit Datei, Beenden, und w${U+00E4}hlen Sie dann Wiederholen."
+
+; A running Respito keeps its files in use, and what is being typed into it
+; would be lost with them: it is asked to save and quit first, as at the end
+; of a session. A silent run that cannot have it quit stops (exit code 2)
+; rather than leave a program half replaced or half removed.
+!macro QuitRespito un
+Function ${un}QuitRespito
+  IfFileExists "$INSTDIR\respito.exe" 0 done
+  ask:
+    ClearErrors
+    ExecWait '"$INSTDIR\respito.exe" --quit' $0
+    IfErrors done
+    StrCmp $0 0 done
+    StrCmp $0 1 running
+    ; An older Respito knows no --quit: it runs while its file is in use.
+    ClearErrors
+    FileOpen $1 "$INSTDIR\respito.exe" a
+    IfErrors running
+    FileClose $1
+    Goto done
+  running:
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(RespitoStillRunning)" /SD IDCANCEL IDRETRY ask
+    Abort "$(RespitoStillRunning)"
+  done:
+FunctionEnd
+!macroend
+!insertmacro QuitRespito ""
+!insertmacro QuitRespito "un."
+
 Section "Respito"
   SetShellVarContext current
+  Call QuitRespito
   SetOutPath "$INSTDIR"
   File /r "${SOURCE}\*.*"
   WriteUninstaller "$INSTDIR\uninstall.exe"
@@ -45,8 +77,20 @@ SectionEnd
 
 ; Removes the program's files alone: the memos (%LOCALAPPDATA%\Respito) and
 ; the settings (HKCU\Software\Varnholt\Daybook) are the user's and stay.
+; The start at login goes when it starts this program, which will be gone; one
+; that starts a copy elsewhere (a portable one) stays.
 Section "Uninstall"
   SetShellVarContext current
+  Call un.QuitRespito
+  ReadRegStr $0 HKCU "Software\Microsoft\Windows\CurrentVersion\Run" "Daybook"
+  StrCpy $1 $0 1
+  StrCmp $1 '"' 0 +2
+    StrCpy $0 $0 "" 1
+  StrLen $2 "$INSTDIR\"
+  StrCpy $1 $0 $2
+  ; StrCmp ignores case, as Windows' paths do.
+  StrCmp $1 "$INSTDIR\" 0 +2
+    DeleteRegValue HKCU "Software\Microsoft\Windows\CurrentVersion\Run" "Daybook"
   Delete "$SMPROGRAMS\Respito.lnk"
   Delete "$INSTDIR\respito.exe"
   Delete "$INSTDIR\respito.com"

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The end of the session never loses the slot being typed: SIGTERM (a
-# systemd-managed logout) and SIGHUP save it and end
+# systemd-managed logout), SIGHUP and respito --quit (an installer's
+# request) save it and end
 # the program with 0, also when the record file cannot be written; a display
-# that goes away saves it before Qt ends the program.
+# that goes away saves it before Qt ends the program. A copy that cannot
+# answer --quit in time makes it fail, and stays.
 source "$(dirname "$0")/common.sh"
 start_x
 start_window_manager
@@ -40,6 +42,42 @@ for signal in TERM HUP; do
   [ "$(cat "$record" 2>/dev/null)" = "$expected" ] || fail "after SIG$signal record.txt holds '$(od -c "$record" | head)'"
   passed=$((passed + 1))
 done
+
+# Asked by respito --quit, from a command without a display: it waits for
+# the running copy to save and end, and says 0.
+quit_command() {
+  (cd "$WORK/app" && env -u DISPLAY -u XAUTHORITY QT_QPA_PLATFORM=none timeout 60 ./respito --quit) \
+    >"$WORK/quit.log" 2>&1 && QUIT_CODE=0 || QUIT_CODE=$?
+}
+rm -f "$record"
+type_into_the_grid "typed before --quit"
+quit_command
+[ "$QUIT_CODE" = 0 ] || fail "--quit ended with $QUIT_CODE: $(cat "$WORK/quit.log")"
+kill -0 "$APP_PID" 2>/dev/null && fail "--quit ended with 0 while the copy still runs"
+wait_end "--quit"
+[ "$EXIT_CODE" = 0 ] || fail "after --quit the program's exit code is $EXIT_CODE"
+expected=$(printf '%s 08:00:00\003typed before --quit\003' "$today")
+[ "$(cat "$record" 2>/dev/null)" = "$expected" ] || fail "after --quit record.txt holds '$(od -c "$record" | head)'"
+# With no copy running there is nothing to wait for.
+quit_command
+[ "$QUIT_CODE" = 0 ] && [ ! -s "$WORK/quit.log" ] || fail "--quit without a running copy: $QUIT_CODE, $(cat "$WORK/quit.log")"
+passed=$((passed + 1))
+
+# A stopped copy does not quit in time: --quit says so and fails, and the
+# copy, going on later, stays rather than follow a request given up on.
+rm -f "$record"
+type_into_the_grid "typed into a stopped copy"
+kill -STOP "$APP_PID"
+quit_command
+kill -CONT "$APP_PID"
+[ "$QUIT_CODE" = 1 ] || fail "--quit to a stopped copy ended with $QUIT_CODE: $(cat "$WORK/quit.log")"
+grep -q "did not quit within 10 seconds" "$WORK/quit.log" || fail "--quit to a stopped copy said: $(cat "$WORK/quit.log")"
+sleep 2
+kill -0 "$APP_PID" 2>/dev/null || fail "the stopped copy quit after --quit had given up"
+[ ! -s "$record" ] || fail "the stopped copy saved on a request given up on: '$(od -c "$record" | head)'"
+kill -s TERM "$APP_PID"
+wait_end "SIGTERM after a late --quit"
+passed=$((passed + 1))
 
 # A record file that cannot be written holds up no end of the session: the
 # program ends with 0 and keeps the memo for the next start, which offers it

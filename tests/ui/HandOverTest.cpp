@@ -153,6 +153,26 @@ class HandOverTest : public FormsFixture {
     QCOMPARE(shown.size(), 0);
   }
 
+  // A quit request is followed only while its sender still waits, so that
+  // a copy never quits after --quit has said it did not.
+  void aQuitRequestCountsOnlyInTime_data() {
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<bool>("followed");
+    QTest::newRow("as --quit sends it") << CommandLine::QuitRequestOf(inTenSeconds()) << true;
+    QTest::newRow("read after its deadline")
+        << CommandLine::QuitRequestOf(QDateTime::currentMSecsSinceEpoch() - 1) << false;
+    QTest::newRow("without a deadline") << QByteArray("quit") << false;
+    QTest::newRow("a deadline that is no number") << QByteArray("quit soon") << false;
+    QTest::newRow("more than a deadline")
+        << CommandLine::QuitRequestOf(inTenSeconds()) + " " + QByteArray::number(inTenSeconds()) << false;
+    QTest::newRow("another word") << "quitting " + QByteArray::number(inTenSeconds()) << false;
+  }
+  void aQuitRequestCountsOnlyInTime() {
+    QFETCH(QByteArray, request);
+    QFETCH(bool, followed);
+    QCOMPARE(CommandLine::QuitInTime(request), followed);
+  }
+
   // What a command line of this version sends for each of its options.
   void theOptionsAreSentAsTheirModes() {
     CommandLine::Addition addition;

@@ -229,6 +229,30 @@ class SingleInstanceTest : public FormsFixture {
     QCOMPARE(whileHeld, QByteArray("ok"));
   }
 
+  // A quit request goes to the answerer, whose answer the asker gets; it
+  // does not call the window to the front, as any other line does.
+  void aQuitRequestIsAnswered() {
+    SingleInstance window(home->appDir);
+    QByteArray heard;
+    window.AnswerRequestsWith([&heard](const QByteArray& request) {
+      heard = request;
+      return QByteArray("ok");
+    });
+    QSignalSpy activated(&window, &SingleInstance::Activate);
+    QByteArray answer;
+    std::thread asker([&] {
+      SingleInstance commandLine(home->appDir, SingleInstance::Role::CommandLine);
+      bool reached = false;
+      answer = commandLine.Ask("quit 99999999999999", QDateTime::currentMSecsSinceEpoch() + 10000, reached);
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(!heard.isEmpty(), 10000);
+    asker.join();
+    QCOMPARE(heard, QByteArray("quit 99999999999999"));
+    QCOMPARE(answer, QByteArray("ok"));
+    QCoreApplication::processEvents();
+    QCOMPARE(activated.size(), 0);
+  }
+
   // A line without an end is not kept beyond what any request needs.
   void aLineWithoutAnEndIsRefused() {
     SingleInstance window(home->appDir);
