@@ -23,7 +23,7 @@ trap 'kill $OTHER_PID 2>/dev/null || true; cleanup' EXIT
 
 notice=$(wait_notice)
 [ -n "$notice" ] || fail "no notice within 90 seconds"
-after=$(( $(date +%s) - started + TEST_CLOCK_AHEAD ))
+after=$(( $(date +%s) - started + TEST_CLOCK_MOVED ))
 [ "$after" -ge 55 ] && [ "$after" -le 75 ] || fail "the notice came after $after seconds"
 
 sleep 2  # the slide takes a second
