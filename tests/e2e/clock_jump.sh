@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The night summer time begins, the local time leaps from 02:00 to 03:00
-# (faketime in Europe/Berlin, the monotonic and boot-time clocks left alone).
+# (faketime in Europe/Berlin; the monotonic and boot-time clocks keep pace
+# with the wall clock, which runs on through the leap without a step).
 # That hour is no time away from the desk: the countdown goes on as before,
 # where counting the leap as an absence would start a fresh period. The
 # program runs on the test's clock, moved on by ten seconds once its window
