@@ -3,7 +3,9 @@
 # program used from the keyboard alone: a memo typed into the 07:00 slot and
 # spoken with its hour, the countdown spoken in words, the view buttons
 # pressed by Space, Setup and Output Options opened and left by their keys,
-# and the break notice announced as an alert and put away by Escape.
+# and the break notice announced as an alert and put away by Escape. The
+# program runs on the test's clock, which ends the minute's period when the
+# keyboard's round is done.
 source "$(dirname "$0")/common.sh"
 ATSPI="/usr/bin/python3 $(dirname "$0")/atspi.py"
 start_x
@@ -12,7 +14,7 @@ start_accessibility
 write_settings '"Delay"=dword:00000001
 "AutoRun"=dword:00000000
 '
-start_program
+start_program_on_test_clock
 window=$(wait_window Respito)
 xdotool windowactivate --sync "$window"
 sleep 0.5
@@ -49,7 +51,8 @@ xdotool key --delay 300 Escape
 sleep 0.5
 xdotool search --onlyvisible --name '^Output Options$' >/dev/null 2>&1 && fail "Escape did not leave Output Options"
 
-# The notice comes within the minute, announced as an alert with its memo.
+# The notice comes when the minute is over, announced as an alert with its memo.
+clock_forward 60
 $ATSPI alert "It is your break time!" || fail "the notice is not an alert on the accessibility bus"
 # It never takes the focus; Escape in Respito's window puts it away.
 notice=$(wait_notice)

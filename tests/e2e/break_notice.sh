@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # With a break interval of one minute, the notice appears at the bottom right
 # of the screen about a minute after the start, above another window, and
-# a click hides it.
+# a click hides it. The program runs on the test's clock, 45 seconds ahead
+# once its window shows: the seconds are counted on the program's clock.
 source "$(dirname "$0")/common.sh"
 start_x
 start_window_manager
@@ -10,9 +11,10 @@ write_settings '"Delay"=dword:00000001
 "AutoRun"=dword:00000000
 '
 
-start_program
+start_program_on_test_clock
 started=$(date +%s)
 wait_window Respito >/dev/null
+clock_forward 45
 
 # Another window over the bottom right corner, opened after the program.
 xmessage -geometry 600x400+424+368 "another window" &
@@ -21,7 +23,7 @@ trap 'kill $OTHER_PID 2>/dev/null || true; cleanup' EXIT
 
 notice=$(wait_notice)
 [ -n "$notice" ] || fail "no notice within 90 seconds"
-after=$(( $(date +%s) - started ))
+after=$(( $(date +%s) - started + TEST_CLOCK_MOVED ))
 [ "$after" -ge 55 ] && [ "$after" -le 75 ] || fail "the notice came after $after seconds"
 
 sleep 2  # the slide takes a second

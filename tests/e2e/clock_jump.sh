@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # The night summer time begins, the local time leaps from 02:00 to 03:00
-# (faketime in Europe/Berlin, the monotonic and boot-time clocks left alone).
+# (faketime in Europe/Berlin; the monotonic and boot-time clocks keep pace
+# with the wall clock, which runs on through the leap without a step).
 # That hour is no time away from the desk: the countdown goes on as before,
-# where counting the leap as an absence would start a fresh period.
+# where counting the leap as an absence would start a fresh period. The
+# program runs on the test's clock, moved on by ten seconds once its window
+# shows; the leap itself comes as the clock runs.
 source "$(dirname "$0")/common.sh"
 start_x
 start_accessibility
@@ -12,14 +15,15 @@ write_settings '"Delay"=dword:0000001e
 "AutoRun"=dword:00000000
 "IdleReset"=dword:00000005
 '
-FAKE=(LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 "FAKETIME=@2026-03-29 01:59:45"
-  FAKETIME_DONT_FAKE_MONOTONIC=1 TZ=Europe/Berlin)
-[ "$(env "${FAKE[@]}" date +%H:%M)" = "01:59" ] || fail "faketime does not take effect"
-(cd "$WORK/app" && exec env "${FAKE[@]}" ./respito) >"$WORK/program.log" 2>&1 &
-APP_PID=$!
+export TZ=Europe/Berlin
+start_program_on_test_clock "2026-03-29 01:59:45"
+started=$(date +%s)
+[ "$(env "${TEST_CLOCK_ENV[@]}" date +%H:%M)" = "01:59" ] || fail "the test's clock is not at 01:59"
 wait_window Respito >/dev/null
-# The leap comes 15 seconds after the start.
-sleep 25
+clock_forward 10
+# The leap comes 15 seconds after the start; the countdown is read 25 seconds
+# after the start on the program's clock.
+sleep_until $((started + 25 - TEST_CLOCK_MOVED))
 after=$(countdown_seconds)
 [ "$after" -le 1780 ] || fail "the leap to summer time started a fresh period: $after s left"
 [ "$after" -ge 1700 ] || fail "the countdown did not count down: $after s left"

@@ -113,6 +113,44 @@ start_program() {
   APP_PID=$!
 }
 
+# The program on a clock of the test's own (faketime): its wall and
+# monotonic clocks alike run at the real pace from an offset that the test
+# moves on, so that a minute's period ends when the test says rather than a
+# real minute later. The X server and the test's commands keep real time.
+# Optional: the wall-clock time to start at, as date -d takes it.
+TEST_CLOCK_AHEAD=0 TEST_CLOCK_MOVED=0
+start_program_on_test_clock() {
+  TEST_CLOCK="$WORK/test-clock"
+  printf '+86400\n' >"$TEST_CLOCK"
+  [ $(($(env "${TEST_CLOCK_ENV[@]}" date +%s) - $(date +%s))) -ge 86000 ] || fail "faketime does not take effect"
+  TEST_CLOCK_AHEAD=0 TEST_CLOCK_MOVED=0
+  [ -z "${1:-}" ] || TEST_CLOCK_AHEAD=$(($(date -d "$1" +%s) - $(date +%s)))
+  set_test_clock
+  (cd "$WORK/app" && exec env "${TEST_CLOCK_ENV[@]}" ./respito) >"$WORK/program.log" 2>&1 &
+  APP_PID=$!
+}
+TEST_CLOCK_ENV=(LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1
+  FAKETIME_TIMESTAMP_FILE="$WORK/test-clock" FAKETIME_NO_CACHE=1)
+# Written whole, so that the program never reads half an offset.
+set_test_clock() {
+  printf '%+d\n' "$TEST_CLOCK_AHEAD" >"$TEST_CLOCK.new"
+  mv "$TEST_CLOCK.new" "$TEST_CLOCK"
+}
+# The program's clocks move on by this many seconds at once; its timers that
+# fall due meanwhile fire at its next wake, within its one-second tick.
+# TEST_CLOCK_MOVED counts the seconds moved on so far.
+clock_forward() {
+  TEST_CLOCK_MOVED=$((TEST_CLOCK_MOVED + $1))
+  TEST_CLOCK_AHEAD=$((TEST_CLOCK_AHEAD + $1))
+  set_test_clock
+}
+
+# Sleeps until the real clock shows this second since the epoch.
+sleep_until() {
+  local left=$(($1 - $(date +%s)))
+  [ "$left" -le 0 ] || sleep "$left"
+}
+
 # Waits for a visible window with this exact name and prints its id; a
 # loaded machine can take many seconds to start a Qt program.
 wait_window() {

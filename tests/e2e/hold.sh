@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A period end while the active window is full screen shows no notice: the
 # status bar and the break log say the break is held. When the window leaves
-# full screen, the notice comes.
+# full screen, the notice comes. The program runs on the test's clock, which
+# ends the period once the window is full screen.
 source "$(dirname "$0")/common.sh"
 ATSPI="/usr/bin/python3 $(dirname "$0")/atspi.py"
 unset XDG_SESSION_TYPE
@@ -13,7 +14,7 @@ write_settings '"Delay"=dword:00000001
 "AutoRun"=dword:00000000
 "HoldBreaks"=dword:00000001
 '
-start_program
+start_program_on_test_clock
 wait_window Respito >/dev/null
 
 xmessage -title slides "the slides" &
@@ -30,13 +31,14 @@ for _ in $(seq 100); do full_screen_and_active && break; sleep 0.1; done
 full_screen_and_active || fail "the window did not become full screen and active: $(xprop -id "$slides" _NET_WM_STATE)"
 
 log="$WORK/app/breaks.log"
+clock_forward 60
 held=""
 for _ in $(seq 900); do
   xdotool search --onlyvisible --name '^Break Time$' >/dev/null 2>&1 && fail "the notice showed over the full-screen window"
   grep -q ' held (full screen)$' "$log" 2>/dev/null && { held=yes; break; }
   sleep 0.1
 done
-[ -n "$held" ] || fail "no hold logged within 90 seconds"
+[ -n "$held" ] || fail "no hold logged within 90 seconds of the period's end"
 xdotool search --onlyvisible --name '^Break Time$' >/dev/null 2>&1 && fail "the notice showed while held"
 shown=$($ATSPI label '^Break held: full screen$') || { $ATSPI dump >&2 || true; fail "the status bar does not say the break is held"; }
 echo "$shown"

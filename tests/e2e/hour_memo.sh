@@ -2,6 +2,8 @@
 # With "Show each hour's memo when the hour begins" on, the notice slides up
 # when 10:00 begins on the wall clock (faketime), saying the slot and its
 # memo in place of the break's text; it is no break, and the log says none.
+# The program runs on the test's clock, moved on to shortly before the hour
+# once the hour under way has been seen untold.
 source "$(dirname "$0")/common.sh"
 ATSPI="/usr/bin/python3 $(dirname "$0")/atspi.py"
 start_x
@@ -14,20 +16,17 @@ write_settings '"Delay"=dword:0000001e
 "HourMemos"=dword:00000001
 '
 printf '16/12/26 10:00:00\003Team meeting, room 4\00316/12/26 09:00:00\003Earlier\003' >"$WORK/app/record.txt"
-FAKE=(LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 "FAKETIME=@2026-12-16 09:59:45"
-  FAKETIME_DONT_FAKE_MONOTONIC=1)
-[ "$(env "${FAKE[@]}" date +%H:%M)" = "09:59" ] || fail "faketime does not take effect"
-(cd "$WORK/app" && exec env "${FAKE[@]}" ./respito) >"$WORK/program.log" 2>&1 &
-APP_PID=$!
+start_program_on_test_clock "2026-12-16 09:59:45"
 started=$(date +%s)
 wait_window Respito >/dev/null
 # The hour under way at the start is not told.
 sleep 5
 [ -z "$(xdotool search --onlyvisible --name '^Break Time$' 2>/dev/null)" ] || fail "a notice came before the hour"
+clock_forward 8
 
 notice=$(wait_notice)
 [ -n "$notice" ] || fail "no notice when the hour began"
-after=$(( $(date +%s) - started ))
+after=$(( $(date +%s) - started + TEST_CLOCK_MOVED ))
 [ "$after" -ge 12 ] && [ "$after" -le 30 ] || fail "the notice came $after seconds after the start, not at 10:00"
 $ATSPI alert "10:00 Team meeting, room 4" >/dev/null || fail "the notice does not say the hour's memo"
 sleep 2  # the slide takes a second

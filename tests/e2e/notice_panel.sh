@@ -2,7 +2,8 @@
 # With a panel reserving the right edge of the screen (trayer, a partial
 # strut), the notice rests left of it at the bottom of the work area, not
 # under it. The hour's memo at 10:00 on the wall clock (faketime) brings the
-# notice, sooner than a break would.
+# notice, sooner than a break would. The program runs on the test's clock,
+# moved on to shortly before the hour once its window shows.
 source "$(dirname "$0")/common.sh"
 start_x
 start_window_manager
@@ -33,12 +34,9 @@ write_settings '"Delay"=dword:0000001e
 "HourMemos"=dword:00000001
 '
 printf '16/12/26 10:00:00\003Team meeting\003' >"$WORK/app/record.txt"
-FAKE=(LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 "FAKETIME=@2026-12-16 09:59:45"
-  FAKETIME_DONT_FAKE_MONOTONIC=1)
-[ "$(env "${FAKE[@]}" date +%H:%M)" = "09:59" ] || fail "faketime does not take effect"
-(cd "$WORK/app" && exec env "${FAKE[@]}" ./respito) >"$WORK/program.log" 2>&1 &
-APP_PID=$!
+start_program_on_test_clock "2026-12-16 09:59:45"
 wait_window Respito >/dev/null
+clock_forward 10
 
 notice=$(wait_notice)
 [ -n "$notice" ] || fail "no notice when the hour began"

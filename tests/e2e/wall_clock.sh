@@ -41,10 +41,14 @@ sleep 0.5
 now=$(env "${FAKE[@]}" date +%s)
 offset=$((offset - (now - $(date -d '2026-12-16 17:59:56' +%s))))
 set_offset "$offset"
-for _ in $(seq 150); do
+# Looked at until five seconds into the hour once more.
+for _ in $(seq 300); do
+  [ "$(env "${FAKE[@]}" date +%H%M%S)" -lt 180005 ] || break
   [ -z "$(xdotool search --onlyvisible --name '^Break Time$' 2>/dev/null)" ] || fail "18:00 was told again"
   sleep 0.1
 done
+sleep 1
+[ -z "$(xdotool search --onlyvisible --name '^Break Time$' 2>/dev/null)" ] || fail "18:00 was told again"
 [ "$(env "${FAKE[@]}" date +%H:%M)" = "18:00" ] || fail "the clock did not step back and on: $(env "${FAKE[@]}" date)"
 
 # File → Pause for → Until Tomorrow, from the keyboard: to midnight.
