@@ -653,7 +653,8 @@ int32_t CDaybook::readText(AnsiString buffer) {
       try {
         entry = newEntry(CKeptText(bytes.data() + keyStart), CKeptText(start));
       } catch (const std::bad_alloc&) {
-        ApplicationMessageBox(Translate("CDaybook", "Error for new a memo "), Translate("CDaybook", "Error"), MB_OK);
+        ApplicationMessageBox(Translate("CDaybook", "Error for new a memo "), Translate("CDaybook", "Error"),
+                              MB_OK | MB_ICONERROR);
         result = 0;
         break;
       }
@@ -834,14 +835,14 @@ void CDaybook::reportReading() {
                            "reads as %3). They are kept in the file as they are, but not shown.",
                            nullptr, ambiguous),
                  {fileName, firstAmbiguous->Time, ReadingsOf(firstAmbiguous->Time)}),
-          ApplicationTitle, MB_OK);
+          ApplicationTitle, MB_OK | MB_ICONWARNING);
     if (unreadable > 0)
       ApplicationMessageBox(
           FillIn(Translate("CDaybook",
                            "%1 holds %n memo(s) under another date format (such as '%2'), which cannot be shown.",
                            nullptr, unreadable),
                  {fileName, firstUnreadable->Time}),
-          ApplicationTitle, MB_OK);
+          ApplicationTitle, MB_OK | MB_ICONWARNING);
     if (access_ == Access::ReadWrite) {
       try {
         Setting->KeysNotShown = notShown;
@@ -859,13 +860,13 @@ void CDaybook::reportReading() {
                                            "saved, a copy of the file as it is now will be kept as %2.",
                                            nullptr, passedOver),
                                  {fileName, unreadableCopies_.back().name}),
-                          ApplicationTitle, MB_OK);
+                          ApplicationTitle, MB_OK | MB_ICONWARNING);
   const AnsiString ignoredFile = ExtractFilePath(ExeName()) + "record.txt";
   const AnsiString why = UnusableExeFolderReason(ExtractFilePath(ExeName()));
   if (!why.empty() && ignoredFile != fileName && NameExists(ignoredFile))
     ApplicationMessageBox(
         FillIn(Translate("CDaybook", "%1 is not used, because %2; memos are kept in %3."), {ignoredFile, why, fileName}),
-        ApplicationTitle, MB_OK);
+        ApplicationTitle, MB_OK | MB_ICONINFORMATION);
 }
 
 std::vector<const CTimeText*> CDaybook::MemosOfPeriod(TDateTime upper, TDateTime lower) const {

@@ -150,7 +150,7 @@ int RunProgram(int& argc, char** argv) {
     QuitOnSignals();
     SaveTypingWhenTheDisplayIsLost();
     Form1->show();
-    if (!instance.Notice().empty()) ShowMessage(instance.Notice());
+    if (!instance.Notice().empty()) ShowMessage(instance.Notice(), MB_ICONWARNING);
     inMainLoop = true;
     code = application.exec();
     inMainLoop = false;
