@@ -26,6 +26,7 @@
 #include "ui/fMemoForm.h"
 #include "ui/fOutputForm.h"
 #include "ui/fSettingForm.h"
+#include "ui/WorkArea.h"
 
 namespace {
 
@@ -89,6 +90,7 @@ void SaveTypingWhenTheDisplayIsLost() {
 }
 
 void CreateForms(TApplication& application) {
+  KeepWindowsInWorkArea();
   session.reset(new Session);
   application.CreateForm(Form1);
   application.CreateForm(BreakForm);

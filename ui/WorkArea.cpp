@@ -1,0 +1,161 @@
+#include "ui/WorkArea.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace {
+
+const char* const FramePending = "respitoFramePending";
+const char* const Scrolls = "respitoScrolls";
+
+QHash<const QWidget*, std::function<void()>>& shrinkings() {
+  static QHash<const QWidget*, std::function<void()>> made;
+  return made;
+}
+
+// The program's windows and dialogs; the break notice, pop-ups and tool
+// tips place themselves.
+bool keptInWorkArea(const QWidget* widget) {
+  if (!widget->isWindow() || widget->windowFlags().testFlag(Qt::FramelessWindowHint)) return false;
+  const Qt::WindowType type = widget->windowType();
+  return type == Qt::Window || type == Qt::Dialog;
+}
+
+bool frameKnown(const QWidget* window) { return window->frameGeometry() != window->geometry(); }
+
+QMargins frameOf(const QWidget* window) {
+  const QRect outer = window->frameGeometry(), inner = window->geometry();
+  return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+          outer.bottom() - inner.bottom()};
+}
+
+// Before the window manager has framed a window, its frame is taken to be
+// that of a window it framed already, or else a title bar and thin borders.
+QMargins expectedFrame(const QWidget* window) {
+  if (frameKnown(window)) return frameOf(window);
+  for (const QWidget* other : QApplication::topLevelWidgets())
+    if (other != window && other->isVisible() && keptInWorkArea(other) && frameKnown(other)) return frameOf(other);
+  const int border = 4;
+  return {border, window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window) + border, border, border};
+}
+
+void scrollContent(QWidget* window) {
+  if (auto* main = qobject_cast<QMainWindow*>(window)) {
+    if (QWidget* central = main->takeCentralWidget()) main->setCentralWidget(ScrollingHolderOf(central, main));
+    return;
+  }
+  if (window->layout() != nullptr) return;
+  // Laid out by hand: all the window holds moves, as it stands, into the
+  // scrolled area.
+  auto* content = new QWidget;
+  content->setMinimumSize(window->size());
+  for (QWidget* child : window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (child->isWindow()) continue;
+    const bool hidden = child->isHidden();
+    child->setParent(content);
+    child->setHidden(hidden);
+  }
+  auto* layout = new QVBoxLayout(window);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(ScrollingHolderOf(content, window));
+}
+
+void shrink(QWidget* window, const QSize& room) {
+  if (!window->property(Scrolls).toBool()) {
+    window->setProperty(Scrolls, true);
+    const std::function<void()> made = shrinkings().take(window);
+    if (made)
+      made();
+    else
+      scrollContent(window);
+  }
+  // A scroll bar takes room beside what scrolls.
+  const int bar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window);
+  QSize size = window->size();
+  if (size.height() > room.height()) size.rwidth() += bar;
+  if (size.width() > room.width()) size.rheight() += bar;
+  size = size.boundedTo(room);
+  if (window->minimumSize() == window->maximumSize()) {
+    window->setFixedSize(size);
+  } else {
+    window->setMinimumSize(window->minimumSize().boundedTo(size));
+    window->resize(size);
+  }
+}
+
+void fit(QWidget* window) {
+  const QScreen* screen = window->screen();
+  if (screen == nullptr) return;
+  const QRect work = screen->availableGeometry();
+  const QMargins frame = expectedFrame(window);
+  const QSize room(work.width() - frame.left() - frame.right(), work.height() - frame.top() - frame.bottom());
+  if (window->width() > room.width() || window->height() > room.height())
+    shrink(window, room);
+  else if (!window->isVisible() && !window->testAttribute(Qt::WA_Moved))
+    return;  // the window manager places a window that fits
+  const QRect outer = window->geometry().marginsAdded(frame);
+  const QRect placed = FittedFrame(work, outer);
+  if (placed.topLeft() != outer.topLeft()) window->move(placed.topLeft());
+}
+
+class WorkAreaKeeper : public QObject {
+ public:
+  using QObject::QObject;
+
+  bool eventFilter(QObject* object, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::Show && type != QEvent::Move && type != QEvent::Resize) || !object->isWidgetType())
+      return false;
+    auto* window = static_cast<QWidget*>(object);
+    if (!keptInWorkArea(window)) return false;
+    if (type == QEvent::Show) {
+      window->setProperty(FramePending, true);
+      fit(window);
+    } else if (window->isVisible() && window->property(FramePending).toBool() && frameKnown(window)) {
+      // Once framed, the window is fitted with its real frame; after that it
+      // goes where the user moves it.
+      window->setProperty(FramePending, false);
+      QTimer::singleShot(0, window, [window] { fit(window); });
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+QRect FittedFrame(const QRect& workArea, const QRect& frame) {
+  const QSize size = frame.size().boundedTo(workArea.size());
+  const int x = qBound(workArea.left(), frame.left(), workArea.left() + workArea.width() - size.width());
+  const int y = qBound(workArea.top(), frame.top(), workArea.top() + workArea.height() - size.height());
+  return {QPoint(x, y), size};
+}
+
+void KeepWindowsInWorkArea() {
+  static QPointer<WorkAreaKeeper> keeper;
+  if (keeper != nullptr) return;
+  keeper = new WorkAreaKeeper(qApp);
+  qApp->installEventFilter(keeper);
+}
+
+void SetShrinking(QWidget* window, std::function<void()> makeScrollable) {
+  shrinkings().insert(window, std::move(makeScrollable));
+  QObject::connect(window, &QObject::destroyed, [window] { shrinkings().remove(window); });
+}
+
+QScrollArea* ScrollingHolderOf(QWidget* content, QWidget* parent) {
+  auto* scroller = new QScrollArea(parent);
+  scroller->setObjectName(content->objectName() + "Scroller");
+  scroller->setFrameShape(QFrame::NoFrame);
+  scroller->setWidgetResizable(true);
+  scroller->setWidget(content);
+  return scroller;
+}

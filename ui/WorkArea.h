@@ -1,0 +1,31 @@
+// Windows that keep inside the work area of their screen. A window larger
+// than the room a screen leaves beside its taskbars (a small screen, a large
+// scaling) would reach under a taskbar or past the screen's edge, where its
+// status bar or its buttons cannot be reached: it is shrunk to the work
+// area, what it holds scrolls, and it is moved inside.
+#pragma once
+
+#include <QMargins>
+#include <QRect>
+#include <functional>
+
+class QWidget;
+
+// The frame rectangle a window of this frame rectangle takes in the work
+// area: no larger than the work area, moved inside it as little as may be.
+QRect FittedFrame(const QRect& workArea, const QRect& frame);
+
+// Fits each of the program's windows and dialogs as it is shown, and again
+// once the window manager has put its frame around it. Installed once.
+void KeepWindowsInWorkArea();
+
+// How a window that must be shrunk lets its content scroll, made once, at
+// its first shrinking. Without one, a main window's central widget scrolls,
+// and a window without a layout scrolls all it holds; a window with a
+// layout of its own is shrunk as far as the layout lets it.
+void SetShrinking(QWidget* window, std::function<void()> makeScrollable);
+
+// A scroll area without a frame in place of the content, which it holds;
+// the caller puts the scroll area where the content was.
+class QScrollArea;
+QScrollArea* ScrollingHolderOf(QWidget* content, QWidget* parent);
