@@ -113,7 +113,12 @@ class WorkAreaKeeper : public QObject {
 
   bool eventFilter(QObject* object, QEvent* event) override {
     const QEvent::Type type = event->type();
-    if ((type != QEvent::Show && type != QEvent::Move && type != QEvent::Resize) || !object->isWidgetType())
+    // The window manager tells the frame after it has mapped the window,
+    // also after its last move: the first paint or activation may be the
+    // first event that knows it.
+    if ((type != QEvent::Show && type != QEvent::Move && type != QEvent::Resize && type != QEvent::Paint &&
+         type != QEvent::WindowActivate) ||
+        !object->isWidgetType())
       return false;
     auto* window = static_cast<QWidget*>(object);
     if (!keptInWorkArea(window)) return false;
