@@ -146,7 +146,10 @@ int main(int argc, char** argv) {
                  .arg(ScreenHeight)
                  .toUtf8());
   file.close();
-  qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + QDir::toNativeSeparators(config)).toUtf8());
+  // Named from its own folder: Qt splits the platform's arguments at every
+  // colon, a drive letter's too.
+  if (!QDir::setCurrent(folder.path())) return 2;
+  qputenv("QT_QPA_PLATFORM", "offscreen:configfile=screen.json");
   TApplication application(argc, argv);
   application.setQuitOnLastWindowClosed(false);
   WorkAreaTest test;
