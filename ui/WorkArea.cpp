@@ -53,20 +53,22 @@ void scrollContent(QWidget* window) {
     if (QWidget* central = main->takeCentralWidget()) main->setCentralWidget(ScrollingHolderOf(central, main));
     return;
   }
-  if (window->layout() != nullptr) return;
-  // Laid out by hand: all the window holds moves, as it stands, into the
-  // scrolled area.
+  // All the window holds moves, as it stands, into the scrolled area: its
+  // layout with the widgets in it, and what is placed by hand.
   auto* content = new QWidget;
-  content->setMinimumSize(window->size());
+  if (QLayout* layout = window->layout())
+    content->setLayout(layout);
+  else
+    content->setMinimumSize(window->size());
   for (QWidget* child : window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
     if (child->isWindow()) continue;
     const bool hidden = child->isHidden();
     child->setParent(content);
     child->setHidden(hidden);
   }
-  auto* layout = new QVBoxLayout(window);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(ScrollingHolderOf(content, window));
+  auto* holder = new QVBoxLayout(window);
+  holder->setContentsMargins(0, 0, 0, 0);
+  holder->addWidget(ScrollingHolderOf(content, window));
 }
 
 void shrink(QWidget* window, const QSize& room) {

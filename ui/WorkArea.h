@@ -21,8 +21,7 @@ void KeepWindowsInWorkArea();
 
 // How a window that must be shrunk lets its content scroll, made once, at
 // its first shrinking. Without one, a main window's central widget scrolls,
-// and a window without a layout scrolls all it holds; a window with a
-// layout of its own is shrunk as far as the layout lets it.
+// and any other window's whole content.
 void SetShrinking(QWidget* window, std::function<void()> makeScrollable);
 
 // A scroll area without a frame in place of the content, which it holds;

@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QDir>
+#include <QLayout>
 #include <QFile>
 #include <QPushButton>
 #include <QScreen>
@@ -18,6 +19,8 @@
 #include "ui/fMemoForm.h"
 #include "ui/fOutputForm.h"
 #include "ui/fSettingForm.h"
+#include "ui/fHelpForm.h"
+#include "ui/fStatsForm.h"
 
 // A screen as small as 1366 x 768 is at twice the scale: every window is
 // shown whole inside it, and what the user reaches for (the countdown in
@@ -69,6 +72,14 @@ class WorkAreaTest : public FormsFixture {
     QTest::newRow("memo editor") << FormOf([] { return static_cast<QWidget*>(MemoForm); });
     QTest::newRow("Output Options") << FormOf([] { return static_cast<QWidget*>(OutputForm); });
     QTest::newRow("About box") << FormOf([] { return static_cast<QWidget*>(AboutBox); });
+    QTest::newRow("Break Statistics") << FormOf([] {
+      Form1->BreakStatistics1->trigger();
+      return static_cast<QWidget*>(Form1->StatsForm);
+    });
+    QTest::newRow("Help") << FormOf([] {
+      Form1->Contents1->trigger();
+      return static_cast<QWidget*>(Form1->HelpForm);
+    });
   }
   void everyWindowLiesInsideTheWorkArea() {
     QFETCH(FormOf, form);
@@ -109,6 +120,21 @@ class WorkAreaTest : public FormsFixture {
     QTRY_VERIFY(wholeInSight(SettingForm->HourMemos));
     QTest::mouseClick(SettingForm->Button1, Qt::LeftButton);
     QTRY_VERIFY(!SettingForm->isVisible());
+  }
+
+  // A window laid out by its layout scrolls whole rather than squeeze what
+  // it holds below the room its layout needs.
+  void theHelpScrollsAndKeepsItsRoom() {
+    Form1->Contents1->trigger();
+    QWidget* help = Form1->HelpForm;
+    showAndSettle(help);
+    QTRY_VERIFY(workArea().contains(help->frameGeometry()));
+    auto* scroller = help->findChild<QScrollArea*>();
+    QVERIFY(scroller);
+    QWidget* content = scroller->widget();
+    QVERIFY(content->layout());
+    QVERIFY(content->width() >= content->layout()->minimumSize().width());
+    QVERIFY(content->height() >= content->layout()->minimumSize().height());
   }
 
   void aFrameMovesInsideAndShrinksToTheWorkArea_data() {
