@@ -174,12 +174,16 @@ int main(int argc, char** argv) {
   file.close();
   // Named from its own folder: Qt splits the platform's arguments at every
   // colon, a drive letter's too.
+  const QString before = QDir::currentPath();
   if (!QDir::setCurrent(folder.path())) return 2;
   qputenv("QT_QPA_PLATFORM", "offscreen:configfile=screen.json");
   TApplication application(argc, argv);
   application.setQuitOnLastWindowClosed(false);
   WorkAreaTest test;
-  return QTest::qExec(&test, argc, argv);
+  const int result = QTest::qExec(&test, argc, argv);
+  // Windows removes no folder that is some program's current one.
+  QDir::setCurrent(before);
+  return result;
 }
 
 #include "WorkAreaTest.moc"
