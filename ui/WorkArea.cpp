@@ -1,8 +1,8 @@
 #include "ui/WorkArea.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QEvent>
-#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 #include <QScreen>
@@ -16,11 +16,6 @@ namespace {
 
 const char* const FramePending = "respitoFramePending";
 const char* const Scrolls = "respitoScrolls";
-
-QHash<const QWidget*, std::function<void()>>& shrinkings() {
-  static QHash<const QWidget*, std::function<void()>> made;
-  return made;
-}
 
 // The program's windows and dialogs; the break notice, pop-ups and tool
 // tips place themselves.
@@ -48,11 +43,56 @@ QMargins expectedFrame(const QWidget* window) {
   return {border, window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window) + border, border, border};
 }
 
-void scrollContent(QWidget* window) {
-  if (auto* main = qobject_cast<QMainWindow*>(window)) {
-    if (QWidget* central = main->takeCentralWidget()) main->setCentralWidget(ScrollingHolderOf(central, main));
-    return;
+QScrollArea* scrollingHolderOf(QWidget* content, QWidget* parent) {
+  auto* scroller = new QScrollArea(parent);
+  scroller->setObjectName(content->objectName() + "Scroller");
+  scroller->setFrameShape(QFrame::NoFrame);
+  scroller->setWidgetResizable(true);
+  scroller->setWidget(content);
+  return scroller;
+}
+
+// A dialog laid out in rows whose last row is a row of its own (the
+// buttons: Save && Exit, OK, Close) keeps that row in sight below the rows
+// that scroll.
+QScrollArea* scrollAllButTheLastRow(QWidget* window) {
+  auto* rows = qobject_cast<QBoxLayout*>(window->layout());
+  if (rows == nullptr || rows->direction() != QBoxLayout::TopToBottom || rows->count() < 2 ||
+      rows->itemAt(rows->count() - 1)->layout() == nullptr)
+    return nullptr;
+  auto* content = new QWidget;
+  content->setObjectName(window->objectName() + "Rows");
+  auto* scrolled = new QVBoxLayout(content);
+  scrolled->setContentsMargins(0, 0, 0, 0);
+  while (rows->count() > 1) {
+    const int stretch = rows->stretch(0);
+    QLayoutItem* item = rows->takeAt(0);
+    if (QWidget* widget = item->widget()) {
+      scrolled->addWidget(widget, stretch);
+      delete item;
+    } else if (QLayout* row = item->layout()) {
+      row->setParent(nullptr);
+      scrolled->addLayout(row, stretch);
+    } else {
+      scrolled->addItem(item);
+    }
   }
+  QScrollArea* holder = scrollingHolderOf(content, window);
+  rows->insertWidget(0, holder, 1);
+  rows->setSizeConstraint(QLayout::SetDefaultConstraint);
+  return holder;
+}
+
+// The scroll area that holds what the window held.
+QScrollArea* scrollContent(QWidget* window) {
+  if (auto* main = qobject_cast<QMainWindow*>(window)) {
+    QWidget* central = main->takeCentralWidget();
+    if (central == nullptr) return nullptr;
+    QScrollArea* holder = scrollingHolderOf(central, main);
+    main->setCentralWidget(holder);
+    return holder;
+  }
+  if (QScrollArea* holder = scrollAllButTheLastRow(window)) return holder;
   // All the window holds moves, as it stands, into the scrolled area: its
   // layout with the widgets in it, and what is placed by hand.
   auto* content = new QWidget;
@@ -66,19 +106,19 @@ void scrollContent(QWidget* window) {
     child->setParent(content);
     child->setHidden(hidden);
   }
-  auto* holder = new QVBoxLayout(window);
-  holder->setContentsMargins(0, 0, 0, 0);
-  holder->addWidget(ScrollingHolderOf(content, window));
+  auto* whole = new QVBoxLayout(window);
+  whole->setContentsMargins(0, 0, 0, 0);
+  QScrollArea* holder = scrollingHolderOf(content, window);
+  whole->addWidget(holder);
+  return holder;
 }
 
 void shrink(QWidget* window, const QSize& room) {
   if (!window->property(Scrolls).toBool()) {
     window->setProperty(Scrolls, true);
-    const std::function<void()> made = shrinkings().take(window);
-    if (made)
-      made();
-    else
-      scrollContent(window);
+    // At once, not when a layout would show it, later: the window is
+    // already on its way to the screen.
+    if (QScrollArea* holder = scrollContent(window)) holder->show();
   }
   // A scroll bar takes room beside what scrolls.
   const int bar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window);
@@ -151,18 +191,4 @@ void KeepWindowsInWorkArea() {
   if (keeper != nullptr) return;
   keeper = new WorkAreaKeeper(qApp);
   qApp->installEventFilter(keeper);
-}
-
-void SetShrinking(QWidget* window, std::function<void()> makeScrollable) {
-  shrinkings().insert(window, std::move(makeScrollable));
-  QObject::connect(window, &QObject::destroyed, [window] { shrinkings().remove(window); });
-}
-
-QScrollArea* ScrollingHolderOf(QWidget* content, QWidget* parent) {
-  auto* scroller = new QScrollArea(parent);
-  scroller->setObjectName(content->objectName() + "Scroller");
-  scroller->setFrameShape(QFrame::NoFrame);
-  scroller->setWidgetResizable(true);
-  scroller->setWidget(content);
-  return scroller;
 }

@@ -2,12 +2,13 @@
 // than the room a screen leaves beside its taskbars (a small screen, a large
 // scaling) would reach under a taskbar or past the screen's edge, where its
 // status bar or its buttons cannot be reached: it is shrunk to the work
-// area, what it holds scrolls, and it is moved inside.
+// area, what it holds scrolls (a main window's central widget; a dialog's
+// rows above its last row of buttons, which stays in sight; else all of
+// it), and it is moved inside.
 #pragma once
 
 #include <QMargins>
 #include <QRect>
-#include <functional>
 
 class QWidget;
 
@@ -18,13 +19,3 @@ QRect FittedFrame(const QRect& workArea, const QRect& frame);
 // Fits each of the program's windows and dialogs as it is shown, and again
 // once the window manager has put its frame around it. Installed once.
 void KeepWindowsInWorkArea();
-
-// How a window that must be shrunk lets its content scroll, made once, at
-// its first shrinking. Without one, a main window's central widget scrolls,
-// and any other window's whole content.
-void SetShrinking(QWidget* window, std::function<void()> makeScrollable);
-
-// A scroll area without a frame in place of the content, which it holds;
-// the caller puts the scroll area where the content was.
-class QScrollArea;
-QScrollArea* ScrollingHolderOf(QWidget* content, QWidget* parent);

@@ -8,7 +8,6 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSpinBox>
 #include <QTimeEdit>
 #include <algorithm>
@@ -19,7 +18,6 @@
 #include "desktop/Session.h"
 #include "platform/Translate.h"
 #include "settings/Csetting.h"
-#include "ui/WorkArea.h"
 #include "ui_fSettingForm.h"
 
 TSettingForm* SettingForm = nullptr;
@@ -51,7 +49,6 @@ TSettingForm::TSettingForm(QWidget* parent)
   // One size, like the other dialogs: window managers then offer no
   // maximise and no resizing.
   layout()->setSizeConstraint(QLayout::SetFixedSize);
-  SetShrinking(this, [this] { scrollTheRowsAboveTheButtons(); });
   // Typing is not for this field; the spin buttons and arrow keys set it.
   Delay->findChild<QLineEdit*>()->setReadOnly(true);
   connect(Button1, &QPushButton::clicked, this, Handled(this, &TSettingForm::Button1Click));
@@ -102,27 +99,6 @@ void TSettingForm::makeHoldBreaksRow() {
   auto* setup = static_cast<QBoxLayout*>(layout());
   setup->insertWidget(setup->indexOf(WorkingHoursBox) + 1, HoldBreaks);
   setTabOrder(WorkDay[6], HoldBreaks);
-}
-
-// Shrunk to a small work area, the settings scroll and Save && Exit and Exit
-// stay in sight below them.
-void TSettingForm::scrollTheRowsAboveTheButtons() {
-  auto* setup = static_cast<QBoxLayout*>(layout());
-  auto* rows = new QWidget;
-  rows->setObjectName("SetupRows");
-  auto* rowsLayout = new QVBoxLayout(rows);
-  rowsLayout->setContentsMargins(0, 0, 0, 0);
-  while (setup->count() > 0 && setup->itemAt(0)->layout() != ui->ButtonLayout) {
-    QLayoutItem* item = setup->takeAt(0);
-    if (QWidget* row = item->widget()) {
-      rowsLayout->addWidget(row);
-      delete item;
-    } else {
-      rowsLayout->addItem(item);
-    }
-  }
-  setup->insertWidget(0, ScrollingHolderOf(rows, this), 1);
-  setup->setSizeConstraint(QLayout::SetDefaultConstraint);
 }
 
 void TSettingForm::makeWorkingHoursRows() {

@@ -82,7 +82,6 @@ class TSettingForm : public QDialog {
   void showUnits();
   void makeWorkingHoursRows();
   void makeHoldBreaksRow();
-  void scrollTheRowsAboveTheButtons();
   // The rows as the settings hold them.
   void showWorkingHours();
   std::unique_ptr<Ui::TSettingForm> ui;

@@ -107,6 +107,10 @@ class WorkAreaTest : public FormsFixture {
 
   void setupsButtonsStayInSight() {
     QVERIFY2(SettingForm->sizeHint().height() > ScreenHeight, "Setup would fit the screen");
+    // Shown with the dialog, not an event later: a click may come at once.
+    SettingForm->show();
+    QVERIFY(SettingForm->AutoRun->isVisible());
+    QVERIFY(SettingForm->Button1->isVisible());
     showAndSettle(SettingForm);
     QTRY_VERIFY(workArea().contains(SettingForm->frameGeometry()));
     for (QPushButton* button : {SettingForm->Button1, SettingForm->Button2}) {
