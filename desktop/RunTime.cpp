@@ -57,9 +57,9 @@ void keepPathLinesWhole(QMessageBox& box, const QStringList& paths) {
   QCoreApplication::sendPostedEvents(&box, QEvent::LayoutRequest);
 }
 
-int showBox(QMessageBox::Icon icon, const QString& text, const QString& caption, int flags) {
+int showBox(const QString& text, const QString& caption, int flags) {
   if (answerer) return answerer(text, caption, flags);
-  QMessageBox box(icon, caption, text, QMessageBox::NoButton, QApplication::activeWindow());
+  QMessageBox box(MessageBoxIconOf(flags), caption, text, QMessageBox::NoButton, QApplication::activeWindow());
   const bool question = (flags & 0x0F) == MB_YESNO;
   if (question) {
     QPushButton* yes = box.addButton(QMessageBox::Yes);
@@ -167,16 +167,32 @@ QString TApplication::MessageOf(const std::exception& error) {
   return ToQString(error.what());
 }
 
-void TApplication::ShowException(const std::exception& error) { ShowMessage(MessageOf(error)); }
+// What reaches the exception display is an operation that failed.
+void TApplication::ShowException(const std::exception& error) { ShowMessage(MessageOf(error), MB_ICONERROR); }
 
-void ShowMessage(const AnsiString& text) { ShowMessage(ToQString(text)); }
+void ShowMessage(const AnsiString& text, int icon) { ShowMessage(ToQString(text), icon); }
 
-void ShowMessage(const QString& text) { showBox(QMessageBox::NoIcon, text, ToQString(ApplicationTitle), MB_OK); }
+void ShowMessage(const QString& text, int icon) {
+  showBox(text, ToQString(ApplicationTitle), MB_OK | (icon & MB_ICONMASK));
+}
 
 void ShowErrorBox(const AnsiString& text) { ShowErrorBox(ToQString(text)); }
 
-void ShowErrorBox(const QString& text) {
-  showBox(QMessageBox::Critical, text, ToQString(ApplicationTitle), MB_OK | 0x10);
+void ShowErrorBox(const QString& text) { ShowMessage(text, MB_ICONERROR); }
+
+QMessageBox::Icon MessageBoxIconOf(int flags) {
+  switch (flags & MB_ICONMASK) {
+    case MB_ICONERROR:
+      return QMessageBox::Critical;
+    case MB_ICONQUESTION:
+      return QMessageBox::Question;
+    case MB_ICONWARNING:
+      return QMessageBox::Warning;
+    case MB_ICONINFORMATION:
+      return QMessageBox::Information;
+    default:
+      return QMessageBox::NoIcon;
+  }
 }
 
 void NameClearButton(QLineEdit* edit, const QString& name) {
@@ -194,10 +210,7 @@ int MessageBox(const AnsiString& text, const AnsiString& caption, int flags) {
   return MessageBox(ToQString(text), ToQString(caption), flags);
 }
 
-int MessageBox(const QString& text, const QString& caption, int flags) {
-  const QMessageBox::Icon icon = (flags & 0xF0) == MB_ICONQUESTION ? QMessageBox::Question : QMessageBox::NoIcon;
-  return showBox(icon, text, caption, flags);
-}
+int MessageBox(const QString& text, const QString& caption, int flags) { return showBox(text, caption, flags); }
 
 void SetMessageBoxAnswerer(MessageBoxAnswerer newAnswerer) { answerer = std::move(newAnswerer); }
 
@@ -245,7 +258,8 @@ QString WebSiteAddress() { return QStringLiteral(RESPITO_WEBSITE); }
 void OpenWebPage() {
   const auto noBrowser = [] {
     ShowMessage(QCoreApplication::translate("TApplication", "No web browser could be started to open %1.")
-                    .arg(WebSiteAddress()));
+                    .arg(WebSiteAddress()),
+                MB_ICONWARNING);
   };
   if (webPageOpener) {
     webPageOpener(WebSiteAddress());

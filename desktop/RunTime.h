@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QDate>
 #include <QString>
 #include <QTimer>
@@ -77,9 +78,10 @@ inline const Qt::WindowFlags DialogBorder =
 // key was Escape.
 bool EscapePresses(QKeyEvent* event, QAbstractButton* button);
 
-// A modal message box with one OK button, captioned with the title.
-void ShowMessage(const AnsiString& text);
-void ShowMessage(const QString& text);
+// A modal message box with one OK button, captioned with the title, with
+// the icon of its kind: MB_ICONINFORMATION, MB_ICONWARNING or MB_ICONERROR.
+void ShowMessage(const AnsiString& text, int icon = MB_ICONINFORMATION);
+void ShowMessage(const QString& text, int icon = MB_ICONINFORMATION);
 // The error box of the last-resort handler: error icon, OK.
 void ShowErrorBox(const AnsiString& text);
 void ShowErrorBox(const QString& text);
@@ -87,6 +89,9 @@ void ShowErrorBox(const QString& text);
 // button pressed.
 int MessageBox(const AnsiString& text, const AnsiString& caption, int flags);
 int MessageBox(const QString& text, const QString& caption, int flags);
+
+// The icon a box of these MB_ flags shows.
+QMessageBox::Icon MessageBoxIconOf(int flags);
 
 // Tests answer message boxes instead of a user. The answerer gets the text,
 // the caption and the flags, and returns the button.

@@ -107,7 +107,7 @@ void Session::SaveMemo(TDateTime key, const AnsiString& text) {
   // After the save, not within it: a box must not hold up a memo handed
   // over from the command line, whose sender waits for the answer.
   for (const AnsiString& note : memos_->TakeNotes())
-    QTimer::singleShot(0, this, [note] { ApplicationMessageBox(note, ApplicationTitle, MB_OK); });
+    QTimer::singleShot(0, this, [note] { ApplicationMessageBox(note, ApplicationTitle, MB_OK | MB_ICONINFORMATION); });
 }
 
 void Session::SaveMemoOrNothing(TDateTime key, const AnsiString& text) {

@@ -7,7 +7,12 @@
 
 constexpr int MB_OK = 0x00;
 constexpr int MB_YESNO = 0x04;
+// The icon of a box's kind, as the system's boxes have them.
+constexpr int MB_ICONERROR = 0x10;
 constexpr int MB_ICONQUESTION = 0x20;
+constexpr int MB_ICONWARNING = 0x30;
+constexpr int MB_ICONINFORMATION = 0x40;
+constexpr int MB_ICONMASK = 0xF0;
 // The second button (No) is the default; otherwise the first (Yes or OK).
 constexpr int MB_DEFBUTTON2 = 0x100;
 constexpr int IDOK = 1;

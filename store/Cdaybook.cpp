@@ -667,7 +667,8 @@ int32_t CDaybook::readText(AnsiString buffer) {
       try {
         entry = newEntry(CKeptText(bytes.data() + keyStart), CKeptText(start));
       } catch (const std::bad_alloc&) {
-        ApplicationMessageBox(Translate("CDaybook", "Error for new a memo "), Translate("CDaybook", "Error"), MB_OK);
+        ApplicationMessageBox(Translate("CDaybook", "Error for new a memo "), Translate("CDaybook", "Error"),
+                              MB_OK | MB_ICONERROR);
         result = 0;
         break;
       }
@@ -848,14 +849,14 @@ void CDaybook::reportReading() {
                            "reads as %3). They are kept in the file as they are, but not shown.",
                            nullptr, ambiguous),
                  {fileName, firstAmbiguous->Time, ReadingsOf(firstAmbiguous->Time)}),
-          ApplicationTitle, MB_OK);
+          ApplicationTitle, MB_OK | MB_ICONWARNING);
     if (unreadable > 0)
       ApplicationMessageBox(
           FillIn(Translate("CDaybook",
                            "%1 holds %n memo(s) under another date format (such as '%2'), which cannot be shown.",
                            nullptr, unreadable),
                  {fileName, firstUnreadable->Time}),
-          ApplicationTitle, MB_OK);
+          ApplicationTitle, MB_OK | MB_ICONWARNING);
     if (access_ == Access::ReadWrite) {
       try {
         Setting->KeysNotShown = notShown;
@@ -873,7 +874,7 @@ void CDaybook::reportReading() {
                                            "saved, a copy of the file as it is now will be kept as %2.",
                                            nullptr, passedOver),
                                  {fileName, unreadableCopies_.back().name}),
-                          ApplicationTitle, MB_OK);
+                          ApplicationTitle, MB_OK | MB_ICONWARNING);
   const AnsiString ignoredFile = ExtractFilePath(ExeName()) + "record.txt";
   const AnsiString why = UnusableExeFolderReason(ExtractFilePath(ExeName()));
   // Each path on a line of its own: a box wraps "C:\Program Files\…" after
@@ -881,7 +882,7 @@ void CDaybook::reportReading() {
   if (!why.empty() && ignoredFile != fileName && NameExists(ignoredFile))
     ApplicationMessageBox(FillIn(Translate("CDaybook", "The file\n%1\nis not used, because %2; memos are kept in\n%3"),
                                  {ignoredFile, why, fileName}),
-                          ApplicationTitle, MB_OK);
+                          ApplicationTitle, MB_OK | MB_ICONINFORMATION);
 }
 
 std::vector<const CTimeText*> CDaybook::MemosOfPeriod(TDateTime upper, TDateTime lower) const {

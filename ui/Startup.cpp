@@ -28,6 +28,7 @@
 #include "ui/fMemoForm.h"
 #include "ui/fOutputForm.h"
 #include "ui/fSettingForm.h"
+#include "ui/WorkArea.h"
 
 namespace {
 
@@ -111,6 +112,7 @@ void SaveTypingWhenTheDisplayIsLost() {
 }
 
 void CreateForms(TApplication& application) {
+  KeepWindowsInWorkArea();
   session.reset(new Session(nullptr, askToTakeOver));
   application.CreateForm(Form1);
   application.CreateForm(BreakForm);
@@ -180,7 +182,7 @@ int RunProgram(int& argc, char** argv) {
     QuitOnSignals();
     SaveTypingWhenTheDisplayIsLost();
     Form1->show();
-    if (!instance.Notice().empty()) ShowMessage(instance.Notice());
+    if (!instance.Notice().empty()) ShowMessage(instance.Notice(), MB_ICONWARNING);
     inMainLoop = true;
     code = application.exec();
     inMainLoop = false;

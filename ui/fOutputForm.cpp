@@ -166,7 +166,7 @@ void TOutputForm::SpeedButton1Click() {
 bool TOutputForm::mayWrite(const AnsiString& fileName) {
   const QString refusal = refusalOf(fileName);
   if (!refusal.isEmpty()) {
-    ShowMessage(refusal);
+    ShowMessage(refusal, MB_ICONWARNING);
     return false;
   }
   return !IdentityOf(fileName).exists ||
@@ -189,11 +189,12 @@ void TOutputForm::btnOKClick() {
   const TDateTime to = DateOf(DateTimePicker2->date());
   const AnsiString fileName = Edit1->text().trimmed().toStdString();
   if (from > to) {
-    ShowMessage(tr("The From date %1 lies after the To date %2.").arg(ToQString(DateToStr(from)), ToQString(DateToStr(to))));
+    ShowMessage(tr("The From date %1 lies after the To date %2.").arg(ToQString(DateToStr(from)), ToQString(DateToStr(to))),
+                MB_ICONWARNING);
     return;
   }
   if (fileName.empty()) {
-    ShowMessage(tr("Please give the name of the file to write the memos to."));
+    ShowMessage(tr("Please give the name of the file to write the memos to."), MB_ICONWARNING);
     return;
   }
   // Both days are whole: from the start of the From day to the last second
@@ -215,10 +216,11 @@ void TOutputForm::btnOKClick() {
   } catch (const EFCreateError& error) {
     // The export words its own message, and the system's reason belongs in it.
     ShowMessage(tr("Cannot write %1: %2")
-                    .arg(ToQString(fileName), error.Reason.empty() ? tr("it cannot be made") : ToQString(error.Reason)));
+                    .arg(ToQString(fileName), error.Reason.empty() ? tr("it cannot be made") : ToQString(error.Reason)),
+                MB_ICONERROR);
     return;
   } catch (const Exception& error) {
-    ShowMessage(error.Message);
+    ShowMessage(error.Message, MB_ICONERROR);
     return;
   }
   accept();

@@ -172,7 +172,7 @@ int64_t TSettingForm::TimeLeftMilliseconds() const { return CurrentSession().Clo
 void TSettingForm::Button1Click() {
   const AnsiString text = FromQString(Delay->text());
   if (text.empty() || StrToInt(text) == 0) {
-    ShowMessage(tr("Please set the interval of break correctly"));
+    ShowMessage(tr("Please set the interval of break correctly"), MB_ICONWARNING);
     return;
   }
   Setting->Delay = StrToInt(text);
@@ -181,7 +181,7 @@ void TSettingForm::Button1Click() {
   for (int day = 0; day < 7; ++day)
     if (WorkDay[day]->isChecked()) days |= MondayBit << day;
   if (WorkOnly->isChecked() && days == 0) {
-    ShowMessage(tr("Please choose at least one working day"));
+    ShowMessage(tr("Please choose at least one working day"), MB_ICONWARNING);
     return;
   }
   Setting->IdleReset = IdleReset->value();

@@ -242,7 +242,7 @@ void TStatsForm::ShowWeek(TDateTime anyDay) {
     events_ = BreakLog(BreakLogFileName(CurrentSession().Settings().DaybookFile)).Read();
   } catch (const Exception& error) {
     events_.clear();
-    ShowMessage(error.Message);
+    ShowMessage(error.Message, MB_ICONERROR);
   }
   weekStart_ = WeekStart(anyDay, QLocale().firstDayOfWeek());
   week_ = WeekOfBreaks(events_, weekStart_, std::max(0, CurrentSession().Settings().IdleReset),
@@ -285,9 +285,10 @@ bool TStatsForm::SaveCsv(const AnsiString& fileName) {
     return true;
   } catch (const EFCreateError& error) {
     ShowMessage(tr("Cannot write %1: %2")
-                    .arg(ToQString(fileName), error.Reason.empty() ? tr("it cannot be made") : ToQString(error.Reason)));
+                    .arg(ToQString(fileName), error.Reason.empty() ? tr("it cannot be made") : ToQString(error.Reason)),
+                MB_ICONERROR);
   } catch (const Exception& error) {
-    ShowMessage(error.Message);
+    ShowMessage(error.Message, MB_ICONERROR);
   }
   return false;
 }

@@ -7,6 +7,8 @@ does. Each command waits for what it looks for and prints it, or fails:
   button NAME          a push button named NAME that is showing
   press NAME           the same, pressed through its press action
   alert PREFIX         a showing alert whose name begins with PREFIX
+  extents NAME         a showing push button named NAME: "x y width height"
+                       on the screen
   dump                 the whole tree, role and name, for a person to read
 """
 import re
@@ -98,6 +100,14 @@ def main(command, argument=""):
             return None
 
         found = wait_for(press, 10)
+    elif command == "extents":
+        def extents(node):
+            if node.getRole() != pyatspi.ROLE_PUSH_BUTTON or node.name != argument or not showing(node):
+                return None
+            box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            return f"{box.x} {box.y} {box.width} {box.height}"
+
+        found = wait_for(extents, 10)
     elif command == "alert":
         found = wait_for(lambda n: n.getRole() == pyatspi.ROLE_ALERT and (n.name or "").startswith(argument)
                          and showing(n) and n.name, 100)

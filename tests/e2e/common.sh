@@ -46,9 +46,10 @@ fail() {
 # Starts an X server on a display number it picks itself: two tests that
 # looked for a free number at once could pick the same one. It never resets:
 # a server resets when its last client leaves, and the first client of the
-# test, coming right after the check below, could meet it mid-reset.
+# test, coming right after the check below, could meet it mid-reset. The
+# screen is 1024 x 768 unless SCREEN says otherwise.
 start_x() {
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${SCREEN:-1024x768}x24" -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
   XVFB_PID=$!
   for _ in $(seq 100); do
     [ -s "$WORK/display" ] && break

@@ -5,8 +5,9 @@
 # Setup the Run value; the older program's settings under HKLM are taken over
 # at the first start, and with their interval of one minute the notice slides
 # up at the bottom right of the work area. Help > Website opens the page in
-# the system's browser. The older program's memos in the user's VirtualStore
-# are offered at the first start without a record file, and copied on Yes.
+# the system's browser. The close box asks first, and No keeps the program.
+# The older program's memos in the user's VirtualStore are offered at the
+# first start without a record file, and copied on Yes.
 # windows.sh <deployed program folder> <built locales> <Windows build folder> [folder for screenshots]
 set -euo pipefail
 DEPLOYED=$(cd "${1:?the deployed program folder}" && pwd)
@@ -142,6 +143,33 @@ xdotool key --delay 300 alt+h w
 for _ in $(seq 100); do [ -s "$WORK/opened" ] && break; sleep 0.1; done
 [ "$(cat "$WORK/opened" 2>/dev/null)" = "${WEBSITE:?}" ] ||
   fail "Help > Website opened '$(cat "$WORK/opened" 2>/dev/null)', not $WEBSITE"
+
+# Output Options' OK writes today's memo to output.txt beside the program
+# and says so in a box with the information icon; Enter closes it.
+xdotool windowactivate --sync "$window" 2>/dev/null || true
+xdotool key --delay 300 alt+f o
+output=$(wait_window 'Output Options')
+sleep 0.5
+xdotool windowactivate --sync "$output" 2>/dev/null || true
+xdotool key --delay 300 Return
+for _ in $(seq 100); do [ -s "$APP/output.txt" ] && break; sleep 0.1; done
+grep -q 'Call back Mr Rossi' "$APP/output.txt" 2>/dev/null || fail "Output Options wrote no output.txt beside the program"
+sleep 1
+shoot message-box-information.png
+xdotool key --delay 300 Return
+sleep 0.5
+
+# The close box asks, in a box with the question's icon; Escape answers No.
+xdotool windowactivate --sync "$window" 2>/dev/null || true
+xdotool key --delay 300 alt+F4
+question=$(wait_window 'Close Application')
+sleep 1
+shoot message-box.png
+xdotool windowactivate --sync "$question" 2>/dev/null || true
+xdotool key --delay 300 Escape
+for _ in $(seq 50); do xdotool search --onlyvisible --name '^Close Application$' >/dev/null 2>&1 || break; sleep 0.1; done
+xdotool search --onlyvisible --name '^Close Application$' >/dev/null 2>&1 && fail "Escape did not answer the close question"
+kill -0 "$APP_PID" 2>/dev/null || fail "No to the close question ended the program"
 quit_program "$window"
 
 # The older program's values under HKLM and no key under HKCU: the first start takes them over.

@@ -941,7 +941,7 @@ class MainWindowTest : public FormsFixture {
     QCOMPARE(shown.size(), 1);
     QVERIFY2(shown[0].text.startsWith(QString::fromStdString("Cannot create file " + blocked)), qPrintable(shown[0].text));
     QCOMPARE(shown[0].caption, QString("Respito"));
-    QCOMPARE(shown[0].flags, MB_OK);
+    QCOMPARE(shown[0].flags, MB_OK | MB_ICONERROR);
     QCOMPARE(Form1->DateTimePicker1->date(), QDate(2026, 12, 15));
     MemoForm->Memos->Setting->DaybookFile = ownFile;
     MemoForm->Memos->SetMemo(EncodeDate(2026, 12, 17) + EncodeTime(7, 0, 0, 0), "still here");
