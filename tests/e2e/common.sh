@@ -14,6 +14,7 @@ cleanup() {
     kill -KILL "$APP_PID" 2>/dev/null || true
     wait "$APP_PID" 2>/dev/null || true
   fi
+  [ -n "${PANEL_PID:-}" ] && kill "$PANEL_PID" 2>/dev/null || true
   [ -n "${ATSPI_PID:-}" ] && kill "$ATSPI_PID" 2>/dev/null || true
   [ -n "${BUS_PID:-}" ] && kill "$BUS_PID" 2>/dev/null || true
   [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null || true
@@ -182,4 +183,28 @@ stop_program() {
   kill "$APP_PID" 2>/dev/null || true
   wait "$APP_PID" 2>/dev/null || true
   APP_PID=
+}
+
+# start_panel <edge> <align> <work area as xprop prints it>: trayer as a
+# 40-pixel panel that reserves its edge with a partial strut. A panel started
+# while the window manager is still settling has been seen to reserve
+# nothing: it is started again, up to three times, each round logged.
+PANEL=40
+start_panel() {
+  local edge=$1 align=$2 area=$3 round
+  for round in 1 2 3; do
+    trayer --edge "$edge" --align "$align" --widthtype pixel --width 200 --heighttype pixel --height $PANEL \
+      --SetDockType true --SetPartialStrut true --expand false >"$WORK/trayer.log" 2>&1 &
+    PANEL_PID=$!
+    for _ in $(seq 100); do
+      xprop -root _NET_WORKAREA 2>/dev/null | grep -q -- "$area" && return 0
+      kill -0 "$PANEL_PID" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill "$PANEL_PID" 2>/dev/null || true
+    wait "$PANEL_PID" 2>/dev/null || true
+    echo "trayer, round $round: $(xprop -root _NET_WORKAREA 2>&1)" >&2
+    cat "$WORK/trayer.log" >&2
+  done
+  fail "the panel reserved no strut at the $edge: $(xprop -root _NET_WORKAREA)"
 }

@@ -7,27 +7,7 @@
 source "$(dirname "$0")/common.sh"
 start_x
 start_window_manager
-PANEL=40
-AREA="= 0, 0, $((1024 - PANEL)), 768"
-PANEL_PID=
-trap 'kill $PANEL_PID 2>/dev/null || true; cleanup' EXIT
-# A panel started while the window manager is still settling has been seen
-# to reserve nothing: it is started again, as the window manager is.
-for round in 1 2 3; do
-  trayer --edge right --align bottom --widthtype pixel --width 200 --heighttype pixel --height $PANEL \
-    --SetDockType true --SetPartialStrut true --expand false >"$WORK/trayer.log" 2>&1 &
-  PANEL_PID=$!
-  for _ in $(seq 100); do
-    xprop -root _NET_WORKAREA 2>/dev/null | grep -q -- "$AREA" && break 2
-    kill -0 "$PANEL_PID" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill "$PANEL_PID" 2>/dev/null || true
-  wait "$PANEL_PID" 2>/dev/null || true
-  echo "trayer, round $round: $(xprop -root _NET_WORKAREA 2>&1)" >&2
-  cat "$WORK/trayer.log" >&2
-done
-xprop -root _NET_WORKAREA | grep -q -- "$AREA" || fail "the panel reserved no strut at the right: $(xprop -root _NET_WORKAREA)"
+start_panel right bottom "= 0, 0, $((1024 - PANEL)), 768"
 
 write_settings '"Delay"=dword:0000001e
 "AutoRun"=dword:00000000
