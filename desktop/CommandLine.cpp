@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "desktop/Console.h"
+#include "desktop/DaySheet.h"
 #include "desktop/MemoSearch.h"
 #include "desktop/RunTime.h"
 #include "desktop/Session.h"
@@ -243,7 +244,7 @@ QByteArray CommandLine::Answer(Session& session, const QByteArray& request) {
     // between, since requests and the window's own saves take turns.
     const Outcome outcome = OutcomeOf(now != nullptr ? Utf8Of(now->Text) : AnsiString(), addition);
     if (outcome.what == Outcome::Refused) return "error " + outcome.refusal.toUtf8().toBase64();
-    if (outcome.what == Outcome::Save) session.SaveMemoOrNothing(key, outcome.after);
+    if (outcome.what == Outcome::Save) session.Sheet().HandOver(key, outcome.after);
   } catch (const std::exception& error) {
     return "error " + TApplication::MessageOf(error).toUtf8().toBase64();
   }
