@@ -40,10 +40,7 @@ DaySheet::Outcome DaySheet::Commit(const QDate& day, TDateTime timeOfDay, QStrin
 }
 
 DaySheet::Outcome DaySheet::CommitRow(int row, const QString& text, const AskToReplace& ask) {
-  // A copy: what the sheet shows may be refilled while the commit reads the
-  // record file again.
-  const QString shown = shown_[row];
-  const Outcome outcome = Commit(DayOf(row), TimeOfDayOf(row), shown, text, ask, true);
+  const Outcome outcome = Commit(DayOf(row), TimeOfDayOf(row), shown_[row], text, ask, true);
   shown_[row] = outcome == Outcome::Saved ? text : StoredText(row);
   return outcome;
 }

@@ -59,7 +59,8 @@ class DaySheet : public QObject {
   // Commits the text typed over what was shown of the slot. A slot another
   // program changed since it was shown is replaced only when the question
   // says yes; without a question it is replaced. An undoable commit is the
-  // one that Undo takes back.
+  // one that Undo takes back. The texts are copies: whoever hears of the
+  // changes read from the record file may refill the sheet meanwhile.
   Outcome Commit(const QDate& day, TDateTime timeOfDay, QString shown, QString text,
                  const AskToReplace& ask, bool undoable = false);
   // The same for a row of the sheet, undoable; what the row shows then is
