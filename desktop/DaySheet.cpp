@@ -41,6 +41,12 @@ DaySheet::Outcome DaySheet::Commit(const QDate& day, TDateTime timeOfDay, QStrin
 
 DaySheet::Outcome DaySheet::CommitRow(int row, const QString& text, const AskToReplace& ask) {
   const Outcome outcome = Commit(DayOf(row), TimeOfDayOf(row), shown_[row], text, ask, true);
+  if (outcome == Outcome::Refused) {
+    refused_ = RefusedTyping{KeyInstantOf(DateOf(DayOf(row)), TimeOfDayOf(row)), text};
+    ++refusals_;
+  } else if (outcome == Outcome::Saved) {
+    refused_.reset();
+  }
   shown_[row] = outcome == Outcome::Saved ? text : StoredText(row);
   return outcome;
 }
@@ -53,6 +59,12 @@ void DaySheet::HandOver(TDateTime key, const AnsiString& text) {
     throw;
   }
   emit ChangedElsewhere();
+}
+
+std::optional<DaySheet::RefusedTyping> DaySheet::TakeRefusedTyping() {
+  std::optional<RefusedTyping> refused;
+  refused.swap(refused_);
+  return refused;
 }
 
 DaySheet::Undo DaySheet::UndoLastCommit() {

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "platform/AnsiText.h"
 #include "platform/DateTime.h"
@@ -71,6 +72,17 @@ class DaySheet : public QObject {
   // failure reported means nothing changed. The sheet hears of it.
   void HandOver(TDateTime key, const AnsiString& text);
 
+  // What was typed into a slot whose newer memo from another program the
+  // user chose to keep: Ctrl+Z puts it back until the next commit saves.
+  struct RefusedTyping {
+    TDateTime slot;
+    QString text;
+  };
+  std::optional<RefusedTyping> TakeRefusedTyping();
+  // How many times the user kept another program's memo: a question
+  // answered just now is no step to take back.
+  int Refusals() const { return refusals_; }
+
   bool CanUndo() const { return lastCommit_.valid; }
   enum class Undo { Nothing, Done, ChangedSince };
   // Puts back what the last undoable commit replaced, while the slot still
@@ -97,4 +109,6 @@ class DaySheet : public QObject {
     AnsiString after;
   };
   LastCommit lastCommit_;
+  std::optional<RefusedTyping> refused_;
+  int refusals_ = 0;
 };

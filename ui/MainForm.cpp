@@ -594,30 +594,25 @@ void TForm1::commitRow(int row, bool asking) {
     showCell(row, sheet.Shown(row));
     // No keeps the other program's memo, not the typing away: Ctrl+Z brings
     // it back, as the memo editor keeps it after its No.
-    refusedTyping_ = RefusedTyping{KeyInstantOf(DateOf(sheet.DayOf(row)), sheet.TimeOfDayOf(row)), text};
-    ++refusals_;
     showStatus(StatusPanel1, tr("Ctrl+Z brings back your text"),
                tr("The memo of %1 %2 that another program wrote is kept; Ctrl+Z brings back what you typed.")
                    .arg(ToQString(DateToStr(DateOf(sheet.DayOf(row)))), QString::fromLatin1(TimeLabels[row])));
     return;
   }
   showStatus(StatusPanel1, QString());
-  refusedTyping_.reset();
   MarkDaysWithMemos();
 }
 
 void TForm1::UndoLastCommit() {
   showStatus(StatusPanel1, QString());
-  const int refusalsBefore = refusals_;
-  if (Sheet().LastRow() != -1) commitRow(Sheet().LastRow());
-  // A question answered just now is no step to take back.
-  if (refusals_ != refusalsBefore) return;
-  if (refusedTyping_) {
-    const RefusedTyping refused = *refusedTyping_;
-    refusedTyping_.reset();
-    ShowMemoAt(refused.slot);
+  DaySheet& sheet = Sheet();
+  const int refusalsBefore = sheet.Refusals();
+  if (sheet.LastRow() != -1) commitRow(sheet.LastRow());
+  if (sheet.Refusals() != refusalsBefore) return;
+  if (const std::optional<DaySheet::RefusedTyping> refused = sheet.TakeRefusedTyping()) {
+    ShowMemoAt(refused->slot);
     // Typing again, not saved: the slot's next commit writes it over the memo now seen.
-    StringGrid1->SetCell(1, StringGrid1->Row(), refused.text);
+    StringGrid1->SetCell(1, StringGrid1->Row(), refused->text);
     return;
   }
   Session& session = CurrentSession();

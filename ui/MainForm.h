@@ -251,14 +251,6 @@ class TForm1 : public QMainWindow {
   bool closeConfirmed_ = false;
   bool pickedBySelection_ = false;
   bool logFailureShown_ = false;
-  // What was typed into a slot whose newer memo from another program the
-  // user chose to keep; Ctrl+Z puts it back until the next commit.
-  struct RefusedTyping {
-    TDateTime slot;
-    QString text;
-  };
-  std::optional<RefusedTyping> refusedTyping_;
-  int refusals_ = 0;
   bool pauseFailureShown_ = false;
   // The length chosen under "Pause for" in minutes, 0 for Until Tomorrow,
   // -1 when none runs or the pause was taken up from the last run.

@@ -140,9 +140,30 @@ class DaySheetCommitTest : public QObject {
     QCOMPARE(memoAt(day, hour), stored.toStdString());
     // The slot shows what it holds now: the commit's text, or the store's.
     QCOMPARE(sheet->Shown(row), stored);
+    // The typing the user kept another program's memo over is not lost.
+    QCOMPARE(sheet->Refusals(), result == DaySheet::Outcome::Refused ? 1 : 0);
+    const std::optional<DaySheet::RefusedTyping> refused = sheet->TakeRefusedTyping();
+    QCOMPARE(refused.has_value(), result == DaySheet::Outcome::Refused);
+    if (refused) {
+      QCOMPARE(refused->text, typed);
+      QCOMPARE(DateTimeToStr(refused->slot), DateTimeToStr(at(day, hour)));
+    }
+    QVERIFY(!sheet->TakeRefusedTyping());
     const AnsiString expected = (outside != "-" ? other : AnsiString()) +
                                 (stored.isEmpty() ? AnsiString() : line(day, hour, stored.toStdString()));
     QCOMPARE(QByteArray::fromStdString(ReadFileBytes(recordFile())), QByteArray::fromStdString(expected));
+  }
+
+  // A later commit that saves forgets the typing kept after a No.
+  void aSavedCommitForgetsTheRefusedTyping() {
+    SaveMemoIn(*memos, at(15, 8), "mine");
+    fill(SlotRowOf(8));
+    writeOutside(line(15, 8, "theirs"));
+    const auto no = [](const QDate&, TDateTime) { return false; };
+    QCOMPARE(int(sheet->CommitRow(SlotRowOf(8), "typed", no)), int(DaySheet::Outcome::Refused));
+    fill(SlotRowOf(9));
+    QCOMPARE(int(sheet->CommitRow(SlotRowOf(9), "nine", no)), int(DaySheet::Outcome::Saved));
+    QVERIFY(!sheet->TakeRefusedTyping());
   }
 
   // Without a question, as at the session's end, the typed text wins.
