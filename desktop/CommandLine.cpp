@@ -237,7 +237,7 @@ QByteArray CommandLine::Answer(Session& session, const QByteArray& request) {
     return "error " + tr("The request came after its sender stopped waiting; the memo was not saved.").toUtf8().toBase64();
   try {
     CDaybook& memos = session.Memos();
-    memos.ReloadIfChanged();
+    session.Sheet().TakeOutsideChanges();
     const TDateTime key = SlotKeyOf(addition.day, addition.hour);
     const CTimeText* now = memos.Find(key);
     // Decided against this copy's store as it is now: no save can come

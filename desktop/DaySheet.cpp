@@ -21,11 +21,17 @@ QString DaySheet::StoredText(TDateTime instant) const {
 
 QString DaySheet::StoredText(int row) const { return StoredText(SlotOf(row)); }
 
+bool DaySheet::TakeOutsideChanges() {
+  if (!memos_.ReloadIfChanged()) return false;
+  emit ChangedElsewhere();
+  return true;
+}
+
 DaySheet::Outcome DaySheet::Commit(const QDate& day, TDateTime timeOfDay, QString shown, QString text,
                                    const AskToReplace& ask, bool undoable) {
   const TDateTime key = KeyInstantOf(DateOf(day), timeOfDay);
   // What another program wrote meanwhile may be what this slot holds now.
-  if (memos_.ReloadIfChanged()) emit ChangedElsewhere();
+  TakeOutsideChanges();
   const QString stored = StoredText(key);
   // Leaving a slot as it was writes nothing, unless an earlier save failed
   // and the file still lacks what the store holds.

@@ -50,6 +50,10 @@ class DaySheet : public QObject {
   const QString& Shown(int row) const { return shown_[row]; }
   void SetShown(int row, const QString& text) { shown_[row] = text; }
 
+  // Reads the record file again when another program wrote it; the sheet
+  // hears of it. True when it did.
+  bool TakeOutsideChanges();
+
   enum class Outcome {
     // Left as it was: nothing written, unless an earlier save failed.
     Unchanged,

@@ -536,11 +536,7 @@ void TForm1::FormShow() {
   QTimer::singleShot(0, this, Handled(this, &TForm1::OfferUnsavedMemos));
 }
 
-void TForm1::RecordFileChanged() {
-  if (!CurrentSession().Memos().ReloadIfChanged()) return;
-  MarkDaysWithMemos();
-  showOutsideChanges();
-}
+void TForm1::RecordFileChanged() { Sheet().TakeOutsideChanges(); }
 
 void TForm1::ShowHandedOverMemos() {
   MarkDaysWithMemos();

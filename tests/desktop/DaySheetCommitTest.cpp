@@ -211,6 +211,17 @@ class DaySheetCommitTest : public QObject {
     QCOMPARE(int(sheet->UndoLastCommit()), int(DaySheet::Undo::Nothing));
   }
 
+  // The sheet hears of a record file another program wrote, once.
+  void theSheetHearsOfOutsideChangesOnce() {
+    QSignalSpy changedElsewhere(sheet.get(), &DaySheet::ChangedElsewhere);
+    QVERIFY(!sheet->TakeOutsideChanges());
+    writeOutside(line(15, 8, "theirs"));
+    QVERIFY(sheet->TakeOutsideChanges());
+    QVERIFY(!sheet->TakeOutsideChanges());
+    QCOMPARE(changedElsewhere.count(), 1);
+    QCOMPARE(memoAt(15, 8), AnsiString("theirs"));
+  }
+
   // A memo handed over is saved as it comes and the sheet hears of it.
   void aMemoHandedOverIsSavedAndTold() {
     SaveMemoIn(*memos, at(15, 8), "mine");
