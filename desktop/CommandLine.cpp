@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "desktop/Console.h"
+#include "desktop/DaySheet.h"
 #include "desktop/MemoSearch.h"
 #include "desktop/RunTime.h"
 #include "desktop/Session.h"
@@ -236,14 +237,14 @@ QByteArray CommandLine::Answer(Session& session, const QByteArray& request) {
     return "error " + tr("The request came after its sender stopped waiting; the memo was not saved.").toUtf8().toBase64();
   try {
     CDaybook& memos = session.Memos();
-    memos.ReloadIfChanged();
+    session.Sheet().TakeOutsideChanges();
     const TDateTime key = SlotKeyOf(addition.day, addition.hour);
     const CTimeText* now = memos.Find(key);
     // Decided against this copy's store as it is now: no save can come
     // between, since requests and the window's own saves take turns.
     const Outcome outcome = OutcomeOf(now != nullptr ? Utf8Of(now->Text) : AnsiString(), addition);
     if (outcome.what == Outcome::Refused) return "error " + outcome.refusal.toUtf8().toBase64();
-    if (outcome.what == Outcome::Save) session.SaveMemoOrNothing(key, outcome.after);
+    if (outcome.what == Outcome::Save) session.Sheet().HandOver(key, outcome.after);
   } catch (const std::exception& error) {
     return "error " + TApplication::MessageOf(error).toUtf8().toBase64();
   }

@@ -175,9 +175,7 @@ int RunProgram(int& argc, char** argv) {
                             : "error " + TForm1::tr("The memo being typed could be neither saved nor kept for the "
                                                     "next start.").toUtf8().toBase64();
       }
-      const QByteArray answer = CommandLine::Answer(CurrentSession(), request);
-      if (answer == "ok") Form1->ShowHandedOverMemos();
-      return answer;
+      return CommandLine::Answer(CurrentSession(), request);
     });
     QuitOnSignals();
     SaveTypingWhenTheDisplayIsLost();
