@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <utility>
 
@@ -22,15 +23,15 @@ class SingleInstance : public QObject {
   // The window listens for later copies; a command line only saves and
   // ends, so it takes the lock but answers no one.
   enum class Role { Window, CommandLine };
-  // dataFolder: the folder of the record file, with its trailing "/".
-  explicit SingleInstance(const AnsiString& dataFolder, Role role = Role::Window, QObject* parent = nullptr);
+  // recordFile: the record file the copy keeps its memos in.
+  explicit SingleInstance(const AnsiString& recordFile, Role role = Role::Window, QObject* parent = nullptr);
   ~SingleInstance() override;
 
   // The record file with every link resolved, also when it does not exist
   // yet: two folders whose record.txt lead to one file share one copy.
-  static AnsiString RealRecordFile(const AnsiString& dataFolder);
+  static AnsiString RealRecordFile(const AnsiString& recordFile);
   // The lock file that guards the record file, beside the file itself.
-  static AnsiString LockFileOf(const AnsiString& dataFolder);
+  static AnsiString LockFileOf(const AnsiString& recordFile);
 
   bool IsFirst() const { return first_; }
   // Why the guard could not be set up; the start must then stop, since a
@@ -80,11 +81,13 @@ class SingleInstance : public QObject {
   QLocalServer* server_ = nullptr;
   int clients_ = 0;
   Answerer answerer_;
-#ifdef _WIN32
-  void* lockHandle_ = nullptr;
-#else
-  int lockFd_ = -1;
-#endif
+  // Lets the running copy bring its window to the front where the system
+  // allows that only to the program in front.
+  static void yieldTheForeground();
+
+  // The lock file as the system holds it open, a descriptor or a handle;
+  // -1 while none is.
+  std::intptr_t lock_ = -1;
   bool first_ = true;
   AnsiString error_;
   AnsiString notice_;

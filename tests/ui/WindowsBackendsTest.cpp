@@ -11,6 +11,7 @@
 
 #include "desktop/IdleSource.h"
 #include "desktop/SingleInstance.h"
+#include "platform/Application.h"
 #include "desktop/SleepAndLock.h"
 
 namespace {
@@ -33,13 +34,13 @@ class WindowsBackendsTest : public QObject {
     QTemporaryDir folder(QDir::tempPath() + "/respito-Ünï-XXXXXX");
     QVERIFY(folder.isValid());
     const AnsiString data = QDir::toNativeSeparators(folder.path()).toStdString() + "\\";
-    SingleInstance first(data);
+    SingleInstance first(RecordFileIn(data));
     QVERIFY2(first.Error().empty(), first.Error().c_str());
     QVERIFY(first.IsFirst());
     QVERIFY(first.IsListening());
     QVERIFY(QFileInfo::exists(folder.path() + "/.respito.lock"));
     QSignalSpy raised(&first, &SingleInstance::Activate);
-    SingleInstance second(data);
+    SingleInstance second(RecordFileIn(data));
     QVERIFY(!second.IsFirst());
     QCOMPARE(second.SocketName(), first.SocketName());
     QVERIFY(second.ActivateFirst());
@@ -49,8 +50,8 @@ class WindowsBackendsTest : public QObject {
   void theLockIsLetGoWhenTheCopyEnds() {
     QTemporaryDir folder;
     const AnsiString data = QDir::toNativeSeparators(folder.path()).toStdString() + "\\";
-    { SingleInstance first(data); QVERIFY(first.IsFirst()); }
-    SingleInstance next(data);
+    { SingleInstance first(RecordFileIn(data)); QVERIFY(first.IsFirst()); }
+    SingleInstance next(RecordFileIn(data));
     QVERIFY(next.IsFirst());
   }
 
