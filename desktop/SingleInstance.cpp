@@ -96,6 +96,10 @@ QByteArray SingleInstance::Ask(const QByteArray& request, qint64 deadline, bool&
   return answer;
 }
 
+SingleInstance::~SingleInstance() {
+  if (server_ != nullptr) server_->close();
+}
+
 bool SingleInstance::IsListening() const { return server_ != nullptr && server_->isListening(); }
 
 bool SingleInstance::ActivateFirst() {

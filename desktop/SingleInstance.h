@@ -8,7 +8,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
-#include <cstdint>
+#include <memory>
 #include <functional>
 #include <utility>
 
@@ -85,9 +85,9 @@ class SingleInstance : public QObject {
   // allows that only to the program in front.
   static void yieldTheForeground();
 
-  // The lock file as the system holds it open, a descriptor or a handle;
-  // -1 while none is.
-  std::intptr_t lock_ = -1;
+  // What keeps the lock file open and locked, let go with it: a descriptor,
+  // a handle, a lock file of Qt's.
+  std::shared_ptr<void> lock_;
   bool first_ = true;
   AnsiString error_;
   AnsiString notice_;

@@ -121,7 +121,7 @@ SingleInstance::SingleInstance(const AnsiString& recordFile, Role role, QObject*
   int lockFd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | noFollow, 0600);
   if (lockFd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
     lockFd = ::open(lockFile.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | noFollow, 0600);
-  lock_ = lockFd;
+  if (lockFd >= 0) lock_ = std::shared_ptr<void>(nullptr, [lockFd](void*) { ::close(lockFd); });
   if (lockFd < 0) {
     error_ = FromQString(tr("Cannot open the lock file %1: %2").arg(ToQString(lockFile), QString::fromLocal8Bit(std::strerror(errno))));
     return;
@@ -244,11 +244,6 @@ void SingleInstance::listen() {
       serve(client);
     }
   });
-}
-
-SingleInstance::~SingleInstance() {
-  if (server_ != nullptr) server_->close();
-  if (lock_ >= 0) ::close(static_cast<int>(lock_));
 }
 
 void SingleInstance::yieldTheForeground() {}

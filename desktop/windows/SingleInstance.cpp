@@ -64,7 +64,7 @@ SingleInstance::SingleInstance(const AnsiString& recordFile, Role role, QObject*
     error_ = FromQString(tr("Cannot open the lock file %1: %2").arg(ToQString(lockFile), ToQString(SystemMessage(::GetLastError()))));
     return;
   }
-  lock_ = reinterpret_cast<std::intptr_t>(lock);
+  lock_ = std::shared_ptr<void>(lock, ::CloseHandle);
   OVERLAPPED at{};
   if (!::LockFileEx(lock, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
     const DWORD why = ::GetLastError();
@@ -104,11 +104,6 @@ void SingleInstance::listen() {
       serve(client);
     }
   });
-}
-
-SingleInstance::~SingleInstance() {
-  if (server_ != nullptr) server_->close();
-  if (lock_ != -1) ::CloseHandle(reinterpret_cast<HANDLE>(lock_));
 }
 
 // Windows lets a program bring its window to the front only while it holds

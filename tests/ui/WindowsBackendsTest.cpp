@@ -6,12 +6,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+// Before the system's header, whose macros bear the same names.
+#include "platform/Application.h"
+
 #include <windows.h>
 #include <wtsapi32.h>
 
 #include "desktop/IdleSource.h"
 #include "desktop/SingleInstance.h"
-#include "platform/Application.h"
 #include "desktop/SleepAndLock.h"
 
 namespace {
