@@ -8,8 +8,8 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
-#include <memory>
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include "platform/SysUtils.h"
