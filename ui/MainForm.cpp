@@ -111,6 +111,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm1) {
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   takeComponents();
   makeStatusBar();
+  makeReminder();
   makeTray();
   makeBreakMenus();
   followTheBreakClock();
@@ -274,29 +275,33 @@ QMenu* TForm1::makePostponeMenu(QMenu* into, QAction* before, const QString& suf
 }
 
 void TForm1::enablePostponing() {
-  const bool due = (BreakForm != nullptr && BreakForm->isVisible()) || CurrentSession().Clock().Postponed() ||
-                   CurrentSession().Clock().Held();
+  const bool due = Notices().CanPostpone(BreakForm != nullptr && BreakForm->isVisible());
   PostponeBreak1->menuAction()->setEnabled(due);
   PostponeBreak2->menuAction()->setEnabled(due);
 }
 
-void TForm1::logBreak(const BreakEvent& event) {
-  if (CurrentSession().LogBreak(event) || logFailureShown_) return;
-  // Said once: the breaks go on all the same.
-  logFailureShown_ = true;
-  showStatus(StatusPanel1, tr("Break log not writable"),
-             tr("The break log %1 cannot be written")
-                 .arg(ToQString(BreakLogFileName(CurrentSession().Settings().DaybookFile))));
-}
+void TForm1::logBreak(const BreakEvent& event) { Notices().Log(event); }
 
 void TForm1::FollowTheNotice() {
   connect(BreakForm, &TBreakForm::PostponeChosen, this, Handled([this](int minutes) { PostponeBreakClick(minutes); }));
   connect(BreakForm, &TBreakForm::Dismissed, this, Handled([this] {
-            // An hour's memo alone was no break.
-            if (std::exchange(hourNotice_, false)) return;
-            logBreak(BreakEventNow(BreakEventKind::NoticeClicked));
+            Notices().NoticeDismissed();
             enablePostponing();
           }));
+}
+
+void TForm1::makeReminder() {
+  BreakClock& clock = CurrentSession().Clock();
+  reminder_ = std::make_unique<Reminder>(
+      clock, [] { return std::cref(CurrentSession().Memos()); }, [] { return CurrentSession().Settings().Delay; },
+      [] { return CurrentSession().Settings().HourMemos == 1; },
+      [](const BreakEvent& event) { return CurrentSession().LogBreak(event); });
+  connect(reminder_.get(), &Reminder::LogNotWritable, this, [this] {
+    // Said once: the breaks go on all the same.
+    showStatus(StatusPanel1, tr("Break log not writable"),
+               tr("The break log %1 cannot be written")
+                   .arg(ToQString(BreakLogFileName(CurrentSession().Settings().DaybookFile))));
+  });
 }
 
 void TForm1::followTheBreakClock() {
@@ -306,10 +311,6 @@ void TForm1::followTheBreakClock() {
   connect(&clock, &BreakClock::TimeLeftChanged, this, Handled(this, &TForm1::ShowTimeLeft));
   connect(&clock, &BreakClock::PostponeEnded, this, Handled(this, &TForm1::ShowTheNotice));
   connect(&clock, &BreakClock::HoldEnded, this, Handled(this, &TForm1::ShowTheNotice));
-  connect(&clock, &BreakClock::HoldBegan, this, Handled([this](Presenting reason) {
-            logBreak(BreakEventNow(BreakEventKind::Held, 0,
-                                   reason == Presenting::FullScreen ? HoldReason::FullScreen : HoldReason::Inhibited));
-          }));
   connect(&CurrentSession().HourWatcher(), &HourWatch::HourBegan, this,
           Handled([this](TDateTime hour) { ShowTheHoursMemo(hour); }));
   connect(&clock, &BreakClock::PauseChanged, this, Handled([this] {
@@ -446,6 +447,8 @@ void TForm1::showLabels() {
 }
 
 DaySheet& TForm1::Sheet() const { return CurrentSession().Sheet(); }
+
+Reminder& TForm1::Notices() const { return *reminder_; }
 
 bool TForm1::NightView() const { return Sheet().NightView(); }
 
@@ -808,75 +811,36 @@ void TForm1::Image4Click() {
 
 void TForm1::Timer1Timer() {
   SettingForm->ResetTimeLeft();
-  // A postponed notice comes at its own time.
-  if (CurrentSession().Clock().Postponed()) return;
-  ShowTheNotice();
+  if (Notices().PeriodEndBringsTheNotice()) ShowTheNotice();
+}
+
+void TForm1::drawNotice(const Reminder::Notice& notice) {
+  if (notice.headline) BreakForm->ShowHeadline(*notice.headline);
+  BreakForm->ShowMemo(notice.memo);
+  BreakForm->Show();
+  if (notice.slides) BreakForm->StartSlide();
 }
 
 void TForm1::ShowTheNotice() {
-  // A notice with an hour's memo alone becomes the break's, memo and all.
-  const bool visible = BreakForm->isVisible();
-  if (visible && !hourNotice_) return;
-  if (CurrentSession().Clock().Paused()) return;
-  if (CurrentSession().Clock().OutsideWorkingHours()) return;
-  if (CurrentSession().Clock().HoldsTheNotice()) return;
-  const bool joining = std::exchange(hourNotice_, false) && visible;
-  BreakForm->ShowHeadline(QString());
-  BreakForm->ShowMemo(joining ? hourLine_ : MemoForTheNotice());
-  BreakForm->Show();
-  if (!visible) BreakForm->StartSlide();
-  logBreak(BreakEventNow(BreakEventKind::NoticeShown));
+  const std::optional<Reminder::Notice> notice = Notices().BreakNotice(BreakForm->isVisible());
+  if (!notice) return;
+  drawNotice(*notice);
+  Notices().NoticeShown();
   enablePostponing();
 }
 
 void TForm1::PostponeBreakClick(int minutes) {
-  BreakClock& clock = CurrentSession().Clock();
-  const TDateTime now = Now();
-  const int64_t milliseconds = minutes > 0 ? int64_t{minutes} * 60000 : BreakClock::UntilTheEndOfTheHour(now);
   BreakForm->hide();
-  if (minutes > 0)
-    clock.Postpone(milliseconds);
-  else
-    clock.PostponeUntil(BreakClock::TheEndOfTheHour(now));
-  logBreak(BreakEventNow(BreakEventKind::Postponed, static_cast<int>((milliseconds + 59999) / 60000)));
+  Notices().Postpone(minutes);
   enablePostponing();
 }
 
 void TForm1::ShowTheHoursMemo(TDateTime hour) {
-  if (CurrentSession().Settings().HourMemos != 1) return;
-  int at, minute, second, millisecond;
-  DecodeTime(hour, at, minute, second, millisecond);
-  const CTimeText* memo = CurrentSession().Memos().Find(StrToDateTime(DateToStr(hour)) + EncodeTime(at, 0, 0, 0));
-  if (memo == nullptr || memo->Text.empty()) return;
-  hourLine_ = QString("%1:00 ").arg(at, 2, 10, QChar('0')) + ToQString(memo->Text);
-  const bool visible = BreakForm->isVisible();
-  if (visible && !hourNotice_) {
-    // The break notice shows: one notice tells both.
-    BreakForm->ShowMemo(hourLine_);
-  } else {
-    hourNotice_ = true;
-    BreakForm->ShowHeadline(hourLine_);
-    BreakForm->ShowMemo(QString());
-  }
-  BreakForm->Show();
-  if (!visible) BreakForm->StartSlide();
+  if (const std::optional<Reminder::Notice> notice = Notices().HoursMemoNotice(hour, BreakForm->isVisible()))
+    drawNotice(*notice);
 }
 
-QString TForm1::MemoForTheNotice() const {
-  const TDateTime now = Now();
-  const TDateTime today = StrToDateTime(DateToStr(now));
-  int hour, minute, second, millisecond;
-  DecodeTime(now, hour, minute, second, millisecond);
-  const auto memoAt = [&](int at) -> const CTimeText* {
-    const CTimeText* memo = CurrentSession().Memos().Find(today + EncodeTime(at, 0, 0, 0));
-    return memo != nullptr && !memo->Text.empty() ? memo : nullptr;
-  };
-  if (const CTimeText* present = memoAt(hour)) return ToQString(present->Text);
-  for (int later = hour + 1; later < 24; ++later)
-    if (const CTimeText* next = memoAt(later))
-      return tr("Next: %1:00 ").arg(later, 2, 10, QChar('0')) + ToQString(next->Text);
-  return QString();
-}
+QString TForm1::MemoForTheNotice() const { return Notices().MemoForTheNotice(); }
 
 void TForm1::PauseBreak1Click() {
   pauseChoice_ = -1;
@@ -905,59 +869,10 @@ void TForm1::PauseForAnHour2Click() { PauseForAnHour1Click(); }
 void TForm1::ShowTimeLeft() {
   enablePostponing();
   showThePause();
-  const BreakClock& clock = CurrentSession().Clock();
-  const int64_t left = clock.TimeLeftMilliseconds();
-  const bool paused = clock.Paused();
-  const int64_t rest = clock.PauseLeftMilliseconds();
-  if (rest >= 0) {
-    showStatus(StatusPanel0, tr("Paused for %1").arg(ToQString(DurationToStr(rest))));
-    TrayIcon1->setToolTip(tr("Respito: breaks paused for %1").arg(ToQString(DurationToStr(rest))));
-    const int64_t restMinutes = rest / 60000;
-    setCountdownAccessibleText(restMinutes == 0   ? tr("Breaks paused for less than a minute more")
-                               : restMinutes == 1 ? tr("Breaks paused for 1 more minute")
-                                                  : tr("Breaks paused for %1 more minutes").arg(restMinutes));
-    return;
-  }
-  if (clock.OutsideWorkingHours()) {
-    showStatus(StatusPanel0, tr("Outside working hours"));
-    TrayIcon1->setToolTip(tr("Respito: outside working hours"));
-    setCountdownAccessibleText(tr("Outside working hours"));
-    return;
-  }
-  if (clock.Held() && !paused) {
-    const bool fullScreen = clock.HeldFor() == Presenting::FullScreen;
-    const QString text = fullScreen ? tr("Break held: full screen") : tr("Break held: screen kept on");
-    showStatus(StatusPanel0, text);
-    TrayIcon1->setToolTip(fullScreen ? tr("Respito: break held while a window is full screen")
-                                     : tr("Respito: break held while the screen is kept on"));
-    setCountdownAccessibleText(text);
-    return;
-  }
-  const int64_t postponed = clock.PostponeLeftMilliseconds();
-  if (postponed >= 0 && !paused) {
-    showStatus(StatusPanel0, tr("Break postponed: %1").arg(ToQString(DurationToStr(postponed))));
-    TrayIcon1->setToolTip(tr("Respito: break postponed for %1").arg(ToQString(DurationToStr(postponed))));
-    const int64_t postponedMinutes = postponed / 60000;
-    setCountdownAccessibleText(postponedMinutes == 0   ? tr("Break postponed for less than a minute more")
-                               : postponedMinutes == 1 ? tr("Break postponed for 1 more minute")
-                                                       : tr("Break postponed for %1 more minutes").arg(postponedMinutes));
-    return;
-  }
-  showStatus(StatusPanel0, ToQString(DurationToStr(left)) + (paused ? tr("(Pausing)") : QString()));
-  // An interval of 0, stored by hand, ends no period: the panel counts the
-  // time since the last start, and nothing claims a break to come.
-  if (CurrentSession().Settings().Delay == 0) {
-    TrayIcon1->setToolTip(tr("Respito: no breaks, the interval is 0"));
-    setCountdownAccessibleText(tr("No breaks, the interval is 0"));
-    return;
-  }
-  TrayIcon1->setToolTip(paused ? tr("Respito: breaks paused")
-                               : tr("Respito: next break in %1").arg(ToQString(DurationToStr(left))));
-  const int64_t minutes = left / 60000;
-  setCountdownAccessibleText(paused         ? tr("Breaks paused")
-                             : minutes == 0 ? tr("Next break in less than a minute")
-                             : minutes == 1 ? tr("Next break in 1 minute")
-                                            : tr("Next break in %1 minutes").arg(minutes));
+  const Reminder::Status status = Notices().StatusNow();
+  showStatus(StatusPanel0, status.panel);
+  TrayIcon1->setToolTip(status.tooltip);
+  setCountdownAccessibleText(status.accessible);
 }
 
 // The notice never takes the focus, so a click was the only way to put it

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include "desktop/Reminder.h"
 #include "platform/DateTime.h"
 #include "ui/TStatusPanel.h"
 
@@ -43,6 +44,8 @@ class TForm1 : public QMainWindow {
   bool NightView() const;
   // The sheet's day, view, shown texts and the row the next commit saves.
   DaySheet& Sheet() const;
+  // When the notice shows and what it and the countdown say.
+  Reminder& Notices() const;
 
   char TimeLabels[12][6];
 
@@ -195,6 +198,7 @@ class TForm1 : public QMainWindow {
   // the day sheet's events, the names a screen reader says, the menus.
   void takeComponents();
   void makeStatusBar();
+  void makeReminder();
   void makeTray();
   // The submenus that the tray's menu and the File menu both hold.
   void makeBreakMenus();
@@ -250,14 +254,13 @@ class TForm1 : public QMainWindow {
   bool shown_ = false;
   bool closeConfirmed_ = false;
   bool pickedBySelection_ = false;
-  bool logFailureShown_ = false;
   bool pauseFailureShown_ = false;
   // The length chosen under "Pause for" in minutes, 0 for Until Tomorrow,
   // -1 when none runs or the pause was taken up from the last run.
   int pauseChoice_ = -1;
-  // The notice shows an hour's memo and no break; hourLine_ is what it says.
-  bool hourNotice_ = false;
-  QString hourLine_;
+  std::unique_ptr<Reminder> reminder_;
+  // Draws the notice that the reminder decided on.
+  void drawNotice(const Reminder::Notice& notice);
 };
 
 extern TForm1* Form1;
