@@ -5,6 +5,7 @@
 
 #include "desktop/BreakClock.h"
 #include "desktop/RunTime.h"
+#include "settings/WorkingHours.h"
 #include "store/BreakLog.h"
 #include "store/Cdaybook.h"
 
@@ -79,6 +80,16 @@ void Reminder::Postpone(int minutes) {
   else
     clock_.PostponeUntil(BreakClock::TheEndOfTheHour(now));
   Log(BreakEventNow(BreakEventKind::Postponed, static_cast<int>((milliseconds + 59999) / 60000)));
+}
+
+void Reminder::PauseFor(int minutes) {
+  clock_.PauseFor(int64_t{minutes} * 60000);
+  Log(BreakEventNow(BreakEventKind::Paused, minutes));
+}
+
+void Reminder::PauseUntilTomorrow(const WorkingHours& hours) {
+  clock_.PauseUntil(hours.UntilTomorrow(Now()));
+  Log(BreakEventNow(BreakEventKind::PausedUntilTomorrow));
 }
 
 bool Reminder::CanPostpone(bool visible) const { return visible || clock_.Postponed() || clock_.Held(); }

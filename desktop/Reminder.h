@@ -14,6 +14,7 @@
 
 class BreakClock;
 class CDaybook;
+class WorkingHours;
 struct BreakEvent;
 
 class Reminder : public QObject {
@@ -56,6 +57,10 @@ class Reminder : public QObject {
   void NoticeDismissed();
   // The notice put off for that many minutes, or to the next full hour for 0.
   void Postpone(int minutes);
+  // Breaks paused for that many minutes, or until the next day's working
+  // hours begin; both are logged.
+  void PauseFor(int minutes);
+  void PauseUntilTomorrow(const WorkingHours& hours);
   // Postponing needs a notice that shows or waits.
   bool CanPostpone(bool visible) const;
 

@@ -280,8 +280,6 @@ void TForm1::enablePostponing() {
   PostponeBreak2->menuAction()->setEnabled(due);
 }
 
-void TForm1::logBreak(const BreakEvent& event) { Notices().Log(event); }
-
 void TForm1::FollowTheNotice() {
   connect(BreakForm, &TBreakForm::PostponeChosen, this, Handled([this](int minutes) { PostponeBreakClick(minutes); }));
   connect(BreakForm, &TBreakForm::Dismissed, this, Handled([this] {
@@ -852,16 +850,12 @@ void TForm1::PauseForAnHour1Click() { PauseForClick(60); }
 
 void TForm1::PauseForClick(int minutes) {
   pauseChoice_ = minutes;
-  CurrentSession().Clock().PauseFor(int64_t{minutes} * 60000);
-  logBreak(BreakEventNow(BreakEventKind::Paused, minutes));
+  Notices().PauseFor(minutes);
 }
 
 void TForm1::PauseUntilTomorrowClick() {
   pauseChoice_ = 0;
-  const TDateTime now = Now();
-  const TDateTime until = CurrentSession().Settings().Hours().UntilTomorrow(now);
-  CurrentSession().Clock().PauseUntil(until);
-  logBreak(BreakEventNow(BreakEventKind::PausedUntilTomorrow));
+  Notices().PauseUntilTomorrow(CurrentSession().Settings().Hours());
 }
 
 void TForm1::PauseForAnHour2Click() { PauseForAnHour1Click(); }

@@ -206,8 +206,6 @@ class TForm1 : public QMainWindow {
   QMenu* makePostponeMenu(QMenu* into, QAction* before, const QString& suffix);
   // Postponing needs a notice that shows or waits.
   void enablePostponing();
-  // Adds the event to the break log; a failure is told once in the status bar.
-  void logBreak(const BreakEvent& event);
   void followTheBreakClock();
   // The pause marks of both menus: Pause Break, the length chosen and when
   // it ends.

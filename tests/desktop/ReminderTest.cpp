@@ -59,6 +59,7 @@ class ReminderTest : public QObject {
   Presenting presenting = Presenting::No;
   WorkingHours hours;
   std::vector<BreakEventKind> logged;
+  int loggedMinutes = -1;
 
   // What the main window does at the period's end: the notice it draws, or none.
   std::optional<Reminder::Notice> periodEnds(bool visible) {
@@ -92,6 +93,7 @@ class ReminderTest : public QObject {
         *clock, [this]() -> const CDaybook& { return *memos; }, [this] { return delay; }, [this] { return hourMemos; },
         [this](const BreakEvent& event) {
           logged.push_back(event.kind);
+          loggedMinutes = event.minutes;
           return logWrites;
         }));
   }
@@ -254,6 +256,23 @@ class ReminderTest : public QObject {
     QCOMPARE(reminder->MemoForTheNotice(), QString("Next: 14:00 Team meeting"));
     TempHome::SetFixedNow(at(15));
     QCOMPARE(reminder->MemoForTheNotice(), QString());
+  }
+
+  // A pause for a chosen time, and one until the next day's working hours.
+  void thePausesAreLoggedWithTheirLength() {
+    reminder->PauseFor(15);
+    QVERIFY(clock->Paused());
+    QCOMPARE(clock->PauseLeftMilliseconds(), 15 * Minute);
+    QCOMPARE(logged, std::vector<BreakEventKind>{BreakEventKind::Paused});
+    QCOMPARE(loggedMinutes, 15);
+    QVERIFY(!reminder->BreakNotice(false));
+    reminder->PauseUntilTomorrow(WorkingHours(true, 9 * 60, 17 * 60, 0x7f));
+    QCOMPARE(logged.back(), BreakEventKind::PausedUntilTomorrow);
+    QCOMPARE(clock->TimedPauseEnd(), std::optional<TDateTime>(at(9) + 1));
+    // The postponement is logged in whole minutes, up to the next full hour.
+    reminder->Postpone(0);
+    QCOMPARE(logged.back(), BreakEventKind::Postponed);
+    QCOMPARE(loggedMinutes, 30);
   }
 
   // A failing break log is told once; the events go on to it all the same.
