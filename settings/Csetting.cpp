@@ -34,9 +34,10 @@ const std::vector<SettingOption>& CSetting::Options() {
 }
 
 void CSetting::readOptions(TRegistry* key) {
-  for (const SettingOption& option : Options())
-    this->*option.Value = option.Clamped(key != nullptr && key->ValueExists(option.Name) ? key->ReadInteger(option.Name)
-                                                                                           : option.Default);
+  for (const SettingOption& option : Options()) {
+    const bool stored = key != nullptr && key->ValueExists(option.Name);
+    this->*option.Value = option.Clamped(stored ? key->ReadInteger(option.Name) : option.Default);
+  }
 }
 
 CSetting::CSetting() : Registry(new TRegistry) {
