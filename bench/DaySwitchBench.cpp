@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "desktop/DaySheet.h"
 #include "desktop/RunTime.h"
 #include "platform/Application.h"
 #include "store/Cdaybook.h"
@@ -50,11 +51,11 @@ void writeRecordFile(const AnsiString& fileName, bool olderKeys = false) {
 // With a changed slot, the pending slot's text differs from its memo at
 // every switch, so that each one writes the file.
 void pickDays(benchmark::State& state, QDate first, QDate second, bool pending, bool changed = false) {
-  LastRow = pending ? 0 : -1;
+  Form1->Sheet().SetLastRow(pending ? 0 : -1);
   bool odd = false;
   int64_t round = 0;
   for (auto _ : state) {
-    if (!pending) LastRow = -1;
+    if (!pending) Form1->Sheet().SetLastRow(-1);
     if (changed) Form1->StringGrid1->SetCell(1, 0, QString("Changed %1").arg(++round));
     Form1->MonthCalendar1->setSelectedDate(odd ? first : second);
     odd = !odd;

@@ -12,13 +12,16 @@
 #include <cstring>
 #include <memory>
 
+#include "desktop/Arguments.h"
 #include "desktop/Console.h"
+#include "desktop/DaySheet.h"
 #include "desktop/MemoSearch.h"
 #include "desktop/RunTime.h"
 #include "desktop/Session.h"
 #include "desktop/SingleInstance.h"
 #include "desktop/Translations.h"
 #include "platform/AnsiText.h"
+#include "platform/Application.h"
 #include "platform/FileStream.h"
 #include "platform/FormatSettings.h"
 #include "platform/Registry.h"
@@ -236,14 +239,14 @@ QByteArray CommandLine::Answer(Session& session, const QByteArray& request) {
     return "error " + tr("The request came after its sender stopped waiting; the memo was not saved.").toUtf8().toBase64();
   try {
     CDaybook& memos = session.Memos();
-    memos.ReloadIfChanged();
+    session.Sheet().TakeOutsideChanges();
     const TDateTime key = SlotKeyOf(addition.day, addition.hour);
     const CTimeText* now = memos.Find(key);
     // Decided against this copy's store as it is now: no save can come
     // between, since requests and the window's own saves take turns.
     const Outcome outcome = OutcomeOf(now != nullptr ? Utf8Of(now->Text) : AnsiString(), addition);
     if (outcome.what == Outcome::Refused) return "error " + outcome.refusal.toUtf8().toBase64();
-    if (outcome.what == Outcome::Save) session.SaveMemoOrNothing(key, outcome.after);
+    if (outcome.what == Outcome::Save) session.Sheet().HandOver(key, outcome.after);
   } catch (const std::exception& error) {
     return "error " + TApplication::MessageOf(error).toUtf8().toBase64();
   }
@@ -252,11 +255,11 @@ QByteArray CommandLine::Answer(Session& session, const QByteArray& request) {
 
 int CommandLine::QuitRunningCopy() {
   try {
-    const AnsiString dataFolder = DataFolder();
+    const AnsiString recordFile = RecordFileIn(DataFolder());
     const qint64 givenUpAt = QDateTime::currentMSecsSinceEpoch() + QuitWaitMilliseconds;
     bool asked = false;
     for (;;) {
-      SingleInstance instance(dataFolder, SingleInstance::Role::CommandLine);
+      SingleInstance instance(recordFile, SingleInstance::Role::CommandLine);
       if (!instance.Error().empty()) {
         print(stderr, "respito: " + ToQString(instance.Error()) + "\n");
         return Failed;
@@ -275,7 +278,7 @@ int CommandLine::QuitRunningCopy() {
       if (QDateTime::currentMSecsSinceEpoch() > givenUpAt) {
         print(stderr, "respito: " +
                           tr("Respito is running with %1 and did not quit within %2 seconds.")
-                              .arg(ToQString(SingleInstance::RealRecordFile(dataFolder)))
+                              .arg(ToQString(SingleInstance::RealRecordFile(recordFile)))
                               .arg(QuitWaitMilliseconds / 1000) +
                           "\n");
         return Failed;
@@ -387,15 +390,7 @@ int CommandLine::Run(int& argc, char** argv) {
   FormatSettings = FormatSettingsFromLocale();
   ApplicationTitle = "Respito";
 
-  QList<QByteArray> given;
-#ifdef _WIN32
-  // Windows hands the arguments over in UTF-16, which Qt reads as given.
-  for (const QString& argument : QCoreApplication::arguments()) given << argument.toUtf8();
-#else
-  // Qt would turn bytes that are not UTF-8 into replacement characters, and
-  // a memo must never hold what the user did not write.
-  for (int index = 0; index < argc; ++index) given << QByteArray(argv[index]);
-#endif
+  const QList<QByteArray> given = ArgumentBytes(argc, argv);
   QStringList arguments;
   for (const QByteArray& bytes : given) {
     const QString refusal = arguments.isEmpty() ? QString() : RefusalOf(bytes);
@@ -495,13 +490,13 @@ int CommandLine::Run(int& argc, char** argv) {
       addition.hour = now.time().hour();
     }
 
-    const AnsiString dataFolder = DataFolder();
+    const AnsiString recordFile = RecordFileIn(DataFolder());
     // Another command line holds the lock only while it saves; a copy that
     // holds it and never listens is one that cannot take the memo.
     const qint64 lockGivenUpAt = QDateTime::currentMSecsSinceEpoch() + LockWaitMilliseconds;
     std::unique_ptr<SingleInstance> instance;
     for (;;) {
-      instance.reset(new SingleInstance(dataFolder, SingleInstance::Role::CommandLine));
+      instance.reset(new SingleInstance(recordFile, SingleInstance::Role::CommandLine));
       if (!instance->Error().empty()) {
         print(stderr, "respito: " + ToQString(instance->Error()) + "\n");
         return Failed;
@@ -519,7 +514,7 @@ int CommandLine::Run(int& argc, char** argv) {
         print(stderr, "respito: " +
                           tr("Respito is already running with %1, but that copy did not answer; the memo was not "
                              "saved.")
-                              .arg(ToQString(SingleInstance::RealRecordFile(dataFolder))) +
+                              .arg(ToQString(SingleInstance::RealRecordFile(recordFile))) +
                           "\n");
         return Failed;
       }
@@ -527,8 +522,8 @@ int CommandLine::Run(int& argc, char** argv) {
       QThread::msleep(50);
     }
     // The lock is ours: what a killed save left behind belongs to no one.
-    RemoveSaveLeftovers(dataFolder + "record.txt");
-    CDaybook memos;
+    RemoveSaveLeftovers(recordFile);
+    CDaybook memos(recordFile, CDaybook::Access::ReadWrite);
     const TDateTime key = SlotKeyOf(addition.day, addition.hour);
     const CTimeText* now = memos.Find(key);
     const Outcome outcome = OutcomeOf(now != nullptr ? Utf8Of(now->Text) : AnsiString(), addition);

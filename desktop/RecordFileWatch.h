@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QTimer>
 
+#include "desktop/WatchedNames.h"
+
 class CDaybook;
 class QFileSystemWatcher;
 
@@ -31,6 +33,5 @@ class RecordFileWatch : public QObject {
   const CDaybook& memos_;
   QFileSystemWatcher* watcher_ = nullptr;
   QTimer settle_;
-  // Descriptors that stand for watched paths the watcher's text cannot carry.
-  QList<int> descriptors_;
+  WatchedNames names_;
 };

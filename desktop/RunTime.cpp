@@ -1,7 +1,6 @@
 #include "desktop/RunTime.h"
 
 #include <QAccessibleWidget>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -9,17 +8,12 @@
 #include <QToolButton>
 #include <QMetaEnum>
 #include <QPointer>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QStandardPaths>
-#include <QUrl>
 #include <algorithm>
 
 #include "platform/AnsiText.h"
-#ifdef _WIN32
-#include "desktop/windows/Shell.h"
-#endif
+#include "desktop/WebBrowser.h"
 
 namespace {
 
@@ -265,29 +259,7 @@ void OpenWebPage() {
     webPageOpener(WebSiteAddress());
     return;
   }
-#ifdef _WIN32
-  if (!OpenWithShell(WebSiteAddress())) noBrowser();
-  return;
-#endif
-  // Qt only starts xdg-open and takes that for success; xdg-open itself
-  // knows whether a browser came up.
-  const QString opener = QStandardPaths::findExecutable("xdg-open");
-  if (opener.isEmpty()) {
-    if (!QDesktopServices::openUrl(QUrl(WebSiteAddress()))) noBrowser();
-    return;
-  }
-  auto* process = new QProcess(qApp);
-  QObject::connect(process, &QProcess::finished, process, [process, noBrowser](int code, QProcess::ExitStatus status) {
-    process->deleteLater();
-    if (status != QProcess::NormalExit || code != 0) noBrowser();
-  });
-  QObject::connect(process, &QProcess::errorOccurred, process, [process, noBrowser](QProcess::ProcessError error) {
-    if (error != QProcess::FailedToStart) return;
-    process->deleteLater();
-    noBrowser();
-  });
-  process->setProcessChannelMode(QProcess::ForwardedChannels);
-  process->start(opener, {WebSiteAddress()});
+  OpenInWebBrowser(WebSiteAddress(), noBrowser);
 }
 
 void SetWebPageOpener(std::function<void(const QString&)> opener) { webPageOpener = std::move(opener); }

@@ -7,6 +7,7 @@
 
 #include "desktop/AwayWatch.h"
 #include "desktop/BreakClock.h"
+#include "desktop/DaySheet.h"
 #include "desktop/HourWatch.h"
 #include "desktop/IdleSource.h"
 #include "desktop/PresentationWatch.h"
@@ -30,6 +31,7 @@ Session::Session(QObject* parent, const TakeOverQuestion& takeOver) : QObject(pa
     if (older && takeOver(*older)) TakeOverRecordFile(*older, setting_->DaybookFile);
   }
   memos_.reset(new CDaybook);
+  sheet_ = new DaySheet(*memos_, [this](TDateTime key, const AnsiString& text) { SaveMemo(key, text); }, this);
   const CSetting* setting = setting_.get();
   clock_ = new BreakClock([setting] { return setting->Delay; },
                           [setting] { return std::max(0, setting->IdleReset); }, MakeIdleSource(),
@@ -108,30 +110,6 @@ void Session::SaveMemo(TDateTime key, const AnsiString& text) {
   // over from the command line, whose sender waits for the answer.
   for (const AnsiString& note : memos_->TakeNotes())
     QTimer::singleShot(0, this, [note] { ApplicationMessageBox(note, ApplicationTitle, MB_OK | MB_ICONINFORMATION); });
-}
-
-void Session::SaveMemoOrNothing(TDateTime key, const AnsiString& text) {
-  try {
-    SaveMemo(key, text);
-  } catch (...) {
-    memos_->TakeBackUnsaved(key);
-    throw;
-  }
-}
-
-void Session::Commit(TDateTime key, const AnsiString& before, const AnsiString& text) {
-  SaveMemo(key, text);
-  lastCommit_ = {true, key, before, text};
-}
-
-Session::Undo Session::UndoLastCommit() {
-  if (!lastCommit_.valid) return Undo::Nothing;
-  const LastCommit undone = lastCommit_;
-  lastCommit_.valid = false;
-  const CTimeText* now = memos_->Find(undone.key);
-  if ((now != nullptr ? Utf8Of(now->Text) : AnsiString()) != undone.after) return Undo::ChangedSince;
-  SaveMemo(undone.key, undone.before);
-  return Undo::Done;
 }
 
 bool Session::LogBreak(const BreakEvent& event) noexcept {

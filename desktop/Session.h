@@ -1,6 +1,7 @@
 // The program's state, made once at start: the settings, the memo store and
-// its record file's watch, the last commit that Ctrl+Z can take back, and
-// the countdown to the next break. The forms show and change it through here.
+// its record file's watch, the day sheet with the last commit that Ctrl+Z can
+// take back, and the countdown to the next break. The forms show and change
+// it through here.
 #pragma once
 
 #include <QObject>
@@ -13,6 +14,7 @@
 class BreakClock;
 class CDaybook;
 class CSetting;
+class DaySheet;
 class HourWatch;
 struct BreakEvent;
 class RecordFileWatch;
@@ -35,22 +37,12 @@ class Session : public QObject {
   RecordFileWatch& RecordWatch() { return *recordWatch_; }
   // Tells when each hour of the wall clock begins.
   HourWatch& HourWatcher() { return *hourWatch_; }
+  // The day sheet's state and its commits.
+  DaySheet& Sheet() { return *sheet_; }
 
   // The one save of a memo: set under the key, or deleted for an empty
   // text, and the record file written.
   void SaveMemo(TDateTime key, const AnsiString& text);
-  // The same for a memo handed over from elsewhere: when the save fails, the
-  // change is taken back in memory too, so that the failure reported means
-  // nothing changed and no later save brings it in.
-  void SaveMemoOrNothing(TDateTime key, const AnsiString& text);
-  // A save from the day sheet, which Ctrl+Z can take back: before is what
-  // the slot held.
-  void Commit(TDateTime key, const AnsiString& before, const AnsiString& text);
-  bool CanUndo() const { return lastCommit_.valid; }
-  enum class Undo { Nothing, Done, ChangedSince };
-  // Puts back what the last commit replaced, while the slot still holds what
-  // it wrote; another program's later memo is kept.
-  Undo UndoLastCommit();
 
   // Appends the event to the break log beside the record file. A log that
   // cannot be written must never stand in the way of a break: false then.
@@ -67,14 +59,7 @@ class Session : public QObject {
   BreakClock* clock_;
   RecordFileWatch* recordWatch_;
   HourWatch* hourWatch_;
-  struct LastCommit {
-    bool valid = false;
-    TDateTime key = 0;
-    AnsiString before;
-    // What the commit wrote: undo goes back only while the slot holds it.
-    AnsiString after;
-  };
-  LastCommit lastCommit_;
+  DaySheet* sheet_;
 
   // A timed pause outlives the program: its end is stored while it runs and
   // taken up at the next start while it is still ahead.

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "desktop/RunTime.h"
+
 // What the later copies ask of the running one, the same on every platform.
 
 namespace {
@@ -92,4 +94,31 @@ QByteArray SingleInstance::Ask(const QByteArray& request, qint64 deadline, bool&
   answer.chop(1);
   socket.disconnectFromServer();
   return answer;
+}
+
+SingleInstance::~SingleInstance() {
+  if (server_ != nullptr) server_->close();
+}
+
+bool SingleInstance::IsListening() const { return server_ != nullptr && server_->isListening(); }
+
+bool SingleInstance::ActivateFirst() {
+  if (socketName_.isEmpty()) return false;
+  yieldTheForeground();
+  QLocalSocket socket;
+  socket.connectToServer(socketName_);
+  if (!socket.waitForConnected(2000)) return false;
+  socket.write("activate\n");
+  socket.waitForBytesWritten(1000);
+  socket.disconnectFromServer();
+  return true;
+}
+
+int SingleInstance::HandOver() {
+  if (ActivateFirst()) return 0;
+  // Starting anyway would let two copies overwrite each other's memos.
+  ShowErrorBox(tr("Respito is already running with %1, but that copy does not answer. Switch to its window, "
+                  "or end it before you start Respito again.")
+                   .arg(ToQString(recordFile_)));
+  return 1;
 }

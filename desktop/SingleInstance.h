@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include "platform/SysUtils.h"
@@ -22,15 +23,15 @@ class SingleInstance : public QObject {
   // The window listens for later copies; a command line only saves and
   // ends, so it takes the lock but answers no one.
   enum class Role { Window, CommandLine };
-  // dataFolder: the folder of the record file, with its trailing "/".
-  explicit SingleInstance(const AnsiString& dataFolder, Role role = Role::Window, QObject* parent = nullptr);
+  // recordFile: the record file the copy keeps its memos in.
+  explicit SingleInstance(const AnsiString& recordFile, Role role = Role::Window, QObject* parent = nullptr);
   ~SingleInstance() override;
 
   // The record file with every link resolved, also when it does not exist
   // yet: two folders whose record.txt lead to one file share one copy.
-  static AnsiString RealRecordFile(const AnsiString& dataFolder);
+  static AnsiString RealRecordFile(const AnsiString& recordFile);
   // The lock file that guards the record file, beside the file itself.
-  static AnsiString LockFileOf(const AnsiString& dataFolder);
+  static AnsiString LockFileOf(const AnsiString& recordFile);
 
   bool IsFirst() const { return first_; }
   // Why the guard could not be set up; the start must then stop, since a
@@ -80,11 +81,13 @@ class SingleInstance : public QObject {
   QLocalServer* server_ = nullptr;
   int clients_ = 0;
   Answerer answerer_;
-#ifdef _WIN32
-  void* lockHandle_ = nullptr;
-#else
-  int lockFd_ = -1;
-#endif
+  // Lets the running copy bring its window to the front where the system
+  // allows that only to the program in front.
+  static void yieldTheForeground();
+
+  // What keeps the lock file open and locked, let go with it: a descriptor,
+  // a handle, a lock file of Qt's.
+  std::shared_ptr<void> lock_;
   bool first_ = true;
   AnsiString error_;
   AnsiString notice_;

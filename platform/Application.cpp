@@ -13,6 +13,8 @@ AnsiString ExeName() { return exeNameOverride.empty() ? RunningProgramPath() : e
 
 void SetExeName(const AnsiString& path) { exeNameOverride = path; }
 
+AnsiString RecordFileIn(const AnsiString& dataFolder) { return dataFolder + "record.txt"; }
+
 AnsiString DataFolder() {
   AnsiString exeFolder = ExtractFilePath(ExeName());
   if (UnusableExeFolderReason(exeFolder).empty()) return exeFolder;

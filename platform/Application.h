@@ -37,6 +37,8 @@ AnsiString ProgramPathOf(const AnsiString& reported);
 // executable's own folder where it may be written (a portable copy),
 // otherwise UserDataFolder(), made when missing.
 AnsiString DataFolder();
+// The record file in a data folder given with its trailing separator.
+AnsiString RecordFileIn(const AnsiString& dataFolder);
 // The user's own folder for the program's data, with its trailing separator:
 // $XDG_DATA_HOME/respito/ (~/.local/share/respito/ by default); on Windows
 // %LOCALAPPDATA%\Respito\.

@@ -32,6 +32,10 @@ bool NameExists(const AnsiString& fileName);
 // The identity of the file a path names, links followed.
 FileIdentity IdentityOf(const AnsiString& fileName);
 
+// Whether the path, links followed, names a plain file: no folder, device or
+// pipe.
+bool IsRegularFile(const AnsiString& fileName);
+
 // The wall clock as file times count, in nanoseconds since 1970.
 int64_t FileClockNow();
 // The modification time of an identity on that scale.

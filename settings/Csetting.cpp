@@ -85,7 +85,7 @@ void CSetting::Load() {
     Delay = std::clamp(Delay, 0, LongestDelay);
   }
   CurDIR = DataFolder();
-  DaybookFile = CurDIR + "record.txt";
+  DaybookFile = RecordFileIn(CurDIR);
   LogFile = CurDIR + "log.txt";
   const AnsiString unsafe = UnsafeFileReason(DaybookFile);
   if (!unsafe.empty())

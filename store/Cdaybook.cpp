@@ -116,12 +116,13 @@ CDaybook::CDaybook(Access access) : Head(new CTimeText), Setting(nullptr), Count
   }
 }
 
-CDaybook::CDaybook(const AnsiString& otherFile)
-    : Head(new CTimeText), Setting(nullptr), Count(0), access_(Access::ReadOnly) {
+CDaybook::CDaybook(const AnsiString& recordFile, Access access)
+    : Head(new CTimeText), Setting(nullptr), Count(0), access_(access) {
   try {
     Setting = new CSetting;
-    Setting->DaybookFile = otherFile;
+    Setting->DaybookFile = recordFile;
     ReadFromDisk();
+    if (access_ == Access::ReadWrite) reportReading();
   } catch (...) {
     Clear();
     delete Head;
@@ -875,7 +876,7 @@ void CDaybook::reportReading() {
                                            nullptr, passedOver),
                                  {fileName, unreadableCopies_.back().name}),
                           ApplicationTitle, MB_OK | MB_ICONWARNING);
-  const AnsiString ignoredFile = ExtractFilePath(ExeName()) + "record.txt";
+  const AnsiString ignoredFile = RecordFileIn(ExtractFilePath(ExeName()));
   const AnsiString why = UnusableExeFolderReason(ExtractFilePath(ExeName()));
   // Each path on a line of its own: a box wraps "C:\Program Files\…" after
   // "C:" where it breaks it within a line.

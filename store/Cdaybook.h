@@ -23,10 +23,11 @@ class CDaybook {
   // could not show (keys of another date format, bytes that are no memos) is
   // told here, keys once for all starts.
   explicit CDaybook(Access access = Access::ReadWrite);
-  // Reads another record file, such as the older program's, as the store
-  // reads its own: a missing one is empty, and nothing is made, told or
-  // remembered.
-  explicit CDaybook(const AnsiString& otherFile);
+  // Reads the given record file as the store reads its own. Only reading, as
+  // the older program's file is read: a missing one is empty, and nothing is
+  // made, told or remembered. Reading and writing: the store of that file,
+  // as the one the settings name.
+  explicit CDaybook(const AnsiString& recordFile, Access access = Access::ReadOnly);
   ~CDaybook();
   CDaybook(const CDaybook&) = delete;
   CDaybook& operator=(const CDaybook&) = delete;

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "desktop/BreakClock.h"
+#include "desktop/DaySheet.h"
 #include "desktop/HourWatch.h"
 #include "desktop/RecordFileWatch.h"
 #include "desktop/RunTime.h"
@@ -49,7 +50,6 @@
 #include "ui_MainForm.h"
 
 TForm1* Form1 = nullptr;
-int LastRow = -1;
 
 namespace {
 
@@ -373,7 +373,9 @@ void TForm1::connectTheSheet() {
           Handled([this](int key, Qt::KeyboardModifiers modifiers) { StringGrid1KeyDown(key, modifiers); }));
   // The slot whose editor opened is the one the next commit saves, also when
   // it was reached without a click.
-  connect(StringGrid1, &TStringGrid::EditorOpened, this, [](int row) { LastRow = row; });
+  connect(StringGrid1, &TStringGrid::EditorOpened, this, [this](int row) { Sheet().SetLastRow(row); });
+  // Memos read again from the record file or handed over show at once.
+  connect(&Sheet(), &DaySheet::ChangedElsewhere, this, &TForm1::ShowHandedOverMemos);
   connect(StringGrid1, &TStringGrid::Left, this, Handled(this, &TForm1::StringGrid1Click));
   connect(Image4, &TImage::Click, this, Handled(this, &TForm1::Image4Click));
   connect(Image5, &TImage::Click, this, Handled(this, &TForm1::Image5Click));
@@ -443,12 +445,19 @@ void TForm1::showLabels() {
   for (int row = 0; row < 12; ++row) StringGrid1->SetCell(0, row, TimeLabels[row]);
 }
 
-int TForm1::dayOffsetOf(int row) const { return SlotDayOffset(nightView_, row); }
+DaySheet& TForm1::Sheet() const { return CurrentSession().Sheet(); }
 
-TDateTime TForm1::timeOfDayOf(int row) const { return EncodeTime(SlotHour(nightView_, row), 0, 0, 0); }
+bool TForm1::NightView() const { return Sheet().NightView(); }
+
+void TForm1::setSheetDate(const QDate& day) {
+  DateTimePicker1->setDate(day);
+  Sheet().SetDay(DateTimePicker1->date());
+}
+
+int TForm1::dayOffsetOf(int row) const { return SlotDayOffset(Sheet().NightView(), row); }
 
 TDateTime TForm1::slotOf(const TDateTime& date, int row) const {
-  return StrToDateTime(DateToStr(date + dayOffsetOf(row))) + timeOfDayOf(row);
+  return StrToDateTime(DateToStr(date + dayOffsetOf(row))) + Sheet().TimeOfDayOf(row);
 }
 
 void TForm1::ShowDay(const TDateTime& date) {
@@ -456,21 +465,18 @@ void TForm1::ShowDay(const TDateTime& date) {
 }
 
 void TForm1::showCell(int row, const QString& text) {
-  cellShown_[row] = text;
+  Sheet().SetShown(row, text);
   StringGrid1->SetCell(1, row, text);
 }
 
-QString TForm1::storedText(const TDateTime& date, int row) const {
-  const CTimeText* stored = CurrentSession().Memos().Find(slotOf(date, row));
-  return ToQString(stored != nullptr ? stored->Text : AnsiString());
-}
+QString TForm1::storedText(const TDateTime& date, int row) const { return Sheet().StoredText(slotOf(date, row)); }
 
-QString TForm1::storedText(int row) const { return storedText(DateOf(DateTimePicker1->date()), row); }
+QString TForm1::storedText(int row) const { return Sheet().StoredText(row); }
 
 // The refills follow the sheet date, not the calendar: after a pick that
 // failed half-way the calendar shows the new day while commits still write
 // to the old one, and the grid must show the day its commits write to.
-void TForm1::refillSheet() { ShowDay(DateOf(DateTimePicker1->date())); }
+void TForm1::refillSheet() { ShowDay(DateOf(Sheet().Day())); }
 
 void TForm1::FormCreate() {
   showLabels();
@@ -523,18 +529,14 @@ void TForm1::FormShow() {
   MonthCalendar1->blockSignals(true);
   MonthCalendar1->setSelectedDate(QDateOf(Date()));
   MonthCalendar1->blockSignals(false);
-  DateTimePicker1->setDate(MonthCalendar1->selectedDate());
+  setSheetDate(MonthCalendar1->selectedDate());
   ShowDay(DateOf(MonthCalendar1->selectedDate()));
   MarkDaysWithMemos();
   // Asked once the window shows, over it.
   QTimer::singleShot(0, this, Handled(this, &TForm1::OfferUnsavedMemos));
 }
 
-void TForm1::RecordFileChanged() {
-  if (!CurrentSession().Memos().ReloadIfChanged()) return;
-  MarkDaysWithMemos();
-  showOutsideChanges();
-}
+void TForm1::RecordFileChanged() { Sheet().TakeOutsideChanges(); }
 
 void TForm1::ShowHandedOverMemos() {
   MarkDaysWithMemos();
@@ -544,7 +546,8 @@ void TForm1::ShowHandedOverMemos() {
 void TForm1::showOutsideChanges() {
   for (int row = 0; row < 12; ++row) {
     // The slot being typed into keeps what is typed; its commit decides.
-    if (StringGrid1->Cell(1, row) != cellShown_[row] || (row == LastRow && StringGrid1->Editing())) continue;
+    if (StringGrid1->Cell(1, row) != Sheet().Shown(row) || (row == Sheet().LastRow() && StringGrid1->Editing()))
+      continue;
     showCell(row, storedText(row));
   }
 }
@@ -552,8 +555,8 @@ void TForm1::showOutsideChanges() {
 void TForm1::ShowKeysOfTheFormats() {
   for (int row = 0; row < 12; ++row) {
     // A slot being typed keeps its text; its commit saves it under the new key.
-    if (StringGrid1->Cell(1, row) != cellShown_[row])
-      cellShown_[row] = storedText(row);
+    if (StringGrid1->Cell(1, row) != Sheet().Shown(row))
+      Sheet().SetShown(row, storedText(row));
     else
       showCell(row, storedText(row));
   }
@@ -562,70 +565,56 @@ void TForm1::ShowKeysOfTheFormats() {
 
 void TForm1::MonthCalendar1Click() {
   StringGrid1Click();
-  DateTimePicker1->setDate(MonthCalendar1->selectedDate());
+  setSheetDate(MonthCalendar1->selectedDate());
   ShowDay(DateOf(MonthCalendar1->selectedDate()));
 }
 
 void TForm1::StringGrid1Click() {
-  if (LastRow != -1) commitRow(LastRow);
-  LastRow = StringGrid1->Row();
+  DaySheet& sheet = Sheet();
+  if (sheet.LastRow() != -1) commitRow(sheet.LastRow());
+  sheet.SetLastRow(StringGrid1->Row());
 }
 
-
 void TForm1::commitRow(int row, bool asking) {
-  const QDate day = DateTimePicker1->date().addDays(dayOffsetOf(row));
-  const TDateTime timeOfDay = timeOfDayOf(row);
-  // What another program wrote meanwhile may be what this slot holds now.
-  if (CurrentSession().Memos().ReloadIfChanged()) {
-    MarkDaysWithMemos();
-    showOutsideChanges();
-  }
+  DaySheet& sheet = Sheet();
   const QString text = StringGrid1->Cell(1, row);
-  const QString stored = storedText(row);
-  const QString shown = cellShown_[row];
-  // Leaving a slot as it was writes nothing, unless an earlier save failed
-  // and the file still lacks what the store holds.
-  if (text == shown || text == stored) {
-    showCell(row, stored);
-    if (CurrentSession().Memos().HasUnsavedChanges()) CurrentSession().Memos().SaveToDisk();
+  DaySheet::AskToReplace ask;
+  if (asking)
+    ask = [](const QDate& day, TDateTime timeOfDay) { return MemoForm->AskToReplaceChangedMemo(day, timeOfDay); };
+  const DaySheet::Outcome outcome = sheet.CommitRow(row, text, ask);
+  if (outcome == DaySheet::Outcome::Unchanged) {
+    showCell(row, sheet.Shown(row));
     return;
   }
-  if (stored != shown && asking && !MemoForm->AskToReplaceChangedMemo(day, timeOfDay)) {
-    showCell(row, stored);
+  if (outcome == DaySheet::Outcome::Refused) {
+    showCell(row, sheet.Shown(row));
     // No keeps the other program's memo, not the typing away: Ctrl+Z brings
     // it back, as the memo editor keeps it after its No.
-    refusedTyping_ = RefusedTyping{KeyInstantOf(DateOf(day), timeOfDay), text};
-    ++refusals_;
     showStatus(StatusPanel1, tr("Ctrl+Z brings back your text"),
                tr("The memo of %1 %2 that another program wrote is kept; Ctrl+Z brings back what you typed.")
-                   .arg(ToQString(DateToStr(DateOf(day))), QString::fromLatin1(TimeLabels[row])));
+                   .arg(ToQString(DateToStr(DateOf(sheet.DayOf(row)))), QString::fromLatin1(TimeLabels[row])));
     return;
   }
   showStatus(StatusPanel1, QString());
-  refusedTyping_.reset();
-  CurrentSession().Commit(KeyInstantOf(DateOf(day), timeOfDay), FromQString(stored), FromQString(text));
   MarkDaysWithMemos();
-  cellShown_[row] = text;
 }
 
 void TForm1::UndoLastCommit() {
   showStatus(StatusPanel1, QString());
-  const int refusalsBefore = refusals_;
-  if (LastRow != -1) commitRow(LastRow);
-  // A question answered just now is no step to take back.
-  if (refusals_ != refusalsBefore) return;
-  if (refusedTyping_) {
-    const RefusedTyping refused = *refusedTyping_;
-    refusedTyping_.reset();
-    ShowMemoAt(refused.slot);
+  DaySheet& sheet = Sheet();
+  const int refusalsBefore = sheet.Refusals();
+  if (sheet.LastRow() != -1) commitRow(sheet.LastRow());
+  if (sheet.Refusals() != refusalsBefore) return;
+  if (const std::optional<DaySheet::RefusedTyping> refused = sheet.TakeRefusedTyping()) {
+    ShowMemoAt(refused->slot);
     // Typing again, not saved: the slot's next commit writes it over the memo now seen.
-    StringGrid1->SetCell(1, StringGrid1->Row(), refused.text);
+    StringGrid1->SetCell(1, StringGrid1->Row(), refused->text);
     return;
   }
   Session& session = CurrentSession();
-  if (!session.CanUndo()) return;
+  if (!Sheet().CanUndo()) return;
   if (session.Memos().ReloadIfChanged()) MarkDaysWithMemos();
-  if (session.UndoLastCommit() == Session::Undo::ChangedSince) {
+  if (Sheet().UndoLastCommit() == DaySheet::Undo::ChangedSince) {
     // Another program has written the slot since: its memo is the newer one.
     showOutsideChanges();
     showStatus(StatusPanel1, tr("Not undone: changed since"),
@@ -642,7 +631,7 @@ bool TForm1::CommitBeforeQuitting() {
 }
 
 bool TForm1::commitBeforeQuitting(bool& asked) {
-  const int row = LastRow;
+  const int row = Sheet().LastRow();
   try {
     if (row != -1) commitRow(row);
     return true;
@@ -662,12 +651,12 @@ bool TForm1::commitBeforeQuitting(bool& asked) {
 
 bool TForm1::keepPendingSlot() noexcept {
   try {
-    const int row = LastRow;
+    const int row = Sheet().LastRow();
     if (row < 0) return true;
     const QString text = StringGrid1->Cell(1, row);
     // An emptied slot loses nothing: the file keeps the memo it held.
     if (text.isEmpty()) return true;
-    return UnsavedMemos::Keep({slotOf(DateOf(DateTimePicker1->date()), row), FromQString(text)});
+    return UnsavedMemos::Keep({Sheet().SlotOf(row), FromQString(text)});
   } catch (...) {
     return false;
   }
@@ -675,7 +664,7 @@ bool TForm1::keepPendingSlot() noexcept {
 
 bool TForm1::saveOrKeepAtSessionEnd() {
   try {
-    if (LastRow != -1) commitRow(LastRow, false);
+    if (Sheet().LastRow() != -1) commitRow(Sheet().LastRow(), false);
     return true;
   } catch (const std::exception& error) {
     // No one is there to read a message box when the session ends.
@@ -696,9 +685,9 @@ void TForm1::SavePendingSlotAtOnce() noexcept {
   // The store's own messages would need the display that is gone.
   SetMessageBoxHandler([](const AnsiString&, const AnsiString&, int) { return IDOK; });
   try {
-    const int row = LastRow;
-    if (row < 0 || StringGrid1->Cell(1, row) == cellShown_[row]) return;
-    CurrentSession().SaveMemo(slotOf(DateOf(DateTimePicker1->date()), row), FromQString(StringGrid1->Cell(1, row)));
+    const int row = Sheet().LastRow();
+    if (row < 0 || StringGrid1->Cell(1, row) == Sheet().Shown(row)) return;
+    CurrentSession().SaveMemo(Sheet().SlotOf(row), FromQString(StringGrid1->Cell(1, row)));
   } catch (...) {
     keepPendingSlot();
   }
@@ -755,7 +744,7 @@ void TForm1::StringGrid1KeyDown(int key, Qt::KeyboardModifiers modifiers) {
     showCell(row, storedText(row));
   } else if (key == Qt::Key_Delete && !StringGrid1->Editing()) {
     StringGrid1->SetCell(1, row, QString());
-    LastRow = row;
+    Sheet().SetLastRow(row);
     commitRow(row);
   } else if (key == Qt::Key_Z && modifiers == Qt::ControlModifier && !StringGrid1->Editing()) {
     UndoLastCommit();
@@ -764,8 +753,8 @@ void TForm1::StringGrid1KeyDown(int key, Qt::KeyboardModifiers modifiers) {
 
 void TForm1::StringGrid1DblClick() {
   const int row = StringGrid1->Row();
-  MemoForm->DateTimePicker1->setDate(DateTimePicker1->date().addDays(dayOffsetOf(row)));
-  MemoForm->SetTime(timeOfDayOf(row));
+  MemoForm->DateTimePicker1->setDate(Sheet().DayOf(row));
+  MemoForm->SetTime(Sheet().TimeOfDayOf(row));
   MemoForm->Memo1->setPlainText(StringGrid1->Cell(1, row));
   MemoForm->exec();
   // What another program wrote while the editor was open shows at once.
@@ -787,7 +776,7 @@ void TForm1::Image5Click() {
   Image5->move(Image5->x(), Image2->y());
   Image3->move(Image3->x(), Image4->y());
   StringGrid1Click();
-  nightView_ = false;
+  Sheet().SetNightView(false);
   loadLabels(false);
   showLabels();
   refillSheet();
@@ -811,7 +800,7 @@ void TForm1::Image4Click() {
   const int foot = StringGrid1->geometry().bottom() - 2 * Image3->height() - 8;
   Image5->move(Image5->x(), foot);
   Image3->move(Image3->x(), foot + Image5->height() + 4);
-  nightView_ = true;
+  Sheet().SetNightView(true);
   loadLabels(true);
   showLabels();
   refillSheet();
@@ -1032,20 +1021,20 @@ void TForm1::BreakStatistics1Click() {
 }
 
 void TForm1::ShowMemoAt(TDateTime instant) {
-  if (LastRow != -1) commitRow(LastRow);
+  if (Sheet().LastRow() != -1) commitRow(Sheet().LastRow());
   int hour, minute, second, millisecond;
   DecodeTime(instant, hour, minute, second, millisecond);
   const bool night = IsNightHour(hour);
   // The small hours belong to the night that began the evening before.
   const QDate day = QDateOf(instant).addDays(IsSmallHour(hour) ? -1 : 0);
-  if (night != nightView_) night ? Image4Click() : Image5Click();
+  if (night != Sheet().NightView()) night ? Image4Click() : Image5Click();
   if (MonthCalendar1->selectedDate() != day)
     MonthCalendar1->setSelectedDate(day);
-  else if (DateTimePicker1->date() != day)
+  else if (Sheet().Day() != day)
     MonthCalendar1Click();
   const int row = SlotRowOf(hour);
   StringGrid1->SetRow(row);
-  LastRow = row;
+  Sheet().SetLastRow(row);
   StringGrid1->setFocus();
 }
 

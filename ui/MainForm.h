@@ -30,10 +30,8 @@ class TStatsForm;
 class THelpForm;
 class TImage;
 class TStringGrid;
+class DaySheet;
 class TTimer;
-
-// The grid row that the next commit saves; -1 until the first commit.
-extern int LastRow;
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
@@ -42,7 +40,9 @@ class TForm1 : public QMainWindow {
   ~TForm1() override;
 
   void ShowDay(const TDateTime& date);
-  bool NightView() const { return nightView_; }
+  bool NightView() const;
+  // The sheet's day, view, shown texts and the row the next commit saves.
+  DaySheet& Sheet() const;
 
   char TimeLabels[12][6];
 
@@ -221,7 +221,8 @@ class TForm1 : public QMainWindow {
   void refillSheet();
   // Night slots after midnight belong to the morning after the picked day.
   int dayOffsetOf(int row) const;
-  TDateTime timeOfDayOf(int row) const;
+  // The sheet date is the hidden picker's and the sheet's.
+  void setSheetDate(const QDate& day);
   TDateTime slotOf(const TDateTime& date, int row) const;
   // The memo cell as the store had it, and what the grid showed there.
   void showCell(int row, const QString& text);
@@ -246,22 +247,10 @@ class TForm1 : public QMainWindow {
 
   std::unique_ptr<Ui::TForm1> ui;
   QTimer trayClick_;
-  // The text each memo cell showed from the store: a cell that differs holds
-  // typing not yet saved.
-  QString cellShown_[12];
-  bool nightView_ = false;
   bool shown_ = false;
   bool closeConfirmed_ = false;
   bool pickedBySelection_ = false;
   bool logFailureShown_ = false;
-  // What was typed into a slot whose newer memo from another program the
-  // user chose to keep; Ctrl+Z puts it back until the next commit.
-  struct RefusedTyping {
-    TDateTime slot;
-    QString text;
-  };
-  std::optional<RefusedTyping> refusedTyping_;
-  int refusals_ = 0;
   bool pauseFailureShown_ = false;
   // The length chosen under "Pause for" in minutes, 0 for Until Tomorrow,
   // -1 when none runs or the pause was taken up from the last run.

@@ -1,15 +1,8 @@
 #include "ui/Startup.h"
 
-#include <QSocketNotifier>
 #include <QThread>
-#include <cerrno>
 #include <cstdio>
 #include <memory>
-#ifndef _WIN32
-#include <csignal>
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 #include "platform/Application.h"
 #include "platform/FileStream.h"
@@ -18,6 +11,7 @@
 
 #include "desktop/CommandLine.h"
 #include "desktop/Display.h"
+#include "desktop/QuitSignals.h"
 #include "desktop/RunTime.h"
 #include "desktop/Session.h"
 #include "desktop/SingleInstance.h"
@@ -35,16 +29,6 @@ namespace {
 std::unique_ptr<Session> session;
 bool inMainLoop = false;
 QtMessageHandler qtMessageHandler = nullptr;
-#ifndef _WIN32
-int signalPipe[2] = {-1, -1};
-
-void passSignalOn(int number) {
-  const int saved = errno;
-  const char byte = static_cast<char>(number);
-  [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
-  errno = saved;
-}
-#endif
 
 // Qt's X11 platform ends the program with exit() when the display's connection
 // breaks, and says so first: the last moment at which the slot being typed
@@ -82,29 +66,7 @@ bool quitSaving() {
 }  // namespace
 
 void QuitOnSignals() {
-#ifdef _WIN32
-  // Windows ends a session by asking the windows to close, which Qt turns
-  // into the session manager's commit and close events; there are no signals.
-#else
-  if (signalPipe[0] >= 0 || ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-  auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, qApp);
-  QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
-    char bytes[16];
-    while (::read(signalPipe[0], bytes, sizeof bytes) > 0) {
-    }
-    quitSaving();
-  });
-  struct sigaction action {};
-  action.sa_handler = passSignalOn;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  for (int number : {SIGTERM, SIGHUP, SIGINT}) {
-    // A signal ignored from the start (nohup, a background job) stays ignored.
-    struct sigaction before {};
-    if (::sigaction(number, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
-    ::sigaction(number, &action, nullptr);
-  }
-#endif
+  OnQuitSignals([] { quitSaving(); });
 }
 
 void SaveTypingWhenTheDisplayIsLost() {
@@ -150,8 +112,8 @@ int RunProgram(int& argc, char** argv) {
   std::fputs(CommandLine::IgnoredWordsNote(argc, argv).toLocal8Bit().constData(), stderr);
   FormatSettings = FormatSettingsFromLocale();
   ApplicationTitle = "Respito";
-  const AnsiString dataFolder = DataFolder();
-  SingleInstance instance(dataFolder);
+  const AnsiString recordFile = RecordFileIn(DataFolder());
+  SingleInstance instance(recordFile);
   // A start that fails says so to whoever started it: a script, a session
   // manager, the desktop's launcher.
   if (!instance.Error().empty()) {
@@ -160,7 +122,7 @@ int RunProgram(int& argc, char** argv) {
   }
   if (!instance.IsFirst()) return instance.HandOver();
   // The lock is ours: what a killed save left behind belongs to no one.
-  RemoveSaveLeftovers(dataFolder + "record.txt");
+  RemoveSaveLeftovers(recordFile);
   RemoveSaveLeftovers(TRegistry::StoreFileName());
   int code = 0;
   try {
@@ -175,9 +137,7 @@ int RunProgram(int& argc, char** argv) {
                             : "error " + TForm1::tr("The memo being typed could be neither saved nor kept for the "
                                                     "next start.").toUtf8().toBase64();
       }
-      const QByteArray answer = CommandLine::Answer(CurrentSession(), request);
-      if (answer == "ok") Form1->ShowHandedOverMemos();
-      return answer;
+      return CommandLine::Answer(CurrentSession(), request);
     });
     QuitOnSignals();
     SaveTypingWhenTheDisplayIsLost();

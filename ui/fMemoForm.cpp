@@ -6,6 +6,7 @@
 #include <QTextCursor>
 #include <QTimeEdit>
 
+#include "desktop/DaySheet.h"
 #include "desktop/RunTime.h"
 #include "desktop/Session.h"
 #include "store/Cdaybook.h"
@@ -60,9 +61,13 @@ void TMemoForm::Button3Click() { CurrentSession().SaveMemo(keyInstant(), FromQSt
 // unsaved is a change too.
 void TMemoForm::Button1Click() {
   if (Memo1->toPlainText() != openedText_ || openedText_ != openedMemo_) {
-    Memos->ReloadIfChanged();
-    if (storedMemo() != openedMemo_ && !AskToReplaceChangedMemo(DateTimePicker1->date(), keyInstant())) return;
-    Button3Click();
+    const QTime time = DateTimePicker2->time();
+    const DaySheet::Outcome outcome = CurrentSession().Sheet().Commit(
+        DateTimePicker1->date(), EncodeTime(time.hour(), time.minute(), time.second(), time.msec()), openedMemo_,
+        Memo1->toPlainText(), [this](const QDate& day, TDateTime timeOfDay) {
+          return AskToReplaceChangedMemo(day, timeOfDay);
+        });
+    if (outcome == DaySheet::Outcome::Refused) return;
   }
   reject();
 }

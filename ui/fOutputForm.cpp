@@ -2,14 +2,12 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QFileInfo>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
-#include <sys/stat.h>
 #include <vector>
 
 #include "desktop/Export.h"
@@ -32,47 +30,25 @@ std::function<QString(QFileDialog&)> TOutputForm::ChooseFile = [](QFileDialog& d
 
 namespace {
 
-#ifdef _WIN32
-// Windows' stat has no file numbers: the identity's volume and file index tell.
-struct FileOnDisk {
-  FileIdentity identity;
-  bool regular = false;
-};
-bool lookAt(const AnsiString& fileName, FileOnDisk& file) {
-  file.identity = IdentityOf(fileName);
-  file.regular = QFileInfo(ToQString(fileName)).isFile();
-  return file.identity.exists;
-}
-bool sameFile(const FileOnDisk& a, const AnsiString& other) {
+// The volume and file number tell one file, whatever path leads to it.
+bool sameFile(const FileIdentity& a, const AnsiString& other) {
   const FileIdentity identity = IdentityOf(other);
-  return identity.exists && identity.device == a.identity.device && identity.inode == a.identity.inode;
+  return identity.exists && identity.device == a.device && identity.inode == a.inode;
 }
-#else
-using FileOnDisk = struct stat;
-bool lookAt(const AnsiString& fileName, FileOnDisk& file) { return ::stat(fileName.c_str(), &file) == 0; }
-bool sameFile(const struct stat& a, const AnsiString& other) {
-  struct stat info {};
-  return ::stat(other.c_str(), &info) == 0 && info.st_dev == a.st_dev && info.st_ino == a.st_ino;
-}
-#endif
 
 // Why the export may not write this file, or "" when it may: one answer to
 // "replace?" must never cost the program its own files.
 QString refusalOf(const AnsiString& fileName) {
-  FileOnDisk target {};
-  if (!lookAt(fileName, target)) return QString();
-#ifdef _WIN32
-  if (!target.regular)
-#else
-  if (!S_ISREG(target.st_mode))
-#endif
+  const FileIdentity target = IdentityOf(fileName);
+  if (!target.exists) return QString();
+  if (!IsRegularFile(fileName))
     return QCoreApplication::translate("TOutputForm", "Cannot write %1: it is not a regular file.").arg(ToQString(fileName));
   const std::pair<AnsiString, QString> own[] = {
       {CurrentSession().Memos().Setting->DaybookFile,
        QCoreApplication::translate("TOutputForm", "Cannot write %1: it is Respito's own record file, which holds the memos. Please choose another file.")},
       {TRegistry::StoreFileName(),
        QCoreApplication::translate("TOutputForm", "Cannot write %1: it is Respito's own settings file. Please choose another file.")},
-      {SingleInstance::LockFileOf(CurrentSession().Settings().CurDIR),
+      {SingleInstance::LockFileOf(CurrentSession().Memos().Setting->DaybookFile),
        QCoreApplication::translate("TOutputForm", "Cannot write %1: it is Respito's own lock file. Please choose another file.")},
   };
   for (const auto& [file, refusal] : own)
@@ -179,7 +155,7 @@ AnsiString TOutputForm::exportOf(const CDaybook& memos, const std::vector<const 
   const bool withTime = chbOutputTime->isChecked();
   if (rbCalendar->isChecked())
     return ICalendarOf(memos, found, QTimeZone::systemTimeZone(), QDateTime::currentDateTime(),
-                       SingleInstance::RealRecordFile(ExtractFilePath(memos.Setting->DaybookFile)));
+                       SingleInstance::RealRecordFile(memos.Setting->DaybookFile));
   if (rbExcel->isChecked()) return CsvExportOf(memos, found, withTime, ListSeparatorOf());
   return TextExportOf(memos, upper, lower, withTime);
 }

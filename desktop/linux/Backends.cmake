@@ -13,6 +13,7 @@ add_custom_command(
   DEPENDS ${IDLE_PROTOCOL})
 
 target_sources(respito_desktop PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/Arguments.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Console.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Display.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DisplayLanguages.cpp
@@ -20,8 +21,11 @@ target_sources(respito_desktop PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ListSeparator.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OlderRecordFiles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PresentationWatch.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QuitSignals.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SingleInstance.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SleepAndLock.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WatchedNames.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WebBrowser.cpp
   ${CMAKE_CURRENT_BINARY_DIR}/ext-idle-notify-v1-protocol.c)
 target_include_directories(respito_desktop PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
 target_link_libraries(respito_desktop PRIVATE PkgConfig::IDLE)

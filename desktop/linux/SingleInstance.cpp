@@ -83,8 +83,8 @@ void nameSocket(int lockFd, const AnsiString& socket) {
 
 }  // namespace
 
-AnsiString SingleInstance::RealRecordFile(const AnsiString& dataFolder) {
-  AnsiString path = dataFolder + "record.txt";
+AnsiString SingleInstance::RealRecordFile(const AnsiString& recordFile) {
+  AnsiString path = recordFile;
   char real[PATH_MAX];
   // A link to a file not made yet still names that file.
   for (int hops = 0; hops < 40; ++hops) {
@@ -100,16 +100,16 @@ AnsiString SingleInstance::RealRecordFile(const AnsiString& dataFolder) {
   return path;
 }
 
-AnsiString SingleInstance::LockFileOf(const AnsiString& dataFolder) {
-  return ExtractFilePath(RealRecordFile(dataFolder)) + InstanceLockName;
+AnsiString SingleInstance::LockFileOf(const AnsiString& recordFile) {
+  return ExtractFilePath(RealRecordFile(recordFile)) + InstanceLockName;
 }
 
-SingleInstance::SingleInstance(const AnsiString& dataFolder, Role role, QObject* parent)
-    : QObject(parent), recordFile_(RealRecordFile(dataFolder)), role_(role) {
+SingleInstance::SingleInstance(const AnsiString& recordFile, Role role, QObject* parent)
+    : QObject(parent), recordFile_(RealRecordFile(recordFile)), role_(role) {
   const AnsiString lockFile = ExtractFilePath(recordFile_) + InstanceLockName;
   // A folder that others may write is refused before anything is made in it:
   // a link planted there as the lock file would have it made elsewhere.
-  const AnsiString unsafe = UnsafeFileReason(dataFolder + "record.txt");
+  const AnsiString unsafe = UnsafeFileReason(recordFile);
   if (!unsafe.empty()) {
     error_ = FromQString(tr("The record file %1 cannot be used, because %2.").arg(ToQString(recordFile_), ToQString(unsafe)));
     return;
@@ -118,15 +118,16 @@ SingleInstance::SingleInstance(const AnsiString& dataFolder, Role role, QObject*
   const int noFollow = AccessOf(ExtractFilePath(lockFile)) == FolderAccess::Private ? 0 : O_NOFOLLOW;
   // A lock file left by another user may be readable only: flock needs no
   // write access, but a network file system's exclusive lock does.
-  lockFd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | noFollow, 0600);
-  if (lockFd_ < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
-    lockFd_ = ::open(lockFile.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | noFollow, 0600);
-  if (lockFd_ < 0) {
+  int lockFd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | noFollow, 0600);
+  if (lockFd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
+    lockFd = ::open(lockFile.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | noFollow, 0600);
+  if (lockFd >= 0) lock_ = std::shared_ptr<void>(nullptr, [lockFd](void*) { ::close(lockFd); });
+  if (lockFd < 0) {
     error_ = FromQString(tr("Cannot open the lock file %1: %2").arg(ToQString(lockFile), QString::fromLocal8Bit(std::strerror(errno))));
     return;
   }
   bool locked = true;
-  switch (LockFile(lockFd_, LOCK_EX)) {
+  switch (LockFile(lockFd, LOCK_EX)) {
     case LockResult::HeldByAnother: first_ = false; break;
     case LockResult::NotSupported:
       // A file system without locks: the guard works through the socket
@@ -151,7 +152,7 @@ SingleInstance::SingleInstance(const AnsiString& dataFolder, Role role, QObject*
     // The running copy names its socket in the lock file, so that it is
     // found from any environment (cron, ssh, a timer, no XDG_RUNTIME_DIR);
     // a name there counts only where no one but this user could have put it.
-    const QString named = QFile::decodeName(QByteArray::fromStdString(namedSocket(lockFd_)));
+    const QString named = QFile::decodeName(QByteArray::fromStdString(namedSocket(lockFd)));
     if (!named.isEmpty() && named.endsWith(socketFile) && QFileInfo::exists(named) &&
         privateFolder(FromQString(QFileInfo(named).path())))
       socketName_ = named;
@@ -192,7 +193,7 @@ SingleInstance::SingleInstance(const AnsiString& dataFolder, Role role, QObject*
     }
     listen();
     if (IsListening()) {
-      nameSocket(lockFd_, FromQString(socketName_));
+      nameSocket(lockFd, FromQString(socketName_));
       keepListening();
       return;
     }
@@ -245,29 +246,4 @@ void SingleInstance::listen() {
   });
 }
 
-SingleInstance::~SingleInstance() {
-  if (server_ != nullptr) server_->close();
-  if (lockFd_ >= 0) ::close(lockFd_);
-}
-
-bool SingleInstance::IsListening() const { return server_ != nullptr && server_->isListening(); }
-
-bool SingleInstance::ActivateFirst() {
-  if (socketName_.isEmpty()) return false;
-  QLocalSocket socket;
-  socket.connectToServer(socketName_);
-  if (!socket.waitForConnected(2000)) return false;
-  socket.write("activate\n");
-  socket.waitForBytesWritten(1000);
-  socket.disconnectFromServer();
-  return true;
-}
-
-int SingleInstance::HandOver() {
-  if (ActivateFirst()) return 0;
-  // Starting anyway would let two copies overwrite each other's memos.
-  ShowErrorBox(tr("Respito is already running with %1, but that copy does not answer. Switch to its window, "
-                  "or end it before you start Respito again.")
-                   .arg(ToQString(recordFile_)));
-  return 1;
-}
+void SingleInstance::yieldTheForeground() {}

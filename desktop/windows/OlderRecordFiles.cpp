@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "platform/Application.h"
+
 namespace {
 
 AnsiString withSeparator(const AnsiString& folder) {
@@ -28,7 +30,7 @@ std::vector<OlderRecordFilePlaces> OlderRecordFileCandidates(const AnsiString& s
                                                              const AnsiString& storedCurDIR) {
   std::vector<AnsiString> files;
   if (!storedDaybookFile.empty()) files.push_back(storedDaybookFile);
-  if (!storedCurDIR.empty()) files.push_back(withSeparator(storedCurDIR) + "record.txt");
+  if (!storedCurDIR.empty()) files.push_back(RecordFileIn(withSeparator(storedCurDIR)));
   // Where its installer put it, when no settings say so: a 32-bit program,
   // in the 32-bit Program Files of a 64-bit Windows.
   for (const char* folder : {"ProgramFiles(x86)", "ProgramFiles", "ProgramW6432"}) {

@@ -43,16 +43,16 @@ AnsiString fullPath(const AnsiString& path) {
 
 }  // namespace
 
-AnsiString SingleInstance::RealRecordFile(const AnsiString& dataFolder) {
-  return fullPath(ResolvedPath(dataFolder + "record.txt"));
+AnsiString SingleInstance::RealRecordFile(const AnsiString& recordFile) {
+  return fullPath(ResolvedPath(recordFile));
 }
 
-AnsiString SingleInstance::LockFileOf(const AnsiString& dataFolder) {
-  return ExtractFilePath(RealRecordFile(dataFolder)) + InstanceLockName;
+AnsiString SingleInstance::LockFileOf(const AnsiString& recordFile) {
+  return ExtractFilePath(RealRecordFile(recordFile)) + InstanceLockName;
 }
 
-SingleInstance::SingleInstance(const AnsiString& dataFolder, Role role, QObject* parent)
-    : QObject(parent), recordFile_(RealRecordFile(dataFolder)), role_(role) {
+SingleInstance::SingleInstance(const AnsiString& recordFile, Role role, QObject* parent)
+    : QObject(parent), recordFile_(RealRecordFile(recordFile)), role_(role) {
   const AnsiString lockFile = ExtractFilePath(recordFile_) + InstanceLockName;
   HANDLE lock = ::CreateFileW(WideOf(lockFile).c_str(), GENERIC_READ | GENERIC_WRITE,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
@@ -64,7 +64,7 @@ SingleInstance::SingleInstance(const AnsiString& dataFolder, Role role, QObject*
     error_ = FromQString(tr("Cannot open the lock file %1: %2").arg(ToQString(lockFile), ToQString(SystemMessage(::GetLastError()))));
     return;
   }
-  lockHandle_ = lock;
+  lock_ = std::shared_ptr<void>(lock, ::CloseHandle);
   OVERLAPPED at{};
   if (!::LockFileEx(lock, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
     const DWORD why = ::GetLastError();
@@ -106,31 +106,6 @@ void SingleInstance::listen() {
   });
 }
 
-SingleInstance::~SingleInstance() {
-  if (server_ != nullptr) server_->close();
-  if (lockHandle_ != nullptr) ::CloseHandle(static_cast<HANDLE>(lockHandle_));
-}
-
-bool SingleInstance::IsListening() const { return server_ != nullptr && server_->isListening(); }
-
-bool SingleInstance::ActivateFirst() {
-  if (socketName_.isEmpty()) return false;
-  // Windows lets a program bring its window to the front only while it holds
-  // the foreground, which this start has and hands on.
-  ::AllowSetForegroundWindow(ASFW_ANY);
-  QLocalSocket socket;
-  socket.connectToServer(socketName_);
-  if (!socket.waitForConnected(2000)) return false;
-  socket.write("activate\n");
-  socket.waitForBytesWritten(1000);
-  socket.disconnectFromServer();
-  return true;
-}
-
-int SingleInstance::HandOver() {
-  if (ActivateFirst()) return 0;
-  ShowErrorBox(tr("Respito is already running with %1, but that copy does not answer. Switch to its window, "
-                  "or end it before you start Respito again.")
-                   .arg(ToQString(recordFile_)));
-  return 1;
-}
+// Windows lets a program bring its window to the front only while it holds
+// the foreground, which this start has and hands on.
+void SingleInstance::yieldTheForeground() { ::AllowSetForegroundWindow(ASFW_ANY); }

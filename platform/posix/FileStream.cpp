@@ -188,6 +188,11 @@ FileIdentity IdentityOf(const AnsiString& fileName) {
   return identityFrom(info);
 }
 
+bool IsRegularFile(const AnsiString& fileName) {
+  struct stat info {};
+  return ::stat(fileName.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 AnsiString ResolvedPath(const AnsiString& fileName) {
   AnsiString path = fileName;
   // As many hops as the system itself follows before it gives up.

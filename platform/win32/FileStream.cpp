@@ -173,6 +173,12 @@ FileIdentity IdentityOf(const AnsiString& fileName) {
   return identity;
 }
 
+bool IsRegularFile(const AnsiString& fileName) {
+  const DWORD attributes = ::GetFileAttributesW(WideOf(fileName).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+         (attributes & FILE_ATTRIBUTE_DEVICE) == 0;
+}
+
 // Links on Windows need rights a user seldom has, and the record file's
 // folder is the user's own: paths are taken as they are.
 AnsiString ResolvedPath(const AnsiString& fileName) { return fileName; }

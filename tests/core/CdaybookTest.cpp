@@ -4,6 +4,8 @@
 #include <map>
 #include <vector>
 
+#include "platform/Application.h"
+#include "platform/FileStream.h"
 #include "store/Cdaybook.h"
 #include "support/TempHome.h"
 
@@ -250,6 +252,39 @@ TEST_F(KeptTexts, EveryEntryKeepsItsTextThroughChangesDeletionsAndSaves) {
   }
   CDaybook again;
   check(again, "read back");
+}
+
+}  // namespace
+
+namespace {
+
+// A store opened on a file it is given keeps its memos there, and the record
+// file the settings name is not touched.
+TEST_F(CDaybookTest, AStoreOpenedOnAGivenFileKeepsItsMemosThere) {
+  MakeFolders(home.appDir + "other");
+  const AnsiString given = home.appDir + "other/record.txt";
+  {
+    CDaybook book(given, CDaybook::Access::ReadWrite);
+    EXPECT_EQ(book.Setting->DaybookFile, given);
+    book.SetMemo(at(2003, 4, 3, 9), "added");
+    book.SaveToDisk();
+  }
+  EXPECT_EQ(ReadFileBytes(given), "03/04/2003 09:00:00\x03" "added\x03");
+  const CDaybook again(given, CDaybook::Access::ReadWrite);
+  ASSERT_NE(again.Find(at(2003, 4, 3, 9)), nullptr);
+  EXPECT_EQ(again.Find(at(2003, 4, 3, 9))->Text, "added");
+  EXPECT_FALSE(NameExists(home.appDir + "record.txt"));
+  const CDaybook own;
+  EXPECT_EQ(own.Setting->DaybookFile, home.appDir + "record.txt");
+  EXPECT_EQ(own.Count, 0);
+}
+
+// Only reading, a missing given file is not made.
+TEST_F(CDaybookTest, AStoreThatOnlyReadsAGivenFileMakesNone) {
+  const AnsiString given = home.appDir + "missing.txt";
+  CDaybook book(given);
+  EXPECT_EQ(book.Count, 0);
+  EXPECT_FALSE(NameExists(given));
 }
 
 }  // namespace

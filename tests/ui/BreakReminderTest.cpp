@@ -23,6 +23,7 @@
 #include "FormsFixture.h"
 #include "desktop/AwayWatch.h"
 #include "desktop/BreakClock.h"
+#include "desktop/DaySheet.h"
 #include "desktop/HourWatch.h"
 #include "desktop/Session.h"
 #include "platform/FileStream.h"
@@ -719,7 +720,6 @@ class BreakReminderTest : public FormsFixture {
 
   void restart(TDateTime at) {
     DestroyFormsAndSession(testApplication());
-    LastRow = -1;
     TempHome::SetFixedNow(at);
     startForms();
   }

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "FormsFixture.h"
+#include "desktop/DaySheet.h"
 #include "desktop/RecordFileWatch.h"
 #include "desktop/Session.h"
 #include "platform/Application.h"
@@ -132,7 +133,7 @@ class DaySheetTest : public FormsFixture {
   // clicked one is.
   void typingWithoutAClickFirstIsKept() {
     grid()->setFocus();
-    QCOMPARE(LastRow, -1);
+    QCOMPARE(Form1->Sheet().LastRow(), -1);
     type("No click first");
     QTest::keyClick(editor(), Qt::Key_Down);
     QCOMPARE(memoAt(15, 7), AnsiString("No click first"));
@@ -592,7 +593,7 @@ class DaySheetTest : public FormsFixture {
   void theFirstCommitOnlyRemembersTheRow() {
     WriteFileBytes(recordFile(), "untouched");
     press(2);
-    QCOMPARE(LastRow, 2);
+    QCOMPARE(Form1->Sheet().LastRow(), 2);
     QCOMPARE(recordBytes(), AnsiString("untouched"));
   }
 
@@ -600,7 +601,7 @@ class DaySheetTest : public FormsFixture {
     press(3);
     press(5, 0);
     QCOMPARE(grid()->Row(), 3);
-    QCOMPARE(LastRow, 3);
+    QCOMPARE(Form1->Sheet().LastRow(), 3);
   }
 
   void textTypedThenLeftIsSavedUnderItsSlot() {
@@ -609,7 +610,7 @@ class DaySheetTest : public FormsFixture {
     QCOMPARE(grid()->Cell(1, 0), QString("Call back"));
     press(3);
     QCOMPARE(recordBytes(), keyOf(2026, 12, 15, 7) + "\x03" "Call back\x03");
-    QCOMPARE(LastRow, 3);
+    QCOMPARE(Form1->Sheet().LastRow(), 3);
     type("Meeting");
     QTest::keyClick(editor(), Qt::Key_Down);
     QCOMPARE(grid()->Row(), 4);
@@ -703,7 +704,7 @@ class DaySheetTest : public FormsFixture {
     QTRY_COMPARE(writes, 1);
     QCOMPARE(recordBytes(), keyOf(2026, 12, 15, 11) + "\x03Lunch\x03");
     QCOMPARE(grid()->Row(), 4);
-    QCOMPARE(LastRow, 4);
+    QCOMPARE(Form1->Sheet().LastRow(), 4);
     type("Call Ann");
     QCOMPARE(grid()->Cell(1, 4), QString("Call Ann"));
     QTest::keyClick(editor(), Qt::Key_Return);
@@ -721,7 +722,7 @@ class DaySheetTest : public FormsFixture {
     QCOMPARE(memoAt(15, 11), AnsiString("Lunch"));
     QTest::keyClick(grid(), Qt::Key_Down);
     QCOMPARE(grid()->Row(), 5);
-    QCOMPARE(LastRow, 5);
+    QCOMPARE(Form1->Sheet().LastRow(), 5);
   }
 
   void aCalendarClickStoresThePendingEditUnderTheOldDay() {
@@ -776,7 +777,7 @@ class DaySheetTest : public FormsFixture {
     });
     doubleClick(2, 0);
     QCOMPARE(grid()->Cell(1, 2), QString("Nine, edited\nwith a second line"));
-    QCOMPARE(LastRow, 2);
+    QCOMPARE(Form1->Sheet().LastRow(), 2);
   }
 
   // Ctrl+Enter opens the memo editor on the slot, from the grid or from the
@@ -896,12 +897,12 @@ class DaySheetTest : public FormsFixture {
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].text,
              QString::fromStdString("Cannot create file " + home->root + "/blocker/record.txt: ") + notAFolderReason() + ".");
-    QCOMPARE(LastRow, 0);
+    QCOMPARE(Form1->Sheet().LastRow(), 0);
     QCOMPARE(grid()->Cell(1, 0), QString("Kept on screen"));
     MemoForm->Memos->Setting->DaybookFile = recordFile();
     press(2);
     QCOMPARE(recordBytes(), keyOf(2026, 12, 15, 7) + "\x03Kept on screen\x03");
-    QCOMPARE(LastRow, 2);
+    QCOMPARE(Form1->Sheet().LastRow(), 2);
   }
 
   void afterAPickThatFailedTheGridStillShowsTheDayItsCommitsWriteTo() {
@@ -950,7 +951,6 @@ class DaySheetTest : public FormsFixture {
     qunsetenv("LOCPATH");
     // Started anew under the locale: a file with no memos takes its format.
     DestroyFormsAndSession(testApplication());
-    LastRow = -1;
     startForms();
     Form1->show();
     storeMemo(15, 9, "Stored before");
@@ -972,7 +972,6 @@ class DaySheetTest : public FormsFixture {
     doubleClick(2);
     QCOMPARE(MemoForm->DateTimePicker2->time(), QTime(9, 0));
     DestroyFormsAndSession(testApplication());
-    LastRow = -1;
     startForms();
     Form1->show();
     Form1->ShowDay(EncodeDate(2026, 12, 15));

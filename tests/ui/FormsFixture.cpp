@@ -26,7 +26,6 @@ void FormsFixture::setUpHome() {
   home.reset(new TempHome);
   shown.clear();
   answers.clear();
-  LastRow = -1;
   SetMessageBoxAnswerer([this](const QString& text, const QString& caption, int flags) {
     shown.append({text, caption, flags});
     return answers.isEmpty() ? IDOK : answers.takeFirst();

@@ -30,7 +30,7 @@ Q_DECLARE_METATYPE(Fault)
 class HandOverTest : public FormsFixture {
   Q_OBJECT
 
-  // As the running copy answers a request: the grid shows what was saved.
+  // As the running copy answers a request; the grid shows what was saved.
   static QByteArray handOver(int hour, const AnsiString& text, bool append, qint64 deadline) {
     CommandLine::Addition addition;
     addition.day = QDate(2026, 12, 15);
@@ -38,9 +38,7 @@ class HandOverTest : public FormsFixture {
     addition.text = text;
     addition.mode = append ? CommandLine::Mode::Append : CommandLine::Mode::Replace;
     addition.deadline = deadline;
-    const QByteArray answer = CommandLine::Answer(CurrentSession(), CommandLine::RequestOf(addition));
-    if (answer == "ok") Form1->ShowHandedOverMemos();
-    return answer;
+    return CommandLine::Answer(CurrentSession(), CommandLine::RequestOf(addition));
   }
   static qint64 inTenSeconds() { return QDateTime::currentMSecsSinceEpoch() + 10000; }
   // A request as a command line of this or an older version writes it.
@@ -144,8 +142,8 @@ class HandOverTest : public FormsFixture {
     QCOMPARE(CommandLine::Answer(CurrentSession(), request(10, "new", "First")), QByteArray("ok"));
     if (filledOutside) WriteFileBytes(MemoForm->Memos->Setting->DaybookFile, keyOf(2026, 12, 15, 10) + "\x03Outside\x03");
     const AnsiString before = recordBytes();
+    // The answer alone brings the slot to the grid, whatever changed it.
     QCOMPARE(CommandLine::Answer(CurrentSession(), request(10, mode, text)), answer);
-    Form1->ShowHandedOverMemos();
     QCOMPARE(grid()->Cell(1, 3), after);
     const AnsiString expected = after.isEmpty() ? AnsiString()
                                                 : keyOf(2026, 12, 15, 10) + "\x03" + FromQString(after) + "\x03";

@@ -30,6 +30,7 @@
 
 #include "FormsFixture.h"
 #include "desktop/BreakClock.h"
+#include "desktop/DaySheet.h"
 #include "desktop/PresentationWatch.h"
 #include "desktop/Session.h"
 #include "desktop/UnsavedMemos.h"
@@ -508,7 +509,6 @@ class MainWindowTest : public FormsFixture {
     QCOMPARE(kept[0].text, AnsiString("not lost"));
 
     DestroyFormsAndSession(testApplication());
-    LastRow = -1;
     QVERIFY(::chmod(recordFile().c_str(), 0644) == 0);
     shown.clear();
     answers << IDYES;
@@ -927,7 +927,7 @@ class MainWindowTest : public FormsFixture {
     startForms();
     Form1->show();
     // A slot typed into whose save fails stops the pick the calendar starts.
-    LastRow = 0;
+    Form1->Sheet().SetLastRow(0);
     Form1->StringGrid1->SetCell(1, 0, "Pending");
     const AnsiString blocked = home->root + "/blocker/record.txt";
     WriteFileBytes(home->root + "/blocker", "a regular file, so no folder");

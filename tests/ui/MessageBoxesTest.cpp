@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "FormsFixture.h"
+#include "desktop/DaySheet.h"
 #include "desktop/Session.h"
 #include "platform/FileStream.h"
 #include "platform/SysUtils.h"
@@ -120,7 +121,7 @@ class MessageBoxesTest : public FormsFixture {
       Form1->show();
       WriteFileBytes(test.home->root + "/blocker", "a regular file, so no folder");
       MemoForm->Memos->Setting->DaybookFile = test.home->root + "/blocker/record.txt";
-      LastRow = 0;
+      Form1->Sheet().SetLastRow(0);
       Form1->StringGrid1->SetCell(1, 0, "Pending");
       QWidget* days = Form1->MonthCalendar1->findChild<QWidget*>("qt_calendar_calendarview");
       days->setFocus();

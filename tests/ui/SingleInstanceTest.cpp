@@ -24,6 +24,7 @@
 
 #include "FormsFixture.h"
 #include "desktop/SingleInstance.h"
+#include "platform/Application.h"
 #include "platform/FileStream.h"
 
 namespace {
@@ -85,10 +86,10 @@ class SingleInstanceTest : public FormsFixture {
   }
 
   void aSecondCopyOfTheSameRecordFileIsNotTheFirst() {
-    SingleInstance first(home->appDir);
+    SingleInstance first(RecordFileIn(home->appDir));
     QVERIFY(first.Error().empty());
     QVERIFY(first.IsFirst());
-    SingleInstance second(home->appDir);
+    SingleInstance second(RecordFileIn(home->appDir));
     QVERIFY(!second.IsFirst());
     QSignalSpy activated(&first, &SingleInstance::Activate);
     QVERIFY(second.ActivateFirst());
@@ -98,7 +99,7 @@ class SingleInstanceTest : public FormsFixture {
   void aLockFileThatCannotBeOpenedStopsTheStart() {
     const AnsiString lockFile = home->appDir + InstanceLockName;
     QVERIFY(::mkdir(lockFile.c_str(), 0700) == 0);
-    SingleInstance instance(home->appDir);
+    SingleInstance instance(RecordFileIn(home->appDir));
     QCOMPARE(QString::fromStdString(instance.Error()),
              QString::fromStdString("Cannot open the lock file " + lockFile + ": Is a directory"));
   }
@@ -119,17 +120,17 @@ class SingleInstanceTest : public FormsFixture {
     QVERIFY(::chmod(shared.c_str(), static_cast<mode_t>(mode)) == 0);
     const AnsiString target = home->root + "/created-by-them";
     QVERIFY(::symlink(target.c_str(), (shared + InstanceLockName).c_str()) == 0);
-    SingleInstance instance(shared);
+    SingleInstance instance(RecordFileIn(shared));
     QVERIFY(!instance.Error().empty());
     QVERIFY2(!FileExists(target), instance.Error().c_str());
   }
 
   // A command line takes the lock to save, but answers no one.
   void aCommandLineThatRunsFirstDoesNotListen() {
-    SingleInstance commandLine(home->appDir, SingleInstance::Role::CommandLine);
+    SingleInstance commandLine(RecordFileIn(home->appDir), SingleInstance::Role::CommandLine);
     QVERIFY(commandLine.IsFirst());
     QVERIFY(!commandLine.IsListening());
-    SingleInstance window(home->appDir);
+    SingleInstance window(RecordFileIn(home->appDir));
     QVERIFY(!window.IsFirst());
   }
 
@@ -139,11 +140,11 @@ class SingleInstanceTest : public FormsFixture {
     const QByteArray runtime = QByteArray::fromStdString(home->root + "/runtime");
     QVERIFY(::mkdir(runtime.constData(), 0700) == 0);
     qputenv("XDG_RUNTIME_DIR", runtime);
-    SingleInstance window(home->appDir);
+    SingleInstance window(RecordFileIn(home->appDir));
     QVERIFY(window.IsListening());
     QVERIFY(window.SocketName().startsWith(QString::fromUtf8(runtime)));
     qunsetenv("XDG_RUNTIME_DIR");
-    SingleInstance commandLine(home->appDir, SingleInstance::Role::CommandLine);
+    SingleInstance commandLine(RecordFileIn(home->appDir), SingleInstance::Role::CommandLine);
     QVERIFY(!commandLine.IsFirst());
     QCOMPARE(commandLine.SocketName(), window.SocketName());
     QSignalSpy activated(&window, &SingleInstance::Activate);
@@ -161,7 +162,7 @@ class SingleInstanceTest : public FormsFixture {
     rlimit desktop = saved;
     desktop.rlim_cur = std::min<rlim_t>(1024, saved.rlim_cur);
     QVERIFY(::setrlimit(RLIMIT_NOFILE, &desktop) == 0);
-    SingleInstance window(home->appDir);
+    SingleInstance window(RecordFileIn(home->appDir));
     window.AnswerRequestsWith([](const QByteArray&) { return QByteArray("ok"); });
     const QByteArray name = window.SocketName().toLocal8Bit();
     int ready[2];
@@ -232,7 +233,7 @@ class SingleInstanceTest : public FormsFixture {
   // A quit request goes to the answerer, whose answer the asker gets; it
   // does not call the window to the front, as any other line does.
   void aQuitRequestIsAnswered() {
-    SingleInstance window(home->appDir);
+    SingleInstance window(RecordFileIn(home->appDir));
     QByteArray heard;
     window.AnswerRequestsWith([&heard](const QByteArray& request) {
       heard = request;
@@ -241,7 +242,7 @@ class SingleInstanceTest : public FormsFixture {
     QSignalSpy activated(&window, &SingleInstance::Activate);
     QByteArray answer;
     std::thread asker([&] {
-      SingleInstance commandLine(home->appDir, SingleInstance::Role::CommandLine);
+      SingleInstance commandLine(RecordFileIn(home->appDir), SingleInstance::Role::CommandLine);
       bool reached = false;
       answer = commandLine.Ask("quit 99999999999999", QDateTime::currentMSecsSinceEpoch() + 10000, reached);
     });
@@ -255,7 +256,7 @@ class SingleInstanceTest : public FormsFixture {
 
   // A line without an end is not kept beyond what any request needs.
   void aLineWithoutAnEndIsRefused() {
-    SingleInstance window(home->appDir);
+    SingleInstance window(RecordFileIn(home->appDir));
     QLocalSocket flood;
     flood.connectToServer(window.SocketName());
     QVERIFY(flood.waitForConnected(2000));
@@ -277,9 +278,9 @@ class SingleInstanceTest : public FormsFixture {
     const AnsiString lockFile = home->appDir + InstanceLockName;
     WriteFileBytes(lockFile, "");
     QVERIFY(::chmod(lockFile.c_str(), 0400) == 0);
-    SingleInstance first(home->appDir);
+    SingleInstance first(RecordFileIn(home->appDir));
     QVERIFY(first.Error().empty());
-    SingleInstance second(home->appDir);
+    SingleInstance second(RecordFileIn(home->appDir));
     QVERIFY(!second.IsFirst());
   }
 
@@ -288,7 +289,7 @@ class SingleInstanceTest : public FormsFixture {
       errno = ENOLCK;
       return -1;
     });
-    SingleInstance instance(home->appDir);
+    SingleInstance instance(RecordFileIn(home->appDir));
     QVERIFY(instance.Error().empty());
     QVERIFY(instance.IsFirst());
   }
@@ -298,7 +299,7 @@ class SingleInstanceTest : public FormsFixture {
       errno = EIO;
       return -1;
     });
-    SingleInstance instance(home->appDir);
+    SingleInstance instance(RecordFileIn(home->appDir));
     QCOMPARE(QString::fromStdString(instance.Error()),
              QString::fromStdString("Cannot lock the lock file " + home->appDir + InstanceLockName +
                                     ": Input/output error"));
@@ -320,7 +321,7 @@ class SingleInstanceTest : public FormsFixture {
       ::chmod(folder.toLocal8Bit().constData(), runtime == "private" ? 0700 : 01777);
       qputenv("XDG_RUNTIME_DIR", folder.toLocal8Bit());
     }
-    SingleInstance instance(home->appDir);
+    SingleInstance instance(RecordFileIn(home->appDir));
     const QString socketFolder = QFileInfo(instance.SocketName()).absolutePath();
     QCOMPARE(socketFolder == folder, used);
     QCOMPARE(modeOf(socketFolder), mode_t(0700));
@@ -331,8 +332,8 @@ class SingleInstanceTest : public FormsFixture {
     const AnsiString linked = home->root + "/linked";
     QVERIFY(::symlink(home->appDir.c_str(), linked.c_str()) == 0);
     WriteFileBytes(home->appDir + "record.txt", "");
-    SingleInstance first(home->appDir);
-    SingleInstance second(linked + "/");
+    SingleInstance first(RecordFileIn(home->appDir));
+    SingleInstance second(RecordFileIn(linked + "/"));
     QCOMPARE(second.SocketName(), first.SocketName());
     QVERIFY(!second.IsFirst());
   }
@@ -350,13 +351,13 @@ class SingleInstanceTest : public FormsFixture {
     if (made) WriteFileBytes(shared + "/record.txt", "");
     QVERIFY(::symlink((shared + "/record.txt").c_str(), (home->appDir + "record.txt").c_str()) == 0);
     QVERIFY(::symlink("../synced/record.txt", (other + "/record.txt").c_str()) == 0);
-    SingleInstance first(home->appDir);
+    SingleInstance first(RecordFileIn(home->appDir));
     QVERIFY(first.IsFirst());
-    SingleInstance second(other + "/");
+    SingleInstance second(RecordFileIn(other + "/"));
     QVERIFY(second.Error().empty());
     QVERIFY(!second.IsFirst());
     QCOMPARE(second.SocketName(), first.SocketName());
-    QCOMPARE(SingleInstance::LockFileOf(other + "/"), shared + "/" + InstanceLockName);
+    QCOMPARE(SingleInstance::LockFileOf(RecordFileIn(other + "/")), shared + "/" + InstanceLockName);
   }
 
   void withoutLocksTheSocketStillKeepsOneCopy() {
@@ -364,9 +365,9 @@ class SingleInstanceTest : public FormsFixture {
       errno = ENOLCK;
       return -1;
     });
-    SingleInstance first(home->appDir);
+    SingleInstance first(RecordFileIn(home->appDir));
     QVERIFY(first.IsFirst());
-    SingleInstance second(home->appDir);
+    SingleInstance second(RecordFileIn(home->appDir));
     QVERIFY(second.Error().empty());
     QVERIFY(!second.IsFirst());
     QVERIFY(first.IsListening());
@@ -380,7 +381,7 @@ class SingleInstanceTest : public FormsFixture {
     });
     const AnsiString deep = home->root + "/" + AnsiString(100, 'd');
     qputenv("XDG_CACHE_HOME", QByteArray::fromStdString(deep));
-    SingleInstance instance(home->appDir);
+    SingleInstance instance(RecordFileIn(home->appDir));
     QCOMPARE(QString::fromStdString(instance.Error()),
              QString::fromStdString("Cannot open the program's socket " + deep + "/respito/" +
                                     instance.SocketName().section('/', -1).toStdString() +
@@ -404,7 +405,7 @@ class SingleInstanceTest : public FormsFixture {
       });
     WriteFileBytes(home->root + "/blocker", "x");
     qputenv("XDG_CACHE_HOME", QByteArray::fromStdString(home->root + "/blocker/cache"));
-    SingleInstance first(home->appDir);
+    SingleInstance first(RecordFileIn(home->appDir));
     const QString folderMissing = "Cannot make a folder for the program's socket that only you can enter.";
     if (!locks) {
       QCOMPARE(QString::fromStdString(first.Error()), folderMissing);
@@ -415,7 +416,7 @@ class SingleInstanceTest : public FormsFixture {
     QVERIFY(!first.IsListening());
     QCOMPARE(ToQString(first.Notice()),
              folderMissing + "\nRespito runs, but starting it again will not bring this window to the front.");
-    SingleInstance second(home->appDir);
+    SingleInstance second(RecordFileIn(home->appDir));
     QVERIFY(!second.IsFirst());
     QCOMPARE(second.HandOver(), 1);
     QCOMPARE(shown.size(), 1);
@@ -442,13 +443,13 @@ class SingleInstanceTest : public FormsFixture {
     QVERIFY(::mkdir(runtimeFolder.constData(), 0700) == 0);
     qputenv("XDG_RUNTIME_DIR", runtimeFolder);
     qputenv("XDG_CACHE_HOME", QByteArray::fromStdString(home->root) + cache);
-    SingleInstance first(home->appDir);
+    SingleInstance first(RecordFileIn(home->appDir));
     QVERIFY(first.Error().empty());
     QVERIFY(first.IsFirst());
     QCOMPARE(first.IsListening(), reached);
     QCOMPARE(first.Notice().empty(), reached);
     QSignalSpy activated(&first, &SingleInstance::Activate);
-    SingleInstance second(home->appDir);
+    SingleInstance second(RecordFileIn(home->appDir));
     QVERIFY(!second.IsFirst());
     QCOMPARE(second.HandOver(), reached ? 0 : 1);
     if (reached) {
@@ -464,7 +465,7 @@ class SingleInstanceTest : public FormsFixture {
 
   void onlyTheUsersOwnProgramsAreAnswered() {
     if (::getuid() != 0) QSKIP("another user's process needs root to make");
-    SingleInstance first(home->appDir);
+    SingleInstance first(RecordFileIn(home->appDir));
     QSignalSpy activated(&first, &SingleInstance::Activate);
     QCOMPARE(connectAs(65534, first.SocketName()), 0);
     QTest::qWait(300);

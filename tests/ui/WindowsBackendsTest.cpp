@@ -6,6 +6,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+// Before the system's header, whose macros bear the same names.
+#include "platform/Application.h"
+
 #include <windows.h>
 #include <wtsapi32.h>
 
@@ -33,13 +36,13 @@ class WindowsBackendsTest : public QObject {
     QTemporaryDir folder(QDir::tempPath() + "/respito-Ünï-XXXXXX");
     QVERIFY(folder.isValid());
     const AnsiString data = QDir::toNativeSeparators(folder.path()).toStdString() + "\\";
-    SingleInstance first(data);
+    SingleInstance first(RecordFileIn(data));
     QVERIFY2(first.Error().empty(), first.Error().c_str());
     QVERIFY(first.IsFirst());
     QVERIFY(first.IsListening());
     QVERIFY(QFileInfo::exists(folder.path() + "/.respito.lock"));
     QSignalSpy raised(&first, &SingleInstance::Activate);
-    SingleInstance second(data);
+    SingleInstance second(RecordFileIn(data));
     QVERIFY(!second.IsFirst());
     QCOMPARE(second.SocketName(), first.SocketName());
     QVERIFY(second.ActivateFirst());
@@ -49,8 +52,8 @@ class WindowsBackendsTest : public QObject {
   void theLockIsLetGoWhenTheCopyEnds() {
     QTemporaryDir folder;
     const AnsiString data = QDir::toNativeSeparators(folder.path()).toStdString() + "\\";
-    { SingleInstance first(data); QVERIFY(first.IsFirst()); }
-    SingleInstance next(data);
+    { SingleInstance first(RecordFileIn(data)); QVERIFY(first.IsFirst()); }
+    SingleInstance next(RecordFileIn(data));
     QVERIFY(next.IsFirst());
   }
 
