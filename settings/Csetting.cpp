@@ -12,19 +12,32 @@ const char* const SettingsKey = "\\Software\\Varnholt\\Daybook";
 const char* const RunKey = "\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\";
 }  // namespace
 
+int32_t SettingOption::Clamped(int32_t stored) const {
+  return Clamp != nullptr ? Clamp(stored) : std::clamp(stored, Minimum, Maximum);
+}
+
 // Absent, each is off: a new or an older store gets the breaks as they
 // always came, until the user turns a choice on in Setup.
-void CSetting::setBreakChoices(TRegistry* key) {
-  const auto read = [key](const char* name, int32_t absent) {
-    return key != nullptr && key->ValueExists(name) ? key->ReadInteger(name) : absent;
+const std::vector<SettingOption>& CSetting::Options() {
+  static const std::vector<SettingOption> options = {
+      // Off unless the user chose it: breaks that suddenly reset would surprise.
+      {"IdleReset", &CSetting::IdleReset, 0, 0, MaximumDelay, nullptr},
+      {"WorkOnly", &CSetting::WorkOnly, 0, 0, 1, nullptr},
+      {"WorkFrom", &CSetting::WorkFrom, DefaultWorkFrom, 0, MinutesPerDay - 1, WorkingHours::ClampFrom},
+      {"WorkTo", &CSetting::WorkTo, DefaultWorkTo, 0, MinutesPerDay, WorkingHours::ClampTo},
+      {"WorkDays", &CSetting::WorkDays, DefaultWorkDays, 1, EveryDay, WorkingHours::ClampDays},
+      {"HoldBreaks", &CSetting::HoldBreaks, 0, 0, 1, nullptr},
+      // A notice that no one asked for would be a change of the program.
+      {"HourMemos", &CSetting::HourMemos, 0, 0, 1, nullptr},
   };
-  WorkOnly = std::clamp(read("WorkOnly", 0), 0, 1);
-  WorkFrom = WorkingHours::ClampFrom(read("WorkFrom", DefaultWorkFrom));
-  WorkTo = WorkingHours::ClampTo(read("WorkTo", DefaultWorkTo));
-  WorkDays = WorkingHours::ClampDays(read("WorkDays", DefaultWorkDays));
-  HoldBreaks = std::clamp(read("HoldBreaks", 0), 0, 1);
-  // A notice that no one asked for would be a change of the program.
-  HourMemos = std::clamp(read("HourMemos", 0), 0, 1);
+  return options;
+}
+
+void CSetting::readOptions(TRegistry* key) {
+  for (const SettingOption& option : Options()) {
+    const bool stored = key != nullptr && key->ValueExists(option.Name);
+    this->*option.Value = option.Clamped(stored ? key->ReadInteger(option.Name) : option.Default);
+  }
 }
 
 CSetting::CSetting() : Registry(new TRegistry) {
@@ -47,8 +60,7 @@ void CSetting::Load() {
     if (Registry->StoreUnread()) throw ERegistryException(Registry->LastError());
     Delay = 30;
     AutoRun = 1;
-    IdleReset = 0;
-    setBreakChoices(nullptr);
+    readOptions(nullptr);
     if (Registry->OpenKey(SettingsKey, true)) {
       // Another copy may have written the key since the first look.
       opened = Registry->ValueExists("Delay") || Registry->ValueExists("AutoRun");
@@ -63,13 +75,10 @@ void CSetting::Load() {
   if (opened) {
     Delay = Registry->ReadInteger("Delay");
     AutoRun = Registry->ReadInteger("AutoRun");
-    // Off unless the user chose it: breaks that suddenly reset would surprise.
-    IdleReset = Registry->ValueExists("IdleReset") ? Registry->ReadInteger("IdleReset") : 0;
-    setBreakChoices(Registry);
+    readOptions(Registry);
     readRecordFileValues();
     readPauseUntil();
     Registry->CloseKey();
-    IdleReset = IdleReset < 0 ? 0 : IdleReset > MaximumDelay ? MaximumDelay : IdleReset;
     // A value typed into the store keeps its meaning, 0 included, which
     // switches the breaks off; only what no timer can count is brought to
     // the nearest period it can, and the store keeps what it holds.
@@ -95,13 +104,7 @@ void CSetting::Save() {
   Registry->WriteString("LogFile", LogFile);
   Registry->WriteInteger("Delay", Delay);
   Registry->WriteInteger("AutoRun", AutoRun);
-  Registry->WriteInteger("IdleReset", IdleReset);
-  Registry->WriteInteger("WorkOnly", WorkOnly);
-  Registry->WriteInteger("WorkFrom", WorkFrom);
-  Registry->WriteInteger("WorkTo", WorkTo);
-  Registry->WriteInteger("WorkDays", WorkDays);
-  Registry->WriteInteger("HoldBreaks", HoldBreaks);
-  Registry->WriteInteger("HourMemos", HourMemos);
+  for (const SettingOption& option : Options()) Registry->WriteInteger(option.Name, this->*option.Value);
   Registry->EndUpdate();
   Registry->CloseKey();
   if (AutoRun == 1) {

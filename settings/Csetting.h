@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/Registry.h"
 #include "settings/WorkingHours.h"
@@ -14,8 +15,31 @@ constexpr int32_t MaximumDelay = 1440;
 // timer's int milliseconds hold; 0 switches the breaks off.
 constexpr int32_t LongestDelay = INT32_MAX / 60000;
 
+class CSetting;
+
+// One option of the record beyond the break interval and autorun: a whole
+// number under its name. A value the store lacks is the default, which keeps
+// a store of an older version working as it did; a stored value out of range
+// reads as what Clamp makes of it, and the store keeps what it holds.
+struct SettingOption {
+  const char* Name;
+  int32_t CSetting::*Value;
+  int32_t Default;
+  int32_t Minimum;
+  int32_t Maximum;
+  // nullptr: the nearest value of the range.
+  int32_t (*Clamp)(int32_t);
+
+  int32_t Clamped(int32_t stored) const;
+  // A yes/no option: Setup shows it as a check box of that name.
+  bool IsSwitch() const { return Minimum == 0 && Maximum == 1; }
+};
+
 class CSetting {
  public:
+  // In the order Save writes them.
+  static const std::vector<SettingOption>& Options();
+
   // Loads itself; a damaged value raises ERegistryException and no record is made.
   CSetting();
   ~CSetting();
@@ -75,8 +99,8 @@ class CSetting {
   WorkingHours Hours() const { return WorkingHours(WorkOnly == 1, WorkFrom, WorkTo, WorkDays); }
 
  private:
-  // Reads the break choices from the open key; nullptr gives the defaults.
-  void setBreakChoices(TRegistry* key);
+  // Reads the options from the open key; nullptr gives the defaults.
+  void readOptions(TRegistry* key);
   void readRecordFileValues();
   void readPauseUntil();
 };

@@ -38,12 +38,11 @@ TSettingForm::TSettingForm(QWidget* parent)
   stTimeLeft = ui->stTimeLeft;
   Button1 = ui->Button1;
   Button2 = ui->Button2;
+  HoldBreaks = ui->HoldBreaks;
+  HourMemos = ui->HourMemos;
   makeWorkingHoursRows();
-  makeHoldBreaksRow();
-  HourMemos = new QCheckBox(tr("Show each hour's memo when the hour begins"), this);
-  HourMemos->setObjectName("HourMemos");
-  static_cast<QBoxLayout*>(layout())->insertWidget(layout()->indexOf(HoldBreaks) + 1, HourMemos);
-  setTabOrder(HoldBreaks, HourMemos);
+  fitSwitchText(HoldBreaks);
+  bindOptions();
   // The first of the tab order has the focus when the dialog opens.
   Button1->setFocus();
   // One size, like the other dialogs: window managers then offer no
@@ -70,10 +69,7 @@ TSettingForm::TSettingForm(QWidget* parent)
   setWindowTitle(tr("Setup"));
   AutoRun->setChecked(Setting->AutoRun != 0);
   showDelay();
-  IdleReset->setValue(Setting->IdleReset);
-  showWorkingHours();
-  HoldBreaks->setChecked(Setting->HoldBreaks == 1);
-  HourMemos->setChecked(Setting->HourMemos == 1);
+  showOptions();
   showUnits();
 }
 
@@ -83,22 +79,50 @@ void TSettingForm::showUnits() {
   StaticText3->setVisible(IdleReset->value() != IdleReset->minimum());
 }
 
-void TSettingForm::makeHoldBreaksRow() {
-  const QString text = tr("Hold breaks while a window is full screen or a meeting keeps the screen on");
-  HoldBreaks = new QCheckBox(text, this);
-  HoldBreaks->setObjectName("HoldBreaks");
-  HoldBreaks->setAccessibleName(text);
-  // Longer than the rows above are wide: two lines, broken at the blank
-  // nearest the middle, rather than a dialog widened for one line.
-  if (HoldBreaks->sizeHint().width() > WorkingHoursBox->sizeHint().width()) {
+// Each option of the settings' table that has a check box, a spin box or a
+// time field of its name here is shown and saved by it. The rows of the .ui
+// file come after the working hours in the tab order as they were made.
+void TSettingForm::bindOptions() {
+  for (const SettingOption& option : CSetting::Options()) {
+    if (auto* box = option.IsSwitch() ? findChild<QCheckBox*>(option.Name) : nullptr) {
+      switches_.push_back({&option, box});
+    } else if (auto* minutes = findChild<QSpinBox*>(option.Name)) {
+      minutes->setRange(option.Minimum, option.Maximum);
+      counts_.push_back({&option, minutes});
+    } else if (auto* time = findChild<QTimeEdit*>(option.Name)) {
+      times_.push_back({&option, time});
+    }
+  }
+}
+
+// Longer than the rows above are wide: two lines, broken at the blank
+// nearest the middle, rather than a dialog widened for one line.
+void TSettingForm::fitSwitchText(QCheckBox* box) {
+  const QString text = box->text();
+  box->setAccessibleName(text);
+  if (box->sizeHint().width() > WorkingHoursBox->sizeHint().width()) {
     const int middle = text.size() / 2;
     const int before = text.lastIndexOf(' ', middle), after = text.indexOf(' ', middle);
     const int at = after < 0 || (before >= 0 && middle - before <= after - middle) ? before : after;
-    if (at > 0) HoldBreaks->setText(text.left(at) + '\n' + text.mid(at + 1));
+    if (at > 0) box->setText(text.left(at) + '\n' + text.mid(at + 1));
   }
-  auto* setup = static_cast<QBoxLayout*>(layout());
-  setup->insertWidget(setup->indexOf(WorkingHoursBox) + 1, HoldBreaks);
-  setTabOrder(WorkDay[6], HoldBreaks);
+}
+
+void TSettingForm::showOptions() {
+  for (const auto& [option, box] : switches_) box->setChecked(Setting->*option->Value == 1);
+  for (const auto& [option, minutes] : counts_) minutes->setValue(Setting->*option->Value);
+  // An end at midnight, 1440, shows as 00:00.
+  for (const auto& [option, time] : times_) {
+    const int32_t value = option->Clamped(Setting->*option->Value);
+    time->setTime(QTime(value / 60 % 24, value % 60));
+  }
+  showWorkingHours();
+}
+
+void TSettingForm::takeOptions() {
+  for (const auto& [option, box] : switches_) Setting->*option->Value = box->isChecked() ? 1 : 0;
+  for (const auto& [option, minutes] : counts_) Setting->*option->Value = minutes->value();
+  for (const auto& [option, time] : times_) Setting->*option->Value = time->time().hour() * 60 + time->time().minute();
 }
 
 void TSettingForm::makeWorkingHoursRows() {
@@ -152,9 +176,6 @@ void TSettingForm::makeWorkingHoursRows() {
 
 void TSettingForm::showWorkingHours() {
   const WorkingHours hours = Setting->Hours();
-  WorkOnly->setChecked(hours.On());
-  WorkFrom->setTime(QTime(hours.From() / 60, hours.From() % 60));
-  WorkTo->setTime(QTime(hours.To() / 60 % 24, hours.To() % 60));
   for (int day = 0; day < 7; ++day) WorkDay[day]->setChecked((hours.Days() & (MondayBit << day)) != 0);
   for (QWidget* row : std::initializer_list<QWidget*>{WorkFrom, WorkTo}) row->setEnabled(hours.On());
   for (QCheckBox* day : WorkDay) day->setEnabled(hours.On());
@@ -184,14 +205,9 @@ void TSettingForm::Button1Click() {
     ShowMessage(tr("Please choose at least one working day"), MB_ICONWARNING);
     return;
   }
-  Setting->IdleReset = IdleReset->value();
-  Setting->WorkOnly = WorkOnly->isChecked() ? 1 : 0;
-  Setting->WorkFrom = WorkFrom->time().hour() * 60 + WorkFrom->time().minute();
-  Setting->WorkTo = WorkTo->time().hour() * 60 + WorkTo->time().minute();
+  takeOptions();
   // Days left unticked while off keep what was stored.
   if (days != 0) Setting->WorkDays = days;
-  Setting->HoldBreaks = HoldBreaks->isChecked() ? 1 : 0;
-  Setting->HourMemos = HourMemos->isChecked() ? 1 : 0;
   Setting->Save();
   // The countdown and the period timer start together, also when the
   // interval stays as it was.
@@ -203,10 +219,7 @@ void TSettingForm::Button1Click() {
 void TSettingForm::Button2Click() {
   AutoRun->setChecked(Setting->AutoRun != 0);
   showDelay();
-  IdleReset->setValue(Setting->IdleReset);
-  showWorkingHours();
-  HoldBreaks->setChecked(Setting->HoldBreaks == 1);
-  HourMemos->setChecked(Setting->HourMemos == 1);
+  showOptions();
 }
 
 // An interval stored by hand beyond what the spin buttons offer, 0 or 2000,

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include <QDialog>
 
@@ -14,6 +16,7 @@ namespace Ui {
 class TSettingForm;
 }
 class CSetting;
+struct SettingOption;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -81,9 +84,16 @@ class TSettingForm : public QDialog {
   // "1 Minute" beside a 1, and no unit beside "Off".
   void showUnits();
   void makeWorkingHoursRows();
-  void makeHoldBreaksRow();
-  // The rows as the settings hold them.
+  void bindOptions();
+  void fitSwitchText(QCheckBox* box);
+  // The rows as the settings hold them, and back.
+  void showOptions();
+  void takeOptions();
+  // The days and which rows of the working hours can be changed.
   void showWorkingHours();
+  std::vector<std::pair<const SettingOption*, QCheckBox*>> switches_;
+  std::vector<std::pair<const SettingOption*, QSpinBox*>> counts_;
+  std::vector<std::pair<const SettingOption*, QTimeEdit*>> times_;
   std::unique_ptr<Ui::TSettingForm> ui;
 };
 

@@ -8,6 +8,8 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
+#include <utility>
+#include <vector>
 #include <unistd.h>
 
 #include "platform/Application.h"
@@ -651,3 +653,111 @@ TEST_F(CSettingTest, ThePausesEndIsWrittenAloneAndRemoved) {
   EXPECT_EQ(ReadFileBytes(TRegistry::StoreFileName()), section + "\n");
   EXPECT_EQ(CSetting().PauseUntil, 0);
 }
+
+namespace {
+
+// Each option of the table, with what the store may hold and what it reads
+// as, written out here rather than taken from the table under test.
+struct OptionCase {
+  const char* name;
+  int32_t CSetting::*value;
+  int32_t absent;
+  // Values within the range, and out of it on either side, with what each reads as.
+  std::vector<std::pair<uint32_t, int32_t>> stored;
+  // A value Setup may save that is not the default.
+  int32_t saved;
+};
+void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.name; }
+
+const std::vector<OptionCase>& OptionCases() {
+  static const std::vector<OptionCase> cases = {
+      {"IdleReset", &CSetting::IdleReset, 0, {{0, 0}, {20, 20}, {1440, 1440}, {2000, 1440}, {0xffffffff, 0}}, 12},
+      {"WorkOnly", &CSetting::WorkOnly, 0, {{0, 0}, {1, 1}, {2, 1}, {0xffffffff, 0}}, 1},
+      {"WorkFrom", &CSetting::WorkFrom, 420, {{0, 0}, {480, 480}, {1439, 1439}, {1440, 1439}, {0xffffffff, 0}}, 1320},
+      {"WorkTo", &CSetting::WorkTo, 1080, {{0, 0}, {1020, 1020}, {1440, 1440}, {2000, 1440}, {0xffffffff, 0}}, 360},
+      {"WorkDays",
+       &CSetting::WorkDays,
+       0x1F,
+       {{0x41, 0x41}, {0x7F, 0x7F}, {0xFF, 0x7F}, {0x100, 0x1F}, {0, 0x1F}, {0xffffffff, 0x7F}},
+       0x41},
+      {"HoldBreaks", &CSetting::HoldBreaks, 0, {{0, 0}, {1, 1}, {7, 1}, {0xffffffff, 0}}, 1},
+      {"HourMemos", &CSetting::HourMemos, 0, {{0, 0}, {1, 1}, {9, 1}, {0xffffffff, 0}}, 1},
+  };
+  return cases;
+}
+
+AnsiString dwordLine(const char* name, uint32_t value) {
+  char line[64];
+  std::snprintf(line, sizeof line, "\"%s\"=dword:%08x\n", name, value);
+  return line;
+}
+
+const char* const TwoDefaults = "\"Delay\"=dword:0000001e\n\"AutoRun\"=dword:00000001\n";
+
+class SettingOptions : public ::testing::TestWithParam<OptionCase> {
+ protected:
+  TempHome home;
+};
+
+TEST_P(SettingOptions, AnAbsentValueReadsAsItsDefaultAndTheStoreStaysAsItIs) {
+  writeStore(TwoDefaults);
+  const AnsiString before = ReadFileBytes(TRegistry::StoreFileName());
+  CSetting setting;
+  EXPECT_EQ(setting.*GetParam().value, GetParam().absent);
+  EXPECT_EQ(ReadFileBytes(TRegistry::StoreFileName()), before);
+}
+
+TEST_P(SettingOptions, AStoredValueReadsWithinTheRangeAndTheStoreKeepsIt) {
+  for (const auto& [stored, read] : GetParam().stored) {
+    SCOPED_TRACE(stored);
+    writeStore(AnsiString(TwoDefaults) + dwordLine(GetParam().name, stored));
+    const AnsiString before = ReadFileBytes(TRegistry::StoreFileName());
+    CSetting setting;
+    EXPECT_EQ(setting.*GetParam().value, read);
+    EXPECT_EQ(ReadFileBytes(TRegistry::StoreFileName()), before);
+  }
+}
+
+TEST_P(SettingOptions, ASavedValueIsWrittenUnderItsNameAndReadBack) {
+  writeStore(TwoDefaults);
+  {
+    CSetting setting;
+    setting.*GetParam().value = GetParam().saved;
+    setting.Save();
+  }
+  const AnsiString store = ReadFileBytes(TRegistry::StoreFileName());
+  EXPECT_NE(store.find(dwordLine(GetParam().name, GetParam().saved)), AnsiString::npos) << store;
+  EXPECT_EQ(CSetting().*GetParam().value, GetParam().saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SettingOptions, ::testing::ValuesIn(OptionCases()),
+                         [](const ::testing::TestParamInfo<OptionCase>& info) { return info.param.name; });
+
+// The store's names and the order Save writes them in are the format other
+// versions read: the table holds each option above, once, in that order.
+TEST(SettingOptionTable, HoldsTheOptionsAboveInTheOrderTheStoreHasThem) {
+  const std::vector<SettingOption>& options = CSetting::Options();
+  ASSERT_EQ(options.size(), OptionCases().size());
+  for (size_t i = 0; i < options.size(); ++i) {
+    EXPECT_STREQ(options[i].Name, OptionCases()[i].name);
+    EXPECT_TRUE(options[i].Value == OptionCases()[i].value) << options[i].Name;
+    EXPECT_EQ(options[i].Default, OptionCases()[i].absent) << options[i].Name;
+  }
+}
+
+TEST(SettingOptionTable, SaveWritesTheOptionsAfterTheIntervalInTheTablesOrder) {
+  TempHome home;
+  writeStore(TwoDefaults);
+  CSetting().Save();
+  const AnsiString store = ReadFileBytes(TRegistry::StoreFileName());
+  size_t at = store.find("\"AutoRun\"=");
+  ASSERT_NE(at, AnsiString::npos) << store;
+  for (const OptionCase& c : OptionCases()) {
+    const size_t next = store.find(dwordLine(c.name, static_cast<uint32_t>(c.absent)));
+    ASSERT_NE(next, AnsiString::npos) << c.name << "\n" << store;
+    EXPECT_GT(next, at) << c.name;
+    at = next;
+  }
+}
+
+}  // namespace

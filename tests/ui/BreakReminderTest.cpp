@@ -1031,6 +1031,59 @@ class BreakReminderTest : public FormsFixture {
     QCOMPARE(SettingForm->StartTime, Start + 5400 * Second);
   }
 
+  // Tab walks the rows from top to bottom, the options that the settings'
+  // table gives included, and then comes back to the buttons.
+  void tabWalksSetupsRowsInTheirOrder() {
+    QStringList order;
+    QWidget* widget = SettingForm->Button1;
+    do {
+      if ((widget->focusPolicy() & Qt::TabFocus) && !widget->objectName().isEmpty() &&
+          !widget->objectName().startsWith("qt_"))
+        order << widget->objectName();
+      widget = widget->nextInFocusChain();
+    } while (widget != SettingForm->Button1);
+    QCOMPARE(order.join(' '), QString("Button1 Button2 AutoRun Delay IdleReset WorkOnly WorkFrom WorkTo WorkDay1 "
+                                      "WorkDay2 WorkDay3 WorkDay4 WorkDay5 WorkDay6 WorkDay7 HoldBreaks HourMemos"));
+  }
+
+  // The options saved by hand beyond Setup's choices show as the record reads
+  // them, and Save && Exit writes each from its row.
+  void setupShowsAndSavesEachOptionOfTheTable() {
+    CSetting& setting = CurrentSession().Settings();
+    setting.IdleReset = 25;
+    setting.WorkOnly = 1;
+    setting.WorkFrom = 8 * 60 + 30;
+    setting.WorkTo = MinutesPerDay;
+    setting.WorkDays = MondayBit | SundayBit;
+    setting.HoldBreaks = 1;
+    setting.HourMemos = 1;
+    runSetup([] {
+      SettingForm->Button2Click();
+      QCOMPARE(SettingForm->IdleReset->value(), 25);
+      QVERIFY(SettingForm->WorkOnly->isChecked());
+      QCOMPARE(SettingForm->WorkFrom->time(), QTime(8, 30));
+      QCOMPARE(SettingForm->WorkTo->time(), QTime(0, 0));
+      QVERIFY(SettingForm->WorkDay[0]->isChecked());
+      QVERIFY(!SettingForm->WorkDay[1]->isChecked());
+      QVERIFY(SettingForm->WorkDay[6]->isChecked());
+      QVERIFY(SettingForm->HoldBreaks->isChecked());
+      QVERIFY(SettingForm->HourMemos->isChecked());
+      SettingForm->IdleReset->setValue(3);
+      SettingForm->WorkFrom->setTime(QTime(9, 15));
+      SettingForm->WorkTo->setTime(QTime(17, 45));
+      SettingForm->HoldBreaks->setChecked(false);
+      SettingForm->Button1->click();
+    });
+    const CSetting stored;
+    QCOMPARE(stored.IdleReset, 3);
+    QCOMPARE(stored.WorkOnly, 1);
+    QCOMPARE(stored.WorkFrom, 9 * 60 + 15);
+    QCOMPARE(stored.WorkTo, 17 * 60 + 45);
+    QCOMPARE(stored.WorkDays, MondayBit | SundayBit);
+    QCOMPARE(stored.HoldBreaks, 0);
+    QCOMPARE(stored.HourMemos, 1);
+  }
+
   void theDialogOpensWithTheLoadedSettings() {
     QCOMPARE(SettingForm->windowTitle(), QString("Setup"));
     QVERIFY(SettingForm->windowFlags() & Qt::WindowStaysOnTopHint);
