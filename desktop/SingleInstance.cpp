@@ -32,6 +32,15 @@ void SingleInstance::keepListening() {
   check->start(ListenCheckMilliseconds);
 }
 
+void SingleInstance::startListening() {
+  listen();
+  if (IsListening())
+    keepListening();
+  else
+    notice_ = FromQString(tr("Cannot open the program's socket %1.").arg(socketName_) + "\n" +
+                          tr("Respito runs, but starting it again will not bring this window to the front."));
+}
+
 void SingleInstance::serve(QLocalSocket* client) {
   if (clients_ >= MostClients) {
     client->abort();

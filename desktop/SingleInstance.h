@@ -74,6 +74,9 @@ class SingleInstance : public QObject {
   void serve(QLocalSocket* client);
   // A server that closed (its accept failed) listens again.
   void keepListening();
+  // Listens and keeps listening; where it cannot, the copy runs with a
+  // notice that a second start will not find it.
+  void startListening();
 
   AnsiString recordFile_;
   Role role_;

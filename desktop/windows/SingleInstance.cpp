@@ -83,11 +83,7 @@ SingleInstance::SingleInstance(const AnsiString& recordFile, Role role, QObject*
   const QByteArray key = QString::fromStdString(recordFile_).toLower().toUtf8() + '\n' + QString::fromWCharArray(user).toUtf8();
   socketName_ = "respito-" + QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(24);
   if (!first_ || role_ == Role::CommandLine) return;
-  listen();
-  if (IsListening()) keepListening();
-  if (!IsListening())
-    notice_ = FromQString(tr("Cannot open the program's socket %1.").arg(socketName_) + "\n" +
-                          tr("Respito runs, but starting it again will not bring this window to the front."));
+  startListening();
 }
 
 void SingleInstance::listen() {
