@@ -34,10 +34,8 @@ fail() {
 
 # An X server for the one message box below, there before Wine's desktop
 # process starts, which keeps the display it started with.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
-XVFB_PID=$!
-for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n 1 "$WORK/display")"
+source "$(dirname "$0")/wine_display.sh"
+start_x_server
 [ -f "$WINEPREFIX/system.reg" ] || "$WINE" wineboot -i >/dev/null 2>&1 || fail "wineboot failed"
 # One server for all the prompts below, not one started for each.
 "$WINESERVER" -p 2>/dev/null || true
