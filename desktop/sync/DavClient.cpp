@@ -97,19 +97,29 @@ DavClient::DavClient(CalDavAccount account) : account_(std::move(account)) {
   for (QByteArray& pinned : account_.pinnedCertificates) pinned = NormalFingerprint(pinned);
 }
 
-DavClient::~DavClient() {
-  if (!manager_) return;
-  if (manager_->thread() == QThread::currentThread())
-    delete manager_;
+namespace {
+
+// A manager goes with its thread; one whose thread has ended (or is gone)
+// is touched by no one any more and goes at once.
+void Discard(QNetworkAccessManager* manager) {
+  const QThread* owner = manager->thread();
+  if (!owner || owner == QThread::currentThread() || owner->isFinished())
+    delete manager;
   else
-    manager_->deleteLater();
+    manager->deleteLater();
+}
+
+}  // namespace
+
+DavClient::~DavClient() {
+  if (manager_) Discard(manager_);
 }
 
 QNetworkAccessManager* DavClient::Manager() {
   // The manager answers on the thread that made it; the sync may call from
   // another one than the last time.
   if (manager_ && manager_->thread() != QThread::currentThread()) {
-    manager_->deleteLater();
+    Discard(manager_);
     manager_ = nullptr;
   }
   if (!manager_) {
@@ -210,7 +220,9 @@ std::optional<DavAnswer> DavClient::SendOnce(const QByteArray& verb, const QUrl&
   if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
   silence.stop();
   asking_ = nullptr;
-  std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owned(reply, [](QNetworkReply* r) { r->deleteLater(); });
+  // Finished and out of its signals: deleted at once, as the calling thread
+  // may run no event loop that would take a deleteLater.
+  std::unique_ptr<QNetworkReply> owned(reply);
 
   const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   if (tooLarge) {

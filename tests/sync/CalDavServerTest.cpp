@@ -1,5 +1,6 @@
 // The CalDAV client against real servers, Radicale and Xandikos, each case
 // on both; what a server holds is read back with python3-caldav.
+#include <QCryptographicHash>
 #include <QSslCertificate>
 #include <QTemporaryDir>
 #include <QTest>
@@ -263,6 +264,10 @@ class CalDavServerTest : public QObject {
       QVERIFY(!error.detail.contains(account.password));
       QCOMPARE(collection.RefusedCertificate(), fingerprint);
     }
+    // Another certificate's fingerprint pinned accepts not this one.
+    account.pinnedCertificates << QCryptographicHash::hash("another", QCryptographicHash::Sha256).toHex();
+    QVERIFY(!CalDavCollection(account).Tag(&error));
+    QCOMPARE(error.kind, CalendarFailure::Certificate);
     // As the dialog pins it: upper case with colons.
     account.pinnedCertificates << QByteArray::fromHex(fingerprint).toHex(':').toUpper();
     CalDavCollection pinned(account);
