@@ -73,18 +73,22 @@ std::optional<QByteArray> CalDavCollection::Tag(CalendarError* error) {
     FailByStatus(error, *answer);
     return std::nullopt;
   }
-  const auto responses = ParseMultistatus(*answer, 1, client_.Account().bounds.eventBytes, error);
+  const auto responses =
+      ParseMultistatus(*answer, client_.Account().bounds.listingEvents, client_.Account().bounds.eventBytes, error);
   if (!responses) return std::nullopt;
-  if (responses->empty() || !IsCalendar(responses->front())) {
+  // Some servers answer a depth of 0 with more than the collection.
+  const DavResponse* collection = responses->empty() ? nullptr : &responses->front();
+  for (const DavResponse& response : *responses)
+    if (CanonicalPath(response.href) == CanonicalPath(collection_)) collection = &response;
+  if (!collection || !IsCalendar(*collection)) {
     Fail(error, CalendarFailure::NotACalendar, QCoreApplication::translate("CalDav", "not a calendar"));
     return std::nullopt;
   }
-  const DavResponse& collection = responses->front();
   // A sync token changes with every change of RFC 6578's servers; the CTag
   // is the older servers' equivalent.
   for (const auto& [ns, name] : {qMakePair(QString::fromLatin1(kDav), QStringLiteral("sync-token")),
                                  qMakePair(QString::fromLatin1(kCalendarServer), QStringLiteral("getctag"))}) {
-    const DavProperty* tag = collection.Find(ns, name);
+    const DavProperty* tag = collection->Find(ns, name);
     if (tag && !tag->text.isEmpty()) return tag->text.toUtf8();
   }
   return QByteArray();

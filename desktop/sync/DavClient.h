@@ -1,5 +1,7 @@
 // The HTTP beneath the CalDAV collection and its discovery: one request at a
-// time, blocking on an event loop of the calling thread, with the account's
+// time, blocking on an event loop of the calling thread (on the window's
+// thread, that loop would run its timers and painting meanwhile, user input
+// held back: the sync calls from a thread of its own), with the account's
 // password given once, redirects kept on the same server, certificates
 // checked (or pinned by the user), plain http only where nothing leaves this
 // computer, and answers bounded in size.
