@@ -182,6 +182,10 @@ wird nicht verwendet, weil %2; die Notizen werden gespeichert in
         <source>the server&apos;s answer is unreadable: %1</source>
         <translation>die Antwort des Servers ist unlesbar: %1</translation>
     </message>
+    <message>
+        <source>the sync token is no longer valid</source>
+        <translation>das Sync-Token ist nicht mehr gültig</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>

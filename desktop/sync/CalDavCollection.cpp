@@ -122,6 +122,52 @@ std::optional<std::vector<EventRef>> CalDavCollection::List(CalendarError* error
   return events;
 }
 
+std::optional<CalDavCollection::Changes> CalDavCollection::ChangesSince(const QByteArray& token,
+                                                                        CalendarError* error) {
+  const CalDavAccount::Bounds& bounds = client_.Account().bounds;
+  QByteArray body;
+  QXmlStreamWriter xml(&body);
+  xml.writeStartDocument();
+  xml.writeNamespace(QString::fromLatin1(kDav), QStringLiteral("d"));
+  xml.writeStartElement(QString::fromLatin1(kDav), QStringLiteral("sync-collection"));
+  xml.writeTextElement(QString::fromLatin1(kDav), QStringLiteral("sync-token"), QString::fromUtf8(token));
+  xml.writeTextElement(QString::fromLatin1(kDav), QStringLiteral("sync-level"), QStringLiteral("1"));
+  xml.writeStartElement(QString::fromLatin1(kDav), QStringLiteral("prop"));
+  xml.writeEmptyElement(QString::fromLatin1(kDav), QStringLiteral("getetag"));
+  xml.writeEndElement();
+  xml.writeEndElement();
+  xml.writeEndDocument();
+  const std::optional<DavAnswer> answer =
+      client_.Send("REPORT", collection_, body, {{"Content-Type", kXml}}, bounds.listingBytes, error);
+  if (!answer) return std::nullopt;
+  if (answer->status != 207) {
+    // RFC 6578's answer to a token it no longer knows.
+    if (!token.isEmpty() && (answer->status == 403 || answer->status == 409) &&
+        answer->body.contains("valid-sync-token"))
+      Fail(error, CalendarFailure::Changed, QCoreApplication::translate("CalDav", "the sync token is no longer valid"));
+    else
+      FailByStatus(error, *answer);
+    return std::nullopt;
+  }
+  QString newToken;
+  const auto responses = ParseMultistatus(*answer, bounds.listingEvents + 1, bounds.eventBytes, error, &newToken);
+  if (!responses) return std::nullopt;
+  const QString self = CanonicalPath(collection_);
+  Changes changes;
+  changes.token = newToken.toUtf8();
+  for (const DavResponse& response : *responses) {
+    const QString href = CanonicalPath(response.href);
+    if (href == self) continue;
+    if (response.status == 404) {
+      changes.removed << href;
+      continue;
+    }
+    const DavProperty* etag = response.Find(QString::fromLatin1(kDav), QStringLiteral("getetag"));
+    if (etag) changes.changed.push_back(EventRef{href, etag->text.toUtf8()});
+  }
+  return changes;
+}
+
 std::optional<std::vector<EventResource>> CalDavCollection::Fetch(const QStringList& hrefs, CalendarError* error) {
   const CalDavAccount::Bounds& bounds = client_.Account().bounds;
   std::vector<EventResource> events;

@@ -19,6 +19,16 @@ class CalDavCollection : public CalendarCollection {
   bool Delete(const QString& href, const QByteArray& etag, CalendarError* error) override;
   QString HrefFor(const QString& uid) const override;
 
+  // What changed since a sync token (RFC 6578), for servers that keep
+  // tokens: an empty token asks for every event. A token the server no
+  // longer knows fails with Changed; List then tells everything.
+  struct Changes {
+    QByteArray token;
+    std::vector<EventRef> changed;
+    QStringList removed;
+  };
+  std::optional<Changes> ChangesSince(const QByteArray& token, CalendarError* error);
+
   // The fingerprint of the certificate refused last, for the user to
   // accept and pin; empty when none was.
   QByteArray RefusedCertificate() const { return client_.RefusedCertificate(); }

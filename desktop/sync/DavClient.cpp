@@ -309,7 +309,7 @@ DavProperty ReadProperty(QXmlStreamReader& xml, const QUrl& base) {
 }  // namespace
 
 std::optional<std::vector<DavResponse>> ParseMultistatus(const DavAnswer& answer, int maxResponses, qint64 maxText,
-                                                         CalendarError* error) {
+                                                         CalendarError* error, QString* syncToken) {
   std::vector<DavResponse> responses;
   QXmlStreamReader xml(answer.body);
   const auto isDav = [&](const char* name) {
@@ -329,6 +329,7 @@ std::optional<std::vector<DavResponse>> ParseMultistatus(const DavAnswer& answer
         responses.emplace_back();
         response = &responses.back();
       } else if (!response) {
+        if (isDav("sync-token") && syncToken) *syncToken = xml.readElementText().trimmed();
         continue;
       } else if (isDav("propstat")) {
         inPropstat = true;

@@ -120,9 +120,10 @@ struct DavResponse {
 };
 
 // The responses of a multistatus body, at most maxResponses of them, no
-// property text over maxText; TooLarge past either.
+// property text over maxText; TooLarge past either. A sync-collection's
+// answer also carries its new token, into *syncToken when given.
 std::optional<std::vector<DavResponse>> ParseMultistatus(const DavAnswer& answer, int maxResponses, qint64 maxText,
-                                                         CalendarError* error);
+                                                         CalendarError* error, QString* syncToken = nullptr);
 
 inline const char* const kDav = "DAV:";
 inline const char* const kCalDav = "urn:ietf:params:xml:ns:caldav";

@@ -11,6 +11,7 @@
 #include "desktop/sync/CalDavDiscovery.h"
 
 Q_DECLARE_METATYPE(CalDavServer::Kind)
+Q_DECLARE_METATYPE(CalendarFailure)
 
 namespace {
 
@@ -216,6 +217,44 @@ class CalDavServerTest : public QObject {
     const auto after = collection.Tag(&error);
     QVERIFY2(after, qPrintable(error.detail));
     QVERIFY(*after != *before);
+  }
+
+  void changesSinceASyncToken_data() {
+    QTest::addColumn<CalDavServer::Kind>("kind");
+    QTest::addColumn<CalendarFailure>("unknownToken");
+    QTest::newRow("radicale") << CalDavServer::Kind::Radicale << CalendarFailure::Changed;
+    // Xandikos 0.2.8 fails on a token it never gave, with a 500.
+    QTest::newRow("xandikos") << CalDavServer::Kind::Xandikos << CalendarFailure::Server;
+  }
+  void changesSinceASyncToken() {
+    CalDavServer& server = Server();
+    CalDavCollection collection(AccountOf(server, server.Calendar()));
+    CalendarError error;
+    const QString kept = NewUid("kept"), gone = NewUid("gone"), added = NewUid("added");
+    QVERIFY(collection.Put(collection.HrefFor(kept), Ics(kept, "Kept"), {}, &error));
+    const auto goneTag = collection.Put(collection.HrefFor(gone), Ics(gone, "Gone"), {}, &error);
+    QVERIFY2(goneTag, qPrintable(error.detail));
+    const auto all = collection.ChangesSince({}, &error);
+    QVERIFY2(all, qPrintable(error.detail));
+    QVERIFY(!all->token.isEmpty());
+    QStringList hrefs;
+    for (const EventRef& event : all->changed) hrefs << event.href;
+    QVERIFY(hrefs.contains(collection.HrefFor(kept)) && hrefs.contains(collection.HrefFor(gone)));
+
+    QVERIFY(collection.Delete(collection.HrefFor(gone), *goneTag, &error));
+    const auto addedTag = collection.Put(collection.HrefFor(added), Ics(added, "Added"), {}, &error);
+    QVERIFY2(addedTag, qPrintable(error.detail));
+    const auto since = collection.ChangesSince(all->token, &error);
+    QVERIFY2(since, qPrintable(error.detail));
+    QVERIFY(since->token != all->token);
+    QCOMPARE(since->removed, QStringList{collection.HrefFor(gone)});
+    QCOMPARE(since->changed.size(), size_t(1));
+    QCOMPARE(since->changed.front().href, collection.HrefFor(added));
+    QCOMPARE(since->changed.front().etag, *addedTag);
+
+    QFETCH(CalendarFailure, unknownToken);
+    QVERIFY(!collection.ChangesSince("http://respito.invalid/no-such-token", &error));
+    QCOMPARE(error.kind, unknownToken);
   }
 
   void notACalendar_data() { EachServer(); }
