@@ -53,7 +53,7 @@ CalDavCollection::CalDavCollection(CalDavAccount account) : client_(std::move(ac
   collection_ = client_.Account().url;
   // Hrefs resolve against the collection as against a folder.
   QString path = collection_.path(QUrl::FullyEncoded);
-  if (!path.endsWith(QLatin1Char('/'))) collection_.setPath(path + QLatin1Char('/'), QUrl::StrictMode);
+  if (!path.endsWith(QLatin1Char('/'))) collection_.setPath(path + QLatin1Char('/'), QUrl::TolerantMode);
 }
 
 QUrl CalDavCollection::UrlOf(const QString& href) const {

@@ -351,6 +351,21 @@ class CalDavClientTest : public QObject {
     QVERIFY(collection.HrefFor("a/b c").contains(QRegularExpression("^/cal/[0-9a-f]{40}\\.ics$")));
   }
 
+  void aNewEventsAddressIsInTheCollection_data() {
+    QTest::addColumn<QString>("collection");
+    QTest::addColumn<QString>("href");
+    QTest::newRow("no closing slash") << "/cal" << "/cal/x@respito.ics";
+    QTest::newRow("closing slash") << "/cal/" << "/cal/x@respito.ics";
+    QTest::newRow("a blank") << "/my%20cal" << "/my%20cal/x@respito.ics";
+    QTest::newRow("not ASCII") << "/caf%C3%A9/" << "/caf%C3%A9/x@respito.ics";
+    QTest::newRow("an encoded @") << "/user%40example.com/cal/" << "/user@example.com/cal/x@respito.ics";
+  }
+  void aNewEventsAddressIsInTheCollection() {
+    QFETCH(QString, collection);
+    QFETCH(QString, href);
+    QCOMPARE(CalDavCollection(AccountAt(QUrl("https://cal.example.com" + collection))).HrefFor("x@respito"), href);
+  }
+
   void writesCarryTheirPreconditions_data() {
     QTest::addColumn<QString>("call");
     QTest::addColumn<QByteArray>("etag");
