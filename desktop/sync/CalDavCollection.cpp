@@ -56,9 +56,7 @@ CalDavCollection::CalDavCollection(CalDavAccount account) : client_(std::move(ac
   if (!path.endsWith(QLatin1Char('/'))) collection_.setPath(path + QLatin1Char('/'), QUrl::TolerantMode);
 }
 
-QUrl CalDavCollection::UrlOf(const QString& href) const {
-  return collection_.resolved(QUrl(href, QUrl::TolerantMode));
-}
+QUrl CalDavCollection::UrlOf(const QString& href) const { return collection_.resolved(QUrl(href, QUrl::TolerantMode)); }
 
 std::optional<QByteArray> CalDavCollection::Tag(CalendarError* error) {
   const std::optional<DavAnswer> answer =
@@ -96,9 +94,8 @@ std::optional<QByteArray> CalDavCollection::Tag(CalendarError* error) {
 
 std::optional<std::vector<EventRef>> CalDavCollection::List(CalendarError* error) {
   const CalDavAccount::Bounds& bounds = client_.Account().bounds;
-  const std::optional<DavAnswer> answer =
-      client_.Send("REPORT", collection_, kEventQuery, {{"Depth", "1"}, {"Content-Type", kXml}},
-                   bounds.listingBytes, error);
+  const std::optional<DavAnswer> answer = client_.Send(
+      "REPORT", collection_, kEventQuery, {{"Depth", "1"}, {"Content-Type", kXml}}, bounds.listingBytes, error);
   if (!answer) return std::nullopt;
   if (answer->status != 207) {
     FailByStatus(error, *answer);
@@ -116,14 +113,15 @@ std::optional<std::vector<EventRef>> CalDavCollection::List(CalendarError* error
     events.push_back(EventRef{href, etag ? etag->text.toUtf8() : QByteArray()});
   }
   if (static_cast<int>(events.size()) > bounds.listingEvents) {
-    Fail(error, CalendarFailure::TooLarge, QCoreApplication::translate("CalDav", "the calendar holds too many events (over %1)").arg(bounds.listingEvents));
+    Fail(error, CalendarFailure::TooLarge,
+         QCoreApplication::translate("CalDav", "the calendar holds too many events (over %1)")
+             .arg(bounds.listingEvents));
     return std::nullopt;
   }
   return events;
 }
 
-std::optional<CalDavCollection::Changes> CalDavCollection::ChangesSince(const QByteArray& token,
-                                                                        CalendarError* error) {
+std::optional<CalDavCollection::Changes> CalDavCollection::ChangesSince(const QByteArray& token, CalendarError* error) {
   const CalDavAccount::Bounds& bounds = client_.Account().bounds;
   QByteArray body;
   QXmlStreamWriter xml(&body);
@@ -174,9 +172,8 @@ std::optional<std::vector<EventResource>> CalDavCollection::Fetch(const QStringL
   for (qsizetype first = 0; first < hrefs.size(); first += kHrefsPerFetch) {
     QStringList batch;
     for (const QString& href : hrefs.mid(first, kHrefsPerFetch)) batch << CanonicalPath(UrlOf(href));
-    const std::optional<DavAnswer> answer =
-        client_.Send("REPORT", collection_, MultigetOf(batch), {{"Depth", "1"}, {"Content-Type", kXml}},
-                     bounds.listingBytes, error);
+    const std::optional<DavAnswer> answer = client_.Send(
+        "REPORT", collection_, MultigetOf(batch), {{"Depth", "1"}, {"Content-Type", kXml}}, bounds.listingBytes, error);
     if (!answer) return std::nullopt;
     if (answer->status != 207) {
       FailByStatus(error, *answer);
@@ -191,7 +188,8 @@ std::optional<std::vector<EventResource>> CalDavCollection::Fetch(const QStringL
       const DavProperty* etag = response.Find(QString::fromLatin1(kDav), QStringLiteral("getetag"));
       const QByteArray ics = data->text.toUtf8();
       if (ics.size() > bounds.eventBytes) {
-        Fail(error, CalendarFailure::TooLarge, QCoreApplication::translate("CalDav", "an event is too large (over %1 MB)").arg(bounds.eventBytes >> 20));
+        Fail(error, CalendarFailure::TooLarge,
+             QCoreApplication::translate("CalDav", "an event is too large (over %1 MB)").arg(bounds.eventBytes >> 20));
         return std::nullopt;
       }
       events.push_back(EventResource{CanonicalPath(response.href), etag ? etag->text.toUtf8() : QByteArray(), ics});

@@ -11,8 +11,9 @@ const char* const kHomeQuery = "<c:calendar-home-set/>";
 const char* const kCalendarQuery = "<d:resourcetype/><d:displayname/><c:supported-calendar-component-set/>";
 
 QByteArray PropfindOf(const char* properties) {
-  return QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>"
-                    "<d:propfind xmlns:d=\"DAV:\" xmlns:c=\"urn:ietf:params:xml:ns:caldav\"><d:prop>") +
+  return QByteArray(
+             "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+             "<d:propfind xmlns:d=\"DAV:\" xmlns:c=\"urn:ietf:params:xml:ns:caldav\"><d:prop>") +
          properties + "</d:prop></d:propfind>";
 }
 
@@ -64,14 +65,16 @@ std::optional<std::vector<DavResponse>> CalDavDiscovery::Propfind(const QUrl& ur
   if (!answer) return std::nullopt;
   if (answer->status != 207) {
     if (answer->status == 404 || answer->status == 405 || answer->status == 501)
-      Fail(error, CalendarFailure::NotACalendar, QCoreApplication::translate("CalDav", "no calendar found at this address"));
+      Fail(error, CalendarFailure::NotACalendar,
+           QCoreApplication::translate("CalDav", "no calendar found at this address"));
     else
       FailByStatus(error, *answer);
     return std::nullopt;
   }
   auto responses = ParseMultistatus(*answer, bounds.listingEvents, bounds.eventBytes, error);
   if (responses && responses->empty()) {
-    Fail(error, CalendarFailure::NotACalendar, QCoreApplication::translate("CalDav", "no calendar found at this address"));
+    Fail(error, CalendarFailure::NotACalendar,
+         QCoreApplication::translate("CalDav", "no calendar found at this address"));
     return std::nullopt;
   }
   return responses;
@@ -120,6 +123,7 @@ std::optional<std::vector<CalendarFound>> CalDavDiscovery::Calendars(CalendarErr
     if (!calendars) return std::nullopt;
     if (!calendars->empty()) return calendars;
   }
-  Fail(error, CalendarFailure::NotACalendar, QCoreApplication::translate("CalDav", "no calendar found at this address"));
+  Fail(error, CalendarFailure::NotACalendar,
+       QCoreApplication::translate("CalDav", "no calendar found at this address"));
   return std::nullopt;
 }

@@ -38,7 +38,9 @@ QByteArray NormalFingerprint(QByteArray text) {
   return text;
 }
 
-QString Readable(const QByteArray& fingerprint) { return QString::fromLatin1(fingerprint.toUpper()); }
+QString Readable(const QByteArray& fingerprint) {
+  return QString::fromLatin1(QByteArray::fromHex(fingerprint).toHex(':').toUpper());
+}
 
 QString Megabytes(qint64 bytes) { return QString::number((bytes + 1024 * 1024 - 1) / (1024 * 1024)); }
 
@@ -63,7 +65,8 @@ QByteArray CertificateFingerprint(const QSslCertificate& certificate) {
 QString CanonicalPath(const QUrl& url) {
   const QByteArray encoded = url.path(QUrl::FullyEncoded).toLatin1();
   QList<QByteArray> segments = encoded.split('/');
-  for (QByteArray& segment : segments) segment = QByteArray::fromPercentEncoding(segment).toPercentEncoding("!$&'()*+,;=:@");
+  for (QByteArray& segment : segments)
+    segment = QByteArray::fromPercentEncoding(segment).toPercentEncoding("!$&'()*+,;=:@");
   QString path = QString::fromLatin1(segments.join('/'));
   return path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path;
 }
@@ -82,10 +85,12 @@ void FailByStatus(CalendarError* error, const DavAnswer& answer) {
       Fail(error, CalendarFailure::NotFound, QCoreApplication::translate("CalDav", "not found on the server"));
       return;
     case 413:
-      Fail(error, CalendarFailure::TooLarge, QCoreApplication::translate("CalDav", "the server refused it as too large"));
+      Fail(error, CalendarFailure::TooLarge,
+           QCoreApplication::translate("CalDav", "the server refused it as too large"));
       return;
     default:
-      Fail(error, CalendarFailure::Server, QCoreApplication::translate("CalDav", "the server answered %1").arg(answer.status));
+      Fail(error, CalendarFailure::Server,
+           QCoreApplication::translate("CalDav", "the server answered %1").arg(answer.status));
   }
 }
 
@@ -143,7 +148,8 @@ std::optional<DavAnswer> DavClient::Send(const QByteArray& verb, const QUrl& url
     const QString scheme = current.scheme().toLower();
     if (scheme == QLatin1String("http")) {
       if (!IsThisComputer(current.host()) && !account_.plainHttpConfirmed) {
-        Fail(error, CalendarFailure::Insecure, QCoreApplication::translate("CalDav", "plain http to %1 is not secure").arg(current.host()));
+        Fail(error, CalendarFailure::Insecure,
+             QCoreApplication::translate("CalDav", "plain http to %1 is not secure").arg(current.host()));
         return std::nullopt;
       }
     } else if (scheme != QLatin1String("https") || current.host().isEmpty()) {
@@ -158,7 +164,8 @@ std::optional<DavAnswer> DavClient::Send(const QByteArray& verb, const QUrl& url
     QUrl next = answer->url;
     next.setUserInfo(QString());
     if (!SameOrigin(current, next)) {
-      Fail(error, CalendarFailure::Server, QCoreApplication::translate("CalDav", "redirected to another server: %1").arg(next.host()));
+      Fail(error, CalendarFailure::Server,
+           QCoreApplication::translate("CalDav", "redirected to another server: %1").arg(next.host()));
       return std::nullopt;
     }
     // A WebDAV request keeps its method and body where it is redirected.
@@ -226,12 +233,14 @@ std::optional<DavAnswer> DavClient::SendOnce(const QByteArray& verb, const QUrl&
 
   const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   if (tooLarge) {
-    Fail(error, CalendarFailure::TooLarge, QCoreApplication::translate("CalDav", "the server's answer is too large (over %1 MB)").arg(Megabytes(bound)));
+    Fail(error, CalendarFailure::TooLarge,
+         QCoreApplication::translate("CalDav", "the server's answer is too large (over %1 MB)").arg(Megabytes(bound)));
     return std::nullopt;
   }
   if (timedOut) {
     Fail(error, CalendarFailure::Unreachable,
-         QCoreApplication::translate("CalDav", "server not reachable: no answer within %1 s").arg((account_.timeoutMs + 999) / 1000));
+         QCoreApplication::translate("CalDav", "server not reachable: no answer within %1 s")
+             .arg((account_.timeoutMs + 999) / 1000));
     return std::nullopt;
   }
   if (!certificateErrors.isEmpty() && reply->error() != QNetworkReply::NoError) {
@@ -243,7 +252,8 @@ std::optional<DavAnswer> DavClient::SendOnce(const QByteArray& verb, const QUrl&
     return std::nullopt;
   }
   if (status == 0) {
-    Fail(error, CalendarFailure::Unreachable, QCoreApplication::translate("CalDav", "server not reachable: %1").arg(reply->errorString()));
+    Fail(error, CalendarFailure::Unreachable,
+         QCoreApplication::translate("CalDav", "server not reachable: %1").arg(reply->errorString()));
     return std::nullopt;
   }
   if (status == 401 || status == 407) {
@@ -255,7 +265,8 @@ std::optional<DavAnswer> DavClient::SendOnce(const QByteArray& verb, const QUrl&
   answer.body = reply->readAll();
   refuseOver(answer.body.size());
   if (tooLarge) {
-    Fail(error, CalendarFailure::TooLarge, QCoreApplication::translate("CalDav", "the server's answer is too large (over %1 MB)").arg(Megabytes(bound)));
+    Fail(error, CalendarFailure::TooLarge,
+         QCoreApplication::translate("CalDav", "the server's answer is too large (over %1 MB)").arg(Megabytes(bound)));
     return std::nullopt;
   }
   answer.etag = reply->rawHeader("ETag");
@@ -323,7 +334,8 @@ std::optional<std::vector<DavResponse>> ParseMultistatus(const DavAnswer& answer
     if (xml.readNext() == QXmlStreamReader::StartElement) {
       if (isDav("response")) {
         if (static_cast<int>(responses.size()) >= maxResponses) {
-          Fail(error, CalendarFailure::TooLarge, QCoreApplication::translate("CalDav", "the calendar holds too many events (over %1)").arg(maxResponses));
+          Fail(error, CalendarFailure::TooLarge,
+               QCoreApplication::translate("CalDav", "the calendar holds too many events (over %1)").arg(maxResponses));
           return std::nullopt;
         }
         responses.emplace_back();
@@ -347,7 +359,8 @@ std::optional<std::vector<DavResponse>> ParseMultistatus(const DavAnswer& answer
         while (xml.readNextStartElement()) {
           DavProperty property = ReadProperty(xml, answer.url);
           if (property.text.size() > maxText) {
-            Fail(error, CalendarFailure::TooLarge, QCoreApplication::translate("CalDav", "an event is too large (over %1 MB)").arg(Megabytes(maxText)));
+            Fail(error, CalendarFailure::TooLarge,
+                 QCoreApplication::translate("CalDav", "an event is too large (over %1 MB)").arg(Megabytes(maxText)));
             return std::nullopt;
           }
           found.push_back(std::move(property));
@@ -365,7 +378,8 @@ std::optional<std::vector<DavResponse>> ParseMultistatus(const DavAnswer& answer
     }
   }
   if (xml.hasError()) {
-    Fail(error, CalendarFailure::Server, QCoreApplication::translate("CalDav", "the server's answer is unreadable: %1").arg(xml.errorString()));
+    Fail(error, CalendarFailure::Server,
+         QCoreApplication::translate("CalDav", "the server's answer is unreadable: %1").arg(xml.errorString()));
     return std::nullopt;
   }
   return responses;

@@ -91,8 +91,8 @@ class FakeDavServer : public QObject {
 };
 
 QByteArray Answer(const QByteArray& status, const QByteArray& body, const QByteArray& headers = {}) {
-  return "HTTP/1.1 " + status + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n" + headers +
-         "\r\n" + body;
+  return "HTTP/1.1 " + status + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n" + headers + "\r\n" +
+         body;
 }
 
 QByteArray Multistatus(const QByteArray& responses) {
@@ -106,8 +106,8 @@ QByteArray EventResponse(const QByteArray& href, const QByteArray& properties) {
          "</d:prop><d:status>HTTP/1.1 200 OK</d:status></d:propstat></d:response>";
 }
 
-const QByteArray kCalendarTag = Multistatus(EventResponse(
-    "/cal/", "<d:resourcetype><d:collection/><c:calendar/></d:resourcetype><cs:getctag>t1</cs:getctag>"));
+const QByteArray kCalendarTag = Multistatus(
+    EventResponse("/cal/", "<d:resourcetype><d:collection/><c:calendar/></d:resourcetype><cs:getctag>t1</cs:getctag>"));
 
 CalDavAccount AccountAt(const QUrl& url) {
   CalDavAccount account;
@@ -134,10 +134,14 @@ class CalDavClientTest : public QObject {
   void anAddressWithoutASchemeIsHttps_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("address");
-    QTest::newRow("host alone") << "cal.example.com" << "https://cal.example.com";
-    QTest::newRow("host, port and path") << "cal.example.com:8443/dav/" << "https://cal.example.com:8443/dav/";
-    QTest::newRow("plain http as typed") << "  http://localhost:5232/ " << "http://localhost:5232/";
-    QTest::newRow("encoded path kept") << "https://x.example/a%20b/" << "https://x.example/a%20b/";
+    QTest::newRow("host alone") << "cal.example.com"
+                                << "https://cal.example.com";
+    QTest::newRow("host, port and path") << "cal.example.com:8443/dav/"
+                                         << "https://cal.example.com:8443/dav/";
+    QTest::newRow("plain http as typed") << "  http://localhost:5232/ "
+                                         << "http://localhost:5232/";
+    QTest::newRow("encoded path kept") << "https://x.example/a%20b/"
+                                       << "https://x.example/a%20b/";
   }
   void anAddressWithoutASchemeIsHttps() {
     QFETCH(QString, typed);
@@ -154,8 +158,8 @@ class CalDavClientTest : public QObject {
     QTest::newRow("another host, typed without https")
         << CalDavAddress("http://192.0.2.1/cal/").toString() << false << CalendarFailure::Insecure;
     // Then it is tried: nothing answers there.
-    QTest::newRow("another host, confirmed") << "http://127.0.0.2:" + port + "/cal/" << true
-                                             << CalendarFailure::Unreachable;
+    QTest::newRow("another host, confirmed")
+        << "http://127.0.0.2:" + port + "/cal/" << true << CalendarFailure::Unreachable;
     QTest::newRow("127.0.0.1") << "http://127.0.0.1:" + port + "/cal/" << false << CalendarFailure::Unreachable;
     QTest::newRow("localhost") << "http://localhost:" + port + "/cal/" << false << CalendarFailure::Unreachable;
     QTest::newRow("::1") << "http://[::1]:" + port + "/cal/" << false << CalendarFailure::Unreachable;
@@ -209,14 +213,14 @@ class CalDavClientTest : public QObject {
         << "list" << QByteArray("HTTP/1.1 207 Multi-Status\r\nConnection: close\r\n\r\n") << qint64(55) * 1024 * 1024
         << most;
     QTest::newRow("a put's answer growing over 10 MB")
-        << "put" << QByteArray("HTTP/1.1 201 Created\r\nConnection: close\r\n\r\n") << qint64(12) * 1024 * 1024
-        << most;
+        << "put" << QByteArray("HTTP/1.1 201 Created\r\nConnection: close\r\n\r\n") << qint64(12) * 1024 * 1024 << most;
     QByteArray many;
-    for (int n = 0; n < 11; ++n) many += EventResponse("/cal/" + QByteArray::number(n) + ".ics", "<d:getetag>\"1\"</d:getetag>");
+    for (int n = 0; n < 11; ++n)
+      many += EventResponse("/cal/" + QByteArray::number(n) + ".ics", "<d:getetag>\"1\"</d:getetag>");
     QTest::newRow("more events than the bound")
         << "list" << Answer("207 Multi-Status", Multistatus(many)) << qint64(0) << 10;
-    const QByteArray huge = "<c:calendar-data>BEGIN:VCALENDAR\n" + QByteArray(11 * 1024 * 1024, 'x') +
-                            "\nEND:VCALENDAR</c:calendar-data>";
+    const QByteArray huge =
+        "<c:calendar-data>BEGIN:VCALENDAR\n" + QByteArray(11 * 1024 * 1024, 'x') + "\nEND:VCALENDAR</c:calendar-data>";
     QTest::newRow("one event over 10 MB in a fetch")
         << "fetch" << Answer("207 Multi-Status", Multistatus(EventResponse("/cal/a.ics", huge))) << qint64(0) << most;
   }
@@ -327,11 +331,10 @@ class CalDavClientTest : public QObject {
     fake.answer = [&](const Request& request) {
       if (request.method != "REPORT") return Answer("500 Oops", "");
       QByteArray responses = EventResponse("/cal/", "<d:getetag>\"c\"</d:getetag>");
-      for (const QByteArray& href : {full, QByteArray("c%20d.ics"), QByteArray("/cal/e@f.ics"),
-                                    QByteArray("/cal/%C3%A4&amp;.ics")})
+      for (const QByteArray& href :
+           {full, QByteArray("c%20d.ics"), QByteArray("/cal/e@f.ics"), QByteArray("/cal/%C3%A4&amp;.ics")})
         responses += EventResponse(href, "<d:getetag>\"" + href.right(5) + "\"</d:getetag>");
-      responses +=
-          "<d:response><d:href>/cal/gone.ics</d:href><d:status>HTTP/1.1 404 Not Found</d:status></d:response>";
+      responses += "<d:response><d:href>/cal/gone.ics</d:href><d:status>HTTP/1.1 404 Not Found</d:status></d:response>";
       return Answer("207 Multi-Status", Multistatus(responses));
     };
     CalDavCollection collection(AccountAt(fake.Url("/cal")));
@@ -354,11 +357,16 @@ class CalDavClientTest : public QObject {
   void aNewEventsAddressIsInTheCollection_data() {
     QTest::addColumn<QString>("collection");
     QTest::addColumn<QString>("href");
-    QTest::newRow("no closing slash") << "/cal" << "/cal/x@respito.ics";
-    QTest::newRow("closing slash") << "/cal/" << "/cal/x@respito.ics";
-    QTest::newRow("a blank") << "/my%20cal" << "/my%20cal/x@respito.ics";
-    QTest::newRow("not ASCII") << "/caf%C3%A9/" << "/caf%C3%A9/x@respito.ics";
-    QTest::newRow("an encoded @") << "/user%40example.com/cal/" << "/user@example.com/cal/x@respito.ics";
+    QTest::newRow("no closing slash") << "/cal"
+                                      << "/cal/x@respito.ics";
+    QTest::newRow("closing slash") << "/cal/"
+                                   << "/cal/x@respito.ics";
+    QTest::newRow("a blank") << "/my%20cal"
+                             << "/my%20cal/x@respito.ics";
+    QTest::newRow("not ASCII") << "/caf%C3%A9/"
+                               << "/caf%C3%A9/x@respito.ics";
+    QTest::newRow("an encoded @") << "/user%40example.com/cal/"
+                                  << "/user@example.com/cal/x@respito.ics";
   }
   void aNewEventsAddressIsInTheCollection() {
     QFETCH(QString, collection);

@@ -21,9 +21,7 @@ QByteArray Ics(const QString& uid, const QString& summary) {
          "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
 }
 
-const char* KindName(CalDavServer::Kind kind) {
-  return kind == CalDavServer::Kind::Radicale ? "radicale" : "xandikos";
-}
+const char* KindName(CalDavServer::Kind kind) { return kind == CalDavServer::Kind::Radicale ? "radicale" : "xandikos"; }
 
 }  // namespace
 

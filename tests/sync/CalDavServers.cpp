@@ -33,10 +33,10 @@ bool MakeSelfSignedCertificate(const QString& folder, CalDavServer::Tls* tls) {
   tls->certificate = folder + QStringLiteral("/certificate.pem");
   tls->key = folder + QStringLiteral("/key.pem");
   QProcess openssl;
-  openssl.start(QStringLiteral("openssl"),
-                {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-days", "2",
-                 "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", tls->key, "-out",
-                 tls->certificate});
+  openssl.start(
+      QStringLiteral("openssl"),
+      {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-days", "2", "-subj",
+       "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", tls->key, "-out", tls->certificate});
   return openssl.waitForFinished(30000) && openssl.exitStatus() == QProcess::NormalExit && openssl.exitCode() == 0;
 }
 
@@ -66,8 +66,8 @@ CalDavServer::CalDavServer(Kind kind, const Tls& tls) : kind_(kind) {
     WriteText(folder + QStringLiteral("/config"), config);
     process_.start(QStringLiteral("radicale"), {"--config", folder + QStringLiteral("/config")});
   } else {
-    process_.start(QStringLiteral("xandikos"), {"-d", folder + QStringLiteral("/data"), "--defaults", "-l",
-                                                "127.0.0.1", "-p", QString::number(port)});
+    process_.start(QStringLiteral("xandikos"), {"-d", folder + QStringLiteral("/data"), "--defaults", "-l", "127.0.0.1",
+                                                "-p", QString::number(port)});
   }
   QDeadlineTimer deadline(20000);
   while (!Listening(port)) {
