@@ -111,7 +111,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm1) {
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   takeComponents();
   makeStatusBar();
-  makeReminder();
+  followTheReminder();
   makeTray();
   makeBreakMenus();
   followTheBreakClock();
@@ -288,13 +288,8 @@ void TForm1::FollowTheNotice() {
           }));
 }
 
-void TForm1::makeReminder() {
-  BreakClock& clock = CurrentSession().Clock();
-  reminder_ = std::make_unique<Reminder>(
-      clock, [] { return std::cref(CurrentSession().Memos()); }, [] { return CurrentSession().Settings().Delay; },
-      [] { return CurrentSession().Settings().HourMemos == 1; },
-      [](const BreakEvent& event) { return CurrentSession().LogBreak(event); });
-  connect(reminder_.get(), &Reminder::LogNotWritable, this, [this] {
+void TForm1::followTheReminder() {
+  connect(&Notices(), &Reminder::LogNotWritable, this, [this] {
     // Said once: the breaks go on all the same.
     showStatus(StatusPanel1, tr("Break log not writable"),
                tr("The break log %1 cannot be written")
@@ -446,7 +441,7 @@ void TForm1::showLabels() {
 
 DaySheet& TForm1::Sheet() const { return CurrentSession().Sheet(); }
 
-Reminder& TForm1::Notices() const { return *reminder_; }
+Reminder& TForm1::Notices() const { return CurrentSession().Notices(); }
 
 bool TForm1::NightView() const { return Sheet().NightView(); }
 
