@@ -253,9 +253,6 @@ class TForm1 : public QMainWindow {
   bool closeConfirmed_ = false;
   bool pickedBySelection_ = false;
   bool pauseFailureShown_ = false;
-  // The length chosen under "Pause for" in minutes, 0 for Until Tomorrow,
-  // -1 when none runs or the pause was taken up from the last run.
-  int pauseChoice_ = -1;
   // Draws the notice that the reminder decided on.
   void drawNotice(const Reminder::Notice& notice);
 };
