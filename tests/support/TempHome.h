@@ -42,11 +42,13 @@ class TempHome {
 
  private:
   TFormatSettings savedFormat_;
-#ifdef _WIN32
-  // The registry key that stands in for HKEY_CURRENT_USER and
-  // HKEY_LOCAL_MACHINE while the test runs.
-  AnsiString registryName_;
-#endif
+  // The folder's own name. On Windows the registry key that stands in for
+  // HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE while the test runs has it too.
+  AnsiString name_;
+  // The platform's half (support/linux, support/windows): makes the folder
+  // and points the user's folders into it; leave undoes what it must.
+  void enter();
+  void leave();
 };
 
 // A file system of a few kilobytes that fills up for real; mounting needs
