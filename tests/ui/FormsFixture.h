@@ -55,6 +55,8 @@ class FormsFixture : public QObject {
   static void makeAutostartEntry();
   // What the system says of a path under a regular file, without the stop.
   static QString notAFolderReason();
+  // Whether the tests of what only a Linux desktop has run here.
+  static bool LinuxOnly();
   // The key text of a slot of a day of the fixed clock's year.
   static AnsiString keyOf(int year, int month, int day, int hour);
 
@@ -83,13 +85,10 @@ TApplication& testApplication();
 
 // For what only a Linux desktop has (glibc's locales, signals, links, the
 // settings file); the Windows means are tested beside them.
-#ifdef _WIN32
-#define RESPITO_LINUX_ONLY(why) QSKIP(why)
-#else
-#define RESPITO_LINUX_ONLY(why) \
-  do {                          \
+#define RESPITO_LINUX_ONLY(why)                 \
+  do {                                          \
+    if (!FormsFixture::LinuxOnly()) QSKIP(why); \
   } while (false)
-#endif
 
 #define RESPITO_FORMS_TEST_MAIN(TestClass)            \
   int main(int argc, char** argv) {                   \

@@ -1,0 +1,24 @@
+// The form tests' fixture on Linux: the settings are the store file's
+// lines, the start at login a desktop entry in the autostart folder.
+#include "ui/FormsFixture.h"
+
+#include "platform/Application.h"
+#include "platform/Registry.h"
+
+void FormsFixture::writeSettings(const AnsiString& valueLines) {
+  MakeFolders(ConfigHome() + "/respito");
+  WriteFileBytes(TRegistry::StoreFileName(),
+                 "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Varnholt\\Daybook]\n" + valueLines);
+}
+
+bool FormsFixture::autostartEntryExists() { return FileExists(TRegistry::AutostartFolder() + "/Daybook.desktop"); }
+
+void FormsFixture::makeAutostartEntry() {
+  MakeFolders(TRegistry::AutostartFolder());
+  WriteFileBytes(TRegistry::AutostartFolder() + "/Daybook.desktop",
+                 "[Desktop Entry]\nType=Application\nName=Respito\nExec=respito\n");
+}
+
+QString FormsFixture::notAFolderReason() { return "Not a directory"; }
+
+bool FormsFixture::LinuxOnly() { return true; }

@@ -1,0 +1,42 @@
+// The form tests' fixture on Windows: the settings and the start at login
+// are values in the registry that the test stands in for.
+#include "ui/FormsFixture.h"
+
+#include "platform/Registry.h"
+
+// The same value lines, written into the registry the test stands in for.
+void FormsFixture::writeSettings(const AnsiString& valueLines) {
+  TRegistry registry;
+  registry.RootKey = HKEY_LOCAL_MACHINE;
+  if (!registry.OpenKey("\\Software\\Varnholt\\Daybook", true)) QFAIL("the settings key cannot be made");
+  for (const QString& line : QString::fromStdString(valueLines).split('\n', Qt::SkipEmptyParts)) {
+    const qsizetype equals = line.indexOf("\"=");
+    const AnsiString name = line.mid(1, equals - 1).toStdString();
+    const QString value = line.mid(equals + 2);
+    if (value.startsWith("dword:"))
+      registry.WriteInteger(name, static_cast<int32_t>(value.mid(6).toUInt(nullptr, 16)));
+    else
+      registry.WriteString(name, value.mid(1, value.size() - 2).toStdString());
+  }
+}
+
+namespace {
+const char* const RunKey = "\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\";
+}  // namespace
+
+bool FormsFixture::autostartEntryExists() {
+  TRegistry registry;
+  registry.RootKey = HKEY_LOCAL_MACHINE;
+  return registry.OpenKey(RunKey, false) && registry.ValueExists("Daybook");
+}
+
+void FormsFixture::makeAutostartEntry() {
+  TRegistry registry;
+  registry.RootKey = HKEY_LOCAL_MACHINE;
+  if (!registry.OpenKey(RunKey, true)) QFAIL("the Run key cannot be made");
+  registry.WriteString("Daybook", "C:\\Elsewhere\\respito.exe");
+}
+
+QString FormsFixture::notAFolderReason() { return "Path not found"; }
+
+bool FormsFixture::LinuxOnly() { return false; }
