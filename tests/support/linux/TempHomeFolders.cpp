@@ -9,6 +9,13 @@
 
 bool RenameOver(const AnsiString& from, const AnsiString& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
 
+AnsiString ProgramIn(const AnsiString& folder) { return folder + "/respito"; }
+
+AnsiString UseDataFolder(const AnsiString& folder) {
+  ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
+  return folder + "/respito/record.txt";
+}
+
 void TempHome::enter() {
   const char* base = std::getenv("TMPDIR");
   AnsiString pattern = AnsiString(base != nullptr && *base == '/' ? base : "/tmp") + "/respito-test-XXXXXX";

@@ -14,6 +14,13 @@ void setVariable(const char* name, const AnsiString& value) { ::_putenv_s(name, 
 
 }  // namespace
 
+AnsiString ProgramIn(const AnsiString& folder) { return folder + "\\respito.exe"; }
+
+AnsiString UseDataFolder(const AnsiString& folder) {
+  setVariable("LOCALAPPDATA", folder);
+  return folder + "\\Respito\\record.txt";
+}
+
 void TempHome::enter() {
   std::random_device seed;
   const std::filesystem::path base = std::filesystem::temp_directory_path();
