@@ -55,8 +55,15 @@ class FormsFixture : public QObject {
   static void makeAutostartEntry();
   // What the system says of a path under a regular file, without the stop.
   static QString notAFolderReason();
-  // Whether the tests of what only a Linux desktop has run here.
-  static bool LinuxOnly();
+  // Whether the tests run on Linux, where what only a Linux desktop has is
+  // tested.
+  static bool OnLinux();
+  // A symbolic link; false where making one takes an administrator (Windows).
+  static bool makeLink(const AnsiString& target, const AnsiString& link);
+  // The format settings of a locale such as "en_US.UTF-8": glibc's, from the
+  // locale the build made (false when it made none), or Windows' own
+  // regional formats of the same place ("en-US").
+  static bool useFormatsOf(const QString& locale);
   // The key text of a slot of a day of the fixed clock's year.
   static AnsiString keyOf(int year, int month, int day, int hour);
 
@@ -85,9 +92,9 @@ TApplication& testApplication();
 
 // For what only a Linux desktop has (glibc's locales, signals, links, the
 // settings file); the Windows means are tested beside them.
-#define RESPITO_LINUX_ONLY(why)                 \
-  do {                                          \
-    if (!FormsFixture::LinuxOnly()) QSKIP(why); \
+#define RESPITO_LINUX_ONLY(why)               \
+  do {                                        \
+    if (!FormsFixture::OnLinux()) QSKIP(why); \
   } while (false)
 
 #define RESPITO_FORMS_TEST_MAIN(TestClass)            \

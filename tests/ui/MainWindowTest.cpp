@@ -405,11 +405,10 @@ class MainWindowTest : public FormsFixture {
     MakeFolders(ExtractFilePath(target));
     WriteFileBytes(target, "");
     QVERIFY(::chmod(target.c_str(), 0444) == 0);
-#ifdef _WIN32
-    if (kind == "link") QSKIP("links need an administrator on Windows");
-#else
-    if (kind == "link") QVERIFY(::symlink(target.c_str(), recordFile().c_str()) == 0);
-#endif
+    if (kind == "link" && !makeLink(target, recordFile())) {
+      QVERIFY2(!OnLinux(), "the link cannot be made");
+      QSKIP("links need an administrator on Windows");
+    }
     startForms();
     Form1->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form1));

@@ -79,11 +79,8 @@ class OutputAboutTest : public FormsFixture {
     return events;
   }
   static bool canRead(const QString& library) {
-#ifdef _WIN32
     // The readers are Debian's Python modules.
-    Q_UNUSED(library);
-    return false;
-#endif
+    if (!OnLinux()) return false;
     return QFile::exists("/usr/bin/python3") && QProcess::execute("/usr/bin/python3", {"-c", "import " + library}) == 0;
   }
 
@@ -570,10 +567,7 @@ class OutputAboutTest : public FormsFixture {
     QFETCH(QString, own);
     QFETCH(QString, what);
     QFETCH(bool, throughALink);
-#ifdef _WIN32
-    if (throughALink) QSKIP("links need an administrator on Windows");
-    if (own == "store") QSKIP("the settings are in the registry");
-#endif
+    if (own == "store" && !OnLinux()) QSKIP("the settings are in the registry");
     storeTwoDays();
     MemoForm->Memos->SaveToDisk();
     const AnsiString ownFile = own == "record" ? recordFile()
@@ -582,12 +576,13 @@ class OutputAboutTest : public FormsFixture {
     if (!FileExists(ownFile)) WriteFileBytes(ownFile, "");
     const AnsiString before = ReadFileBytes(ownFile);
     AnsiString name = ownFile;
-#ifndef _WIN32
     if (throughALink) {
       name = outputFile("output.txt");
-      QVERIFY(::symlink(ownFile.c_str(), name.c_str()) == 0);
+      if (!makeLink(ownFile, name)) {
+        QVERIFY2(!OnLinux(), "the link cannot be made");
+        QSKIP("links need an administrator on Windows");
+      }
     }
-#endif
     answers << IDYES;
     exportTo(name);
     QCOMPARE(ReadFileBytes(ownFile), before);

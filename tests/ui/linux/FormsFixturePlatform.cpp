@@ -2,7 +2,11 @@
 // lines, the start at login a desktop entry in the autostart folder.
 #include "ui/FormsFixture.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/Application.h"
+#include "platform/FormatSettings.h"
 #include "platform/Registry.h"
 
 void FormsFixture::writeSettings(const AnsiString& valueLines) {
@@ -21,4 +25,18 @@ void FormsFixture::makeAutostartEntry() {
 
 QString FormsFixture::notAFolderReason() { return "Not a directory"; }
 
-bool FormsFixture::LinuxOnly() { return true; }
+bool FormsFixture::OnLinux() { return true; }
+
+bool FormsFixture::makeLink(const AnsiString& target, const AnsiString& link) {
+  return ::symlink(target.c_str(), link.c_str()) == 0;
+}
+
+bool FormsFixture::useFormatsOf(const QString& locale) {
+  const AnsiString localeFolder = AnsiString(RESPITO_LOCALE_DIR) + "/" + locale.toStdString();
+  struct stat info {};
+  if (::stat(localeFolder.c_str(), &info) != 0) return false;
+  qputenv("LOCPATH", RESPITO_LOCALE_DIR);
+  FormatSettings = FormatSettingsFromLocale(locale.toStdString().c_str());
+  qunsetenv("LOCPATH");
+  return true;
+}

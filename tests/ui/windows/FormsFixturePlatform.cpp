@@ -2,6 +2,7 @@
 // are values in the registry that the test stands in for.
 #include "ui/FormsFixture.h"
 
+#include "platform/FormatSettings.h"
 #include "platform/Registry.h"
 
 // The same value lines, written into the registry the test stands in for.
@@ -39,4 +40,12 @@ void FormsFixture::makeAutostartEntry() {
 
 QString FormsFixture::notAFolderReason() { return "Path not found"; }
 
-bool FormsFixture::LinuxOnly() { return false; }
+bool FormsFixture::OnLinux() { return false; }
+
+bool FormsFixture::makeLink(const AnsiString&, const AnsiString&) { return false; }
+
+bool FormsFixture::useFormatsOf(const QString& locale) {
+  // "en-US" for "en_US.UTF-8".
+  FormatSettings = FormatSettingsFromLocale(locale.left(5).replace('_', '-').toStdString().c_str());
+  return true;
+}
