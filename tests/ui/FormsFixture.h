@@ -64,6 +64,14 @@ class FormsFixture : public QObject {
   // locale the build made (false when it made none), or Windows' own
   // regional formats of the same place ("en-US").
   static bool useFormatsOf(const QString& locale);
+  // A named pipe in a folder; false where there is none (Windows).
+  static bool makeNamedPipe(const AnsiString& name);
+  // Linux alone, where the end of the session comes as a signal: the
+  // program's handlers of SIGTERM, SIGHUP and SIGINT, as its start installs
+  // them, none left ignored by a test run in the background; and the signal
+  // of that name raised in this process.
+  static void quitOnSignalsAsTheProgramDoes();
+  static void raiseSignal(const QString& name);
   // The key text of a slot of a day of the fixed clock's year.
   static AnsiString keyOf(int year, int month, int day, int hour);
 

@@ -1,9 +1,6 @@
 #include <QCheckBox>
 #include <cerrno>
 #include <sys/stat.h>
-#ifndef _WIN32
-#include <unistd.h>
-#endif
 #include <QDateEdit>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -593,17 +590,14 @@ class OutputAboutTest : public FormsFixture {
   }
 
   void aFifoIsRefusedAtOnce() {
-#ifdef _WIN32
-    QSKIP("Windows has no named pipes in folders");
-#else
+    RESPITO_LINUX_ONLY("Windows has no named pipes in folders");
     storeTwoDays();
     const AnsiString name = outputFile("pipe.txt");
-    QVERIFY(::mkfifo(name.c_str(), 0600) == 0);
+    QVERIFY(makeNamedPipe(name));
     OutputForm->Edit1->setText(QString::fromStdString(name));
     OutputForm->btnOKClick();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].text, QString::fromStdString("Cannot write " + name + ": it is not a regular file."));
-#endif
   }
 
   // A spreadsheet reads the file back with every memo in one cell.

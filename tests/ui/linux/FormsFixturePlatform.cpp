@@ -5,9 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include "platform/Application.h"
 #include "platform/FormatSettings.h"
 #include "platform/Registry.h"
+#include "ui/Startup.h"
 
 void FormsFixture::writeSettings(const AnsiString& valueLines) {
   MakeFolders(ConfigHome() + "/respito");
@@ -30,6 +33,22 @@ bool FormsFixture::OnLinux() { return true; }
 bool FormsFixture::makeLink(const AnsiString& target, const AnsiString& link) {
   return ::symlink(target.c_str(), link.c_str()) == 0;
 }
+
+bool FormsFixture::makeNamedPipe(const AnsiString& name) { return ::mkfifo(name.c_str(), 0600) == 0; }
+
+namespace {
+int signalNamed(const QString& name) { return name == "SIGHUP" ? SIGHUP : name == "SIGINT" ? SIGINT : SIGTERM; }
+}  // namespace
+
+void FormsFixture::quitOnSignalsAsTheProgramDoes() {
+  for (int each : {SIGTERM, SIGHUP, SIGINT}) {
+    struct sigaction before {};
+    if (::sigaction(each, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) ::signal(each, SIG_DFL);
+  }
+  QuitOnSignals();
+}
+
+void FormsFixture::raiseSignal(const QString& name) { ::raise(signalNamed(name)); }
 
 bool FormsFixture::useFormatsOf(const QString& locale) {
   const AnsiString localeFolder = AnsiString(RESPITO_LOCALE_DIR) + "/" + locale.toStdString();

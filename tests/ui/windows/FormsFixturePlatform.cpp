@@ -44,6 +44,12 @@ bool FormsFixture::OnLinux() { return false; }
 
 bool FormsFixture::makeLink(const AnsiString&, const AnsiString&) { return false; }
 
+bool FormsFixture::makeNamedPipe(const AnsiString&) { return false; }
+
+void FormsFixture::quitOnSignalsAsTheProgramDoes() { QFAIL("the end of the session comes as no signal on Windows"); }
+
+void FormsFixture::raiseSignal(const QString&) { QFAIL("the end of the session comes as no signal on Windows"); }
+
 bool FormsFixture::useFormatsOf(const QString& locale) {
   // "en-US" for "en_US.UTF-8".
   FormatSettings = FormatSettingsFromLocale(locale.left(5).replace('_', '-').toStdString().c_str());
