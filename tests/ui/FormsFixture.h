@@ -72,6 +72,18 @@ class FormsFixture : public QObject {
   // of that name raised in this process.
   static void quitOnSignalsAsTheProgramDoes();
   static void raiseSignal(const QString& name);
+  // Windows alone: the older program's settings from a .reg file of its
+  // values, as its installer and Setup left them under HKEY_LOCAL_MACHINE,
+  // which the test redirects to a key of its own.
+  static void putTheOlderProgramsSettings(const AnsiString& regFile);
+  // A program folder that may not keep the record file, with its
+  // separator: a per-user installation's on Windows, where the program is
+  // then taken to live, and on Linux its own folder made writable by all.
+  // Empty when it cannot be made so.
+  AnsiString programFolderThatKeepsNoRecordFile();
+  // The marks around the version block that the program reads from its own
+  // file; false where it reads the version resource (Windows).
+  static bool versionBlockMarks(QByteArray& start, QByteArray& end);
   // The key text of a slot of a day of the fixed clock's year.
   static AnsiString keyOf(int year, int month, int day, int hour);
 

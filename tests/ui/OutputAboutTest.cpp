@@ -628,11 +628,8 @@ class OutputAboutTest : public FormsFixture {
   void theVersionLabelComesFromTheExecutable_data() {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("label");
-#ifdef _WIN32
-    QSKIP("Windows reads the version resource, as the test below does");
-#else
-    const QByteArray start = QByteArray::fromStdString(VersionBlockStart());
-    const QByteArray end = QByteArray::fromStdString(VersionBlockEnd());
+    QByteArray start, end;
+    if (!versionBlockMarks(start, end)) QSKIP("Windows reads the version resource, as the test below does");
     QTest::newRow("no version block") << QByteArray("\x7f" "ELF and nothing else") << "Version 1.2";
     QTest::newRow("the US English table")
         << "junk" + start + "StringFileInfo\\040904E4\\ProductName\tRespito\nStringFileInfo\\040904E4\\FileVersion\t1.2.0.1\n" + end + "junk"
@@ -640,7 +637,6 @@ class OutputAboutTest : public FormsFixture {
     QTest::newRow("another language only")
         << start + "StringFileInfo\\040704B0\\FileVersion\t9.9.9.9\n" + end << "Version 1.2";
     QTest::newRow("a block without its end") << start + "StringFileInfo\\040904E4\\FileVersion\t1.2.0.1\n" << "Version 1.2";
-#endif
   }
   void theVersionLabelComesFromTheExecutable() {
     QFETCH(QByteArray, file);

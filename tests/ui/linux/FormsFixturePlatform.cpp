@@ -10,6 +10,7 @@
 #include "platform/Application.h"
 #include "platform/FormatSettings.h"
 #include "platform/Registry.h"
+#include "platform/VersionInfo.h"
 #include "ui/Startup.h"
 
 void FormsFixture::writeSettings(const AnsiString& valueLines) {
@@ -49,6 +50,20 @@ void FormsFixture::quitOnSignalsAsTheProgramDoes() {
 }
 
 void FormsFixture::raiseSignal(const QString& name) { ::raise(signalNamed(name)); }
+
+void FormsFixture::putTheOlderProgramsSettings(const AnsiString&) {
+  QFAIL("the older program's settings are in Windows' registry");
+}
+
+AnsiString FormsFixture::programFolderThatKeepsNoRecordFile() {
+  return ::chmod(home->appDir.c_str(), 0777) == 0 ? home->appDir : AnsiString();
+}
+
+bool FormsFixture::versionBlockMarks(QByteArray& start, QByteArray& end) {
+  start = QByteArray::fromStdString(VersionBlockStart());
+  end = QByteArray::fromStdString(VersionBlockEnd());
+  return true;
+}
 
 bool FormsFixture::useFormatsOf(const QString& locale) {
   const AnsiString localeFolder = AnsiString(RESPITO_LOCALE_DIR) + "/" + locale.toStdString();

@@ -4,6 +4,8 @@
 
 #include "platform/FormatSettings.h"
 #include "platform/Registry.h"
+#include "platform/SysUtils.h"
+#include "platform/win32/RegistryKeys.h"
 
 // The same value lines, written into the registry the test stands in for.
 void FormsFixture::writeSettings(const AnsiString& valueLines) {
@@ -49,6 +51,38 @@ bool FormsFixture::makeNamedPipe(const AnsiString&) { return false; }
 void FormsFixture::quitOnSignalsAsTheProgramDoes() { QFAIL("the end of the session comes as no signal on Windows"); }
 
 void FormsFixture::raiseSignal(const QString&) { QFAIL("the end of the session comes as no signal on Windows"); }
+
+// The values the older program's installer and Setup left under
+// HKEY_LOCAL_MACHINE, which the test redirects to a key of its own.
+void FormsFixture::putTheOlderProgramsSettings(const AnsiString& regFile) {
+  const AnsiString lines = ReadFileBytes(regFile);
+  long error = 0;
+  void* key = RegistryKeys::Open(RegistryKeys::Root::LocalMachine, "Software\\Varnholt\\Daybook", true, true,
+                                 RegistryKeys::View::Native, error);
+  QVERIFY(key != nullptr);
+  for (QString line : QString::fromStdString(lines).split('\n', Qt::SkipEmptyParts)) {
+    line = line.trimmed();
+    const qsizetype equals = line.indexOf("\"=");
+    if (!line.startsWith('"') || equals < 0) continue;
+    const AnsiString name = line.mid(1, equals - 1).toStdString();
+    const QString value = line.mid(equals + 2);
+    if (value.startsWith("dword:"))
+      RegistryKeys::SetDword(key, name, value.mid(6).toUInt(nullptr, 16));
+    else
+      RegistryKeys::SetString(key, name, value.mid(1, value.size() - 2).replace("\\\\", "\\").toStdString());
+  }
+  RegistryKeys::Close(key);
+}
+
+AnsiString FormsFixture::programFolderThatKeepsNoRecordFile() {
+  // A per-user installation's folder never keeps the record file.
+  const AnsiString folder = CacheHome() + "\\Programs\\Respito\\";
+  if (!MakeFolders(folder)) return AnsiString();
+  SetExeName(folder + "respito.exe");
+  return folder;
+}
+
+bool FormsFixture::versionBlockMarks(QByteArray&, QByteArray&) { return false; }
 
 bool FormsFixture::useFormatsOf(const QString& locale) {
   // "en-US" for "en_US.UTF-8".
