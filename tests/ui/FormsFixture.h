@@ -84,6 +84,24 @@ class FormsFixture : public QObject {
   // The marks around the version block that the program reads from its own
   // file; false where it reads the version resource (Windows).
   static bool versionBlockMarks(QByteArray& start, QByteArray& end);
+  // The region, such as "de_DE", that the program exports under while this
+  // lives. On Linux it is the locale of it that the build made, put in
+  // LC_ALL and taken back afterwards; Windows gives a process its user's
+  // region alone, so there it is the region only when the run gave the
+  // user that one. separator is the list separator the system gives the
+  // region.
+  class UnderRegion {
+   public:
+    explicit UnderRegion(const QString& region);
+    ~UnderRegion();
+    UnderRegion(const UnderRegion&) = delete;
+    UnderRegion& operator=(const UnderRegion&) = delete;
+    bool exporting = false;
+    QByteArray separator;
+
+   private:
+    QByteArray locationBefore_, localeBefore_;
+  };
   // The key text of a slot of a day of the fixed clock's year.
   static AnsiString keyOf(int year, int month, int day, int hour);
 

@@ -401,28 +401,11 @@ class OutputAboutTest : public FormsFixture {
   void excelExportSeparatesByTheRegionsListSeparator() {
     QFETCH(QString, region);
     QFETCH(QByteArray, separator);
-#ifdef _WIN32
-    // Windows gives a process its user's region alone: the export is made
-    // under the region the run gave the user, and the others are asked.
-    QString windowsName = region;
-    windowsName.replace('_', '-');
-    QCOMPARE(QByteArray::fromStdString(ListSeparatorOf(windowsName.toUtf8().constData())), separator);
-    if (windowsName != qEnvironmentVariable("RESPITO_USER_LOCALE")) return;
-#else
-    const QString locale = region + ".UTF-8";
-    if (!QFile::exists(RESPITO_LOCALE_DIR "/" + locale)) QSKIP("the locale is not built (make locales)");
-    const QByteArray locationBefore = qgetenv("LOCPATH"), localeBefore = qgetenv("LC_ALL");
-    const auto putBack = qScopeGuard([&] {
-      for (const auto& [name, value] : {std::pair{"LOCPATH", locationBefore}, std::pair{"LC_ALL", localeBefore}}) {
-        if (value.isEmpty())
-          qunsetenv(name);
-        else
-          qputenv(name, value);
-      }
-    });
-    qputenv("LOCPATH", RESPITO_LOCALE_DIR);
-    qputenv("LC_ALL", locale.toUtf8());
-#endif
+    const UnderRegion under(region);
+    if (!under.exporting && OnLinux()) QSKIP("the locale is not built (make locales)");
+    // Windows asks the system for each region; it exports under the user's alone.
+    QCOMPARE(under.separator, separator);
+    if (!under.exporting) return;
     storeMemo(15, 7, "Milk, bread");
     storeMemo(15, 18, "Tea; cake");
     OutputForm->DateTimePicker1->setDate(QDate(2026, 12, 15));

@@ -7,6 +7,7 @@
 
 #include <csignal>
 
+#include "desktop/ListSeparator.h"
 #include "platform/Application.h"
 #include "platform/FormatSettings.h"
 #include "platform/Registry.h"
@@ -63,6 +64,26 @@ bool FormsFixture::versionBlockMarks(QByteArray& start, QByteArray& end) {
   start = QByteArray::fromStdString(VersionBlockStart());
   end = QByteArray::fromStdString(VersionBlockEnd());
   return true;
+}
+
+FormsFixture::UnderRegion::UnderRegion(const QString& region)
+    : locationBefore_(qgetenv("LOCPATH")), localeBefore_(qgetenv("LC_ALL")) {
+  const QString locale = region + ".UTF-8";
+  struct stat info {};
+  if (::stat((AnsiString(RESPITO_LOCALE_DIR) + "/" + locale.toStdString()).c_str(), &info) != 0) return;
+  qputenv("LOCPATH", RESPITO_LOCALE_DIR);
+  qputenv("LC_ALL", locale.toUtf8());
+  exporting = true;
+  separator = QByteArray::fromStdString(ListSeparatorOf());
+}
+
+FormsFixture::UnderRegion::~UnderRegion() {
+  for (const auto& [name, value] : {std::pair{"LOCPATH", locationBefore_}, std::pair{"LC_ALL", localeBefore_}}) {
+    if (value.isEmpty())
+      qunsetenv(name);
+    else
+      qputenv(name, value);
+  }
 }
 
 bool FormsFixture::useFormatsOf(const QString& locale) {

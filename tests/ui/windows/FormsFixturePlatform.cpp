@@ -2,6 +2,7 @@
 // are values in the registry that the test stands in for.
 #include "ui/FormsFixture.h"
 
+#include "desktop/ListSeparator.h"
 #include "platform/FormatSettings.h"
 #include "platform/Registry.h"
 #include "platform/SysUtils.h"
@@ -83,6 +84,14 @@ AnsiString FormsFixture::programFolderThatKeepsNoRecordFile() {
 }
 
 bool FormsFixture::versionBlockMarks(QByteArray&, QByteArray&) { return false; }
+
+FormsFixture::UnderRegion::UnderRegion(const QString& region) {
+  const QString name = QString(region).replace('_', '-');
+  separator = QByteArray::fromStdString(ListSeparatorOf(name.toUtf8().constData()));
+  exporting = name == qEnvironmentVariable("RESPITO_USER_LOCALE");
+}
+
+FormsFixture::UnderRegion::~UnderRegion() = default;
 
 bool FormsFixture::useFormatsOf(const QString& locale) {
   // "en-US" for "en_US.UTF-8".
