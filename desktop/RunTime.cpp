@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "platform/AnsiText.h"
+#include "desktop/Services.h"
 #include "desktop/WebBrowser.h"
 
 namespace {
@@ -53,6 +54,7 @@ void keepPathLinesWhole(QMessageBox& box, const QStringList& paths) {
 
 int showBox(const QString& text, const QString& caption, int flags) {
   if (answerer) return answerer(text, caption, flags);
+  if (InstalledServices().AnswerMessageBox) return InstalledServices().AnswerMessageBox(text, caption, flags);
   QMessageBox box(MessageBoxIconOf(flags), caption, text, QMessageBox::NoButton, QApplication::activeWindow());
   const bool question = (flags & 0x0F) == MB_YESNO;
   if (question) {
@@ -259,7 +261,7 @@ void OpenWebPage() {
     webPageOpener(WebSiteAddress());
     return;
   }
-  OpenInWebBrowser(WebSiteAddress(), noBrowser);
+  if (InstalledServices().OpenWebPage) InstalledServices().OpenWebPage(WebSiteAddress(), noBrowser);
 }
 
 void SetWebPageOpener(std::function<void(const QString&)> opener) { webPageOpener = std::move(opener); }

@@ -12,6 +12,7 @@
 #include "desktop/IdleSource.h"
 #include "desktop/PresentationWatch.h"
 #include "desktop/RecordFileWatch.h"
+#include "desktop/SleepAndLock.h"
 #include "platform/AnsiText.h"
 #include "platform/Application.h"
 #include "platform/MonotonicClock.h"
@@ -23,7 +24,8 @@ namespace {
 Session* current = nullptr;
 }
 
-Session::Session(QObject* parent, const TakeOverQuestion& takeOver) : QObject(parent), setting_(new CSetting) {
+Session::Session(QObject* parent, const TakeOverQuestion& takeOver, Services services)
+    : QObject(parent), services_(std::move(services)), setting_(new CSetting) {
   if (takeOver) {
     const std::optional<OlderRecordFile> older = FindOlderRecordFile(
         OlderRecordFileCandidates(setting_->StoredDaybookFile, setting_->StoredCurDIR), setting_->DaybookFile);
@@ -33,11 +35,14 @@ Session::Session(QObject* parent, const TakeOverQuestion& takeOver) : QObject(pa
   memos_.reset(new CDaybook);
   sheet_ = new DaySheet(*memos_, [this](TDateTime key, const AnsiString& text) { SaveMemo(key, text); }, this);
   const CSetting* setting = setting_.get();
+  std::function<int64_t()> monotonic = services_.MonotonicClock;
+  if (!monotonic) monotonic = MonotonicMilliseconds;
   clock_ = new BreakClock([setting] { return setting->Delay; },
-                          [setting] { return std::max(0, setting->IdleReset); }, MakeIdleSource(),
-                          MonotonicMilliseconds, this);
+                          [setting] { return std::max(0, setting->IdleReset); }, services_.MakeIdleSource(nullptr),
+                          std::move(monotonic), services_.MakeSleepAndLock(nullptr), services_.SuspendedClock, this);
   clock_->SetWorkingHours([setting] { return setting->Hours(); });
-  clock_->SetPresentationWatch(MakePresentationWatch(), [setting] { return setting->HoldBreaks == 1; });
+  clock_->SetPresentationWatch(services_.MakePresentationWatch(nullptr),
+                               [setting] { return setting->HoldBreaks == 1; });
   const AwayWatch* away = &clock_->Away();
   connect(away, &AwayWatch::CameBack, this, [this, away] {
     LogBreak(BreakEventNow(BreakEventKind::Away, static_cast<int>(away->LastAbsenceMilliseconds() / 60000)));
