@@ -19,6 +19,7 @@
 #include "desktop/RunTime.h"
 #include "desktop/Session.h"
 #include "desktop/SingleInstance.h"
+#include "desktop/Start.h"
 #include "desktop/Translations.h"
 #include "platform/AnsiText.h"
 #include "platform/Application.h"
@@ -127,7 +128,7 @@ QString CommandLine::IgnoredWordsNote(int argc, char** argv) {
 
 int CommandLine::NoDisplay(int& argc, char** argv) {
   QCoreApplication application(argc, argv);
-  InstallTranslations(application);
+  StartRunTime(application);
   print(stderr, "respito: " + tr("Respito's window needs a display, and none was found; the options --add, --list and "
                                  "--find work without one.") +
                     "\n" + tryHelp());
@@ -255,11 +256,12 @@ QByteArray CommandLine::Answer(Session& session, const QByteArray& request) {
 
 int CommandLine::QuitRunningCopy() {
   try {
-    const AnsiString recordFile = RecordFileIn(DataFolder());
     const qint64 givenUpAt = QDateTime::currentMSecsSinceEpoch() + QuitWaitMilliseconds;
     bool asked = false;
     for (;;) {
-      SingleInstance instance(recordFile, SingleInstance::Role::CommandLine);
+      const GuardedRecordFile guarded = GuardTheRecordFile(SingleInstance::Role::CommandLine);
+      const AnsiString& recordFile = guarded.recordFile;
+      SingleInstance& instance = *guarded.guard;
       if (!instance.Error().empty()) {
         print(stderr, "respito: " + ToQString(instance.Error()) + "\n");
         return Failed;
@@ -385,10 +387,8 @@ int CommandLine::Run(int& argc, char** argv) {
   QCoreApplication application(argc, argv);
   QCoreApplication::setApplicationName("Respito");
   QCoreApplication::setApplicationVersion(RESPITO_VERSION);
-  InstallTranslations(application);
+  StartRunTime(application);
   SetMessageBoxHandler(messageToStandardError);
-  FormatSettings = FormatSettingsFromLocale();
-  ApplicationTitle = "Respito";
 
   const QList<QByteArray> given = ArgumentBytes(argc, argv);
   QStringList arguments;
@@ -490,13 +490,15 @@ int CommandLine::Run(int& argc, char** argv) {
       addition.hour = now.time().hour();
     }
 
-    const AnsiString recordFile = RecordFileIn(DataFolder());
+    AnsiString recordFile;
     // Another command line holds the lock only while it saves; a copy that
     // holds it and never listens is one that cannot take the memo.
     const qint64 lockGivenUpAt = QDateTime::currentMSecsSinceEpoch() + LockWaitMilliseconds;
     std::unique_ptr<SingleInstance> instance;
     for (;;) {
-      instance.reset(new SingleInstance(recordFile, SingleInstance::Role::CommandLine));
+      GuardedRecordFile guarded = GuardTheRecordFile(SingleInstance::Role::CommandLine);
+      recordFile = guarded.recordFile;
+      instance = std::move(guarded.guard);
       if (!instance->Error().empty()) {
         print(stderr, "respito: " + ToQString(instance->Error()) + "\n");
         return Failed;
@@ -521,8 +523,7 @@ int CommandLine::Run(int& argc, char** argv) {
       instance.reset();
       QThread::msleep(50);
     }
-    // The lock is ours: what a killed save left behind belongs to no one.
-    RemoveSaveLeftovers(recordFile);
+    ClaimTheRecordFile(recordFile);
     CDaybook memos(recordFile, CDaybook::Access::ReadWrite);
     const TDateTime key = SlotKeyOf(addition.day, addition.hour);
     const CTimeText* now = memos.Find(key);
