@@ -15,6 +15,7 @@
 #include "desktop/DaySheet.h"
 #include "desktop/RunTime.h"
 #include "platform/Application.h"
+#include "platform/RunTimeHooks.h"
 #include "store/Cdaybook.h"
 #include "ui/MainForm.h"
 #include "ui/Startup.h"
@@ -150,7 +151,7 @@ int main(int argc, char** argv) {
   SetExeName((home.path() + "/app/respito").toStdString());
   TApplication application(argc, argv);
   FormatSettings = FormatSettingsFromLocale("C");
-  SetClock([] { return Today + 0.5; });
+  InstalledHooks().Clock = [] { return Today + 0.5; };
   writeRecordFile((home.path() + "/app/record.txt").toStdString());
   CreateForms(application);
   Form1->show();

@@ -5,13 +5,9 @@
 #include "desktop/IdleSource.h"
 #include "desktop/SleepAndLock.h"
 #include "platform/MonotonicClock.h"
+#include "platform/RunTimeHooks.h"
 
 namespace {
-
-std::function<qint64()>& suspendedClock() {
-  static std::function<qint64()> clock;
-  return clock;
-}
 
 // A hidden program polls twice a minute at the most.
 constexpr int LongestPoll = 30000;
@@ -52,8 +48,6 @@ AwayWatch::AwayWatch(std::function<int()> thresholdMinutes, std::unique_ptr<Idle
 
 AwayWatch::~AwayWatch() = default;
 
-void AwayWatch::SetSuspendedClock(std::function<qint64()> clock) { suspendedClock() = std::move(clock); }
-
 // Absences are measured on the boot-time clock, which goes on while the
 // machine sleeps and, unlike the local time, never jumps an hour when summer
 // time begins or ends.
@@ -63,7 +57,8 @@ qint64 AwayWatch::bootMilliseconds() const {
 
 qint64 AwayWatch::suspendedMilliseconds() const {
   if (suspendedClock_) return suspendedClock_();
-  return suspendedClock() ? suspendedClock()() : SleepAndLock::SleptMilliseconds();
+  const std::function<int64_t()>& clock = InstalledHooks().SuspendedClock;
+  return clock ? clock() : SleepAndLock::SleptMilliseconds();
 }
 
 QString AwayWatch::IdleSourceName() const { return idle_->Name(); }

@@ -21,8 +21,9 @@ class AwayWatch : public QObject {
   // comes from.
   AwayWatch(std::function<int()> thresholdMinutes, std::unique_ptr<IdleSource> idle, QObject* parent = nullptr);
   // system: what tells of sleep and lock; monotonic and suspended: the
-  // clocks whose sum is the boot time, in milliseconds, empty for the
-  // system's.
+  // clocks whose sum is the boot time, in milliseconds, empty for those of
+  // the run time's hooks. The time slept is CLOCK_BOOTTIME less
+  // CLOCK_MONOTONIC where the system has them.
   AwayWatch(std::function<int()> thresholdMinutes, std::unique_ptr<IdleSource> idle,
             std::unique_ptr<SleepAndLock> system, std::function<int64_t()> monotonic,
             std::function<qint64()> suspended, QObject* parent = nullptr);
@@ -33,10 +34,6 @@ class AwayWatch : public QObject {
   // the milliseconds after which the next poll is due.
   int Poll();
   QString IdleSourceName() const;
-  // Tests replace the time slept since boot (CLOCK_BOOTTIME less
-  // CLOCK_MONOTONIC), in milliseconds; an empty function restores the
-  // system's.
-  static void SetSuspendedClock(std::function<qint64()> clock);
   bool HasLogind() const { return logind_; }
   // How long the absence that CameBack last told of lasted, on the
   // boot-time clock: until the first input after it.

@@ -13,6 +13,14 @@ std::unique_ptr<Services>& installed() {
   return services;
 }
 
+RunTimeHooks withTheClocksOf(const Services& services) {
+  RunTimeHooks hooks = InstalledHooks();
+  if (services.WallClock) hooks.Clock = services.WallClock;
+  if (services.MonotonicClock) hooks.MonotonicClock = services.MonotonicClock;
+  if (services.SuspendedClock) hooks.SuspendedClock = services.SuspendedClock;
+  return hooks;
+}
+
 }  // namespace
 
 Services ServicesOfTheBackends(std::shared_ptr<const StartEntry> startAtLogin) {
@@ -33,7 +41,8 @@ const Services& InstalledServices() {
   return *installed();
 }
 
-ScopedServices::ScopedServices(Services services) : before_(std::move(installed())) {
+ScopedServices::ScopedServices(Services services)
+    : hooks_(withTheClocksOf(services)), before_(std::move(installed())) {
   installed() = std::make_unique<Services>(std::move(services));
 }
 

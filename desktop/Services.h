@@ -12,6 +12,7 @@
 
 #include "desktop/SingleInstance.h"
 #include "platform/DateTime.h"
+#include "platform/RunTimeHooks.h"
 
 class IdleSource;
 class PresentationWatch;
@@ -19,7 +20,7 @@ class SleepAndLock;
 class StartEntry;
 
 struct Services {
-  // The clocks; an empty one is the system's. WallClock: the local time;
+  // The clocks; an empty one is the one in force, at first the system's. WallClock: the local time;
   // MonotonicClock: milliseconds that only move forward and stand still in
   // a sleep; SuspendedClock: the milliseconds slept since boot.
   std::function<TDateTime()> WallClock;
@@ -55,6 +56,7 @@ Services ServicesOfTheBackends(std::shared_ptr<const StartEntry> startAtLogin);
 const Services& InstalledServices();
 
 // Puts services in use for as long as it lives, then those before again.
+// Their clocks are put in force in the run time's hooks, for the core too.
 class ScopedServices {
  public:
   explicit ScopedServices(Services services);
@@ -63,5 +65,6 @@ class ScopedServices {
   ScopedServices& operator=(const ScopedServices&) = delete;
 
  private:
+  ScopedRunTimeHooks hooks_;
   std::unique_ptr<Services> before_;
 };

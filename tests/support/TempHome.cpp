@@ -121,8 +121,6 @@ TempHome::~TempHome() {
 #ifdef _WIN32
   RedirectRegistry(registryName_, false);
 #endif
-  SetClock(nullptr);
-  SetMonotonicClock(nullptr);
   SetExeName("");
   SetWriteFault(nullptr);
   FormatSettings = savedFormat_;
@@ -149,11 +147,11 @@ SmallDisk::~SmallDisk() {
 #endif
 
 void TempHome::SetFixedNow(TDateTime now) {
-  SetClock([now] { return now; });
+  InstalledHooks().Clock = [now] { return now; };
 }
 
 void TempHome::SetFixedMonotonic(int64_t milliseconds) {
-  SetMonotonicClock([milliseconds] { return milliseconds; });
+  InstalledHooks().MonotonicClock = [milliseconds] { return milliseconds; };
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/DateTime.h"
+#include "platform/RunTimeHooks.h"
 
 AnsiString ReadFileBytes(const AnsiString& fileName);
 void WriteFileBytes(const AnsiString& fileName, const AnsiString& bytes);
@@ -28,6 +29,10 @@ class TempHome {
   ~TempHome();
   TempHome(const TempHome&) = delete;
   TempHome& operator=(const TempHome&) = delete;
+
+  // The clocks and hooks the test sets while the home lives; those before
+  // come back with its end.
+  ScopedRunTimeHooks hooks{InstalledHooks()};
 
   AnsiString root;      // the folder itself, with no trailing separator
   AnsiString appDir;    // where the executable is taken to live, with its separator

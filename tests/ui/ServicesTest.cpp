@@ -15,6 +15,8 @@
 #include "desktop/Session.h"
 #include "desktop/SleepAndLock.h"
 #include "desktop/StartEntry.h"
+#include "platform/MonotonicClock.h"
+#include "platform/RunTimeHooks.h"
 #include "platform/SysUtils.h"
 #include "settings/Csetting.h"
 #include "store/BreakLog.h"
@@ -151,6 +153,24 @@ class ServicesTest : public FormsFixture {
     QCOMPARE(tip, offered ? QString() : QString("This system offers no start at login."));
     CSetting stored;
     QCOMPARE(stored.AutoRun, offered ? 0 : 1);
+  }
+
+  // The services' clocks are the core's while they are installed; an empty
+  // one leaves the clock in force.
+  void installedServicesPutTheirClocksInForce() {
+    const TDateTime before = Now();
+    const int64_t monotonicBefore = MonotonicMilliseconds();
+    {
+      Services services = fakes();
+      services.WallClock = [] { return EncodeDate(2027, 1, 2) + EncodeTime(9, 0, 0, 0); };
+      services.SuspendedClock = nullptr;
+      ScopedServices installed(std::move(services));
+      QCOMPARE(Now(), EncodeDate(2027, 1, 2) + EncodeTime(9, 0, 0, 0));
+      QCOMPARE(MonotonicMilliseconds(), monotonic);
+      QVERIFY(InstalledHooks().SuspendedClock == nullptr);
+    }
+    QCOMPARE(Now(), before);
+    QCOMPARE(MonotonicMilliseconds(), monotonicBefore);
   }
 
   // The boxes and the browser go where the installed services send them.
