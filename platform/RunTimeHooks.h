@@ -9,6 +9,21 @@
 #include <memory>
 
 #include "platform/DateTime.h"
+#include "platform/SysUtils.h"
+
+// Each write stores at most the bytes it returns for the requested count,
+// or fails with the errno it sets when it returns -1.
+using WriteFault = int64_t (*)(int64_t requested);
+// flock as the file system offers it (POSIX only), as a network file
+// system's behaves.
+using LockFunction = int (*)(int fd, int operation);
+// Called when a replace has written and flushed the new version and before
+// it looks whether the file is still the one it locked, as a sync tool's
+// rename could fall there.
+using ReplaceHook = void (*)(const AnsiString& target);
+// Called after each whole read of a file and before the file is looked at
+// again, as another program's write could fall there.
+using ReadHook = void (*)(const AnsiString& fileName);
 
 struct RunTimeHooks {
   // The clocks; an empty one is the system's. Clock: the local time, as
@@ -17,6 +32,12 @@ struct RunTimeHooks {
   std::function<TDateTime()> Clock;
   std::function<int64_t()> MonotonicClock;
   std::function<int64_t()> SuspendedClock;
+
+  // The file seams; nullptr is the system's way.
+  WriteFault Writes = nullptr;
+  LockFunction Locks = nullptr;
+  ReplaceHook Replaced = nullptr;
+  ReadHook Read = nullptr;
 };
 
 // The hooks in force.

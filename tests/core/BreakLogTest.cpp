@@ -176,9 +176,15 @@ int64_t countWrites(int64_t requested) {
 }
 #endif
 
+RunTimeHooks withWrites(WriteFault fault) {
+  RunTimeHooks hooks = InstalledHooks();
+  hooks.Writes = fault;
+  return hooks;
+}
+
 struct WriteFaultInUse {
-  explicit WriteFaultInUse(WriteFault fault) { SetWriteFault(fault); }
-  ~WriteFaultInUse() { SetWriteFault(nullptr); }
+  explicit WriteFaultInUse(WriteFault fault) : inUse(withWrites(fault)) {}
+  ScopedRunTimeHooks inUse;
 };
 
 TEST_F(BreakLogFile, EachEventIsOneWriteOfAWholeLineToAPrivateFile) {

@@ -390,8 +390,7 @@ void PrintTo(const Locking& c, std::ostream* os) { *os << c.name; }
 
 class NetworkFileSystem : public ::testing::TestWithParam<Locking> {
  protected:
-  void SetUp() override { SetLockFunction(GetParam().function); }
-  void TearDown() override { SetLockFunction(nullptr); }
+  void SetUp() override { InstalledHooks().Locks = GetParam().function; }
   TempHome home;
 };
 

@@ -176,7 +176,7 @@ TEST_F(RecordFile, AShortWriteIsAnErrorAndTheOldFileStays) {
   const AnsiString before = ReadFileBytes(recordFile());
   book.SetMemo(EncodeDate(2003, 4, 3) + EncodeTime(8, 0, 0, 0), "second");
 
-  SetWriteFault(diskFull);
+  InstalledHooks().Writes = diskFull;
   try {
     book.SaveToDisk();
     FAIL();
@@ -187,9 +187,9 @@ TEST_F(RecordFile, AShortWriteIsAnErrorAndTheOldFileStays) {
   EXPECT_EQ(book.Count, 2) << "the memo stays in memory";
 
   // Writes that store part of what they are given are carried on, not lost.
-  SetWriteFault(storesHalf);
+  InstalledHooks().Writes = storesHalf;
   EXPECT_EQ(book.SaveToDisk(), 1);
-  SetWriteFault(nullptr);
+  InstalledHooks().Writes = nullptr;
   EXPECT_EQ(ReadFileBytes(recordFile()), book.OutputAll());
   for (const auto& entry : std::filesystem::directory_iterator(home.appDir))
     EXPECT_EQ(entry.path().filename().string().find("record.txt."), std::string::npos) << "no temporary file left";

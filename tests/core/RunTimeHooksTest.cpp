@@ -1,9 +1,13 @@
-// The hooks in force are what the core's clocks tell; a scoped set gives
-// back the one before at its end, nested as the scopes are.
+// The hooks in force are what the core's clocks and file seams use; a scoped
+// set gives back the one before at its end, nested as the scopes are.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
+#include "platform/FileStream.h"
 #include "platform/MonotonicClock.h"
 #include "platform/RunTimeHooks.h"
+#include "support/TempHome.h"
 
 namespace {
 
@@ -42,4 +46,29 @@ TEST(RunTimeHooks, TheClocksInForceAreTheScopesAndComeBackNested) {
   EXPECT_GT(Now(), EncodeDate(2020, 1, 1));
   const int64_t first = MonotonicMilliseconds();
   EXPECT_GE(MonotonicMilliseconds(), first);
+}
+
+namespace {
+
+int64_t diskFull(int64_t) {
+  errno = ENOSPC;
+  return -1;
+}
+
+}  // namespace
+
+// A write fault set for a home ends with it: the next test writes again.
+TEST(RunTimeHooks, AFileSeamSetInAHomeEndsWithIt) {
+  AnsiString fileName;
+  {
+    TempHome home;
+    fileName = home.appDir + "record.txt";
+    InstalledHooks().Writes = diskFull;
+    EXPECT_THROW(WriteWholeFile(fileName, "memo"), Exception);
+  }
+  EXPECT_EQ(InstalledHooks().Writes, nullptr);
+  TempHome home;
+  fileName = home.appDir + "record.txt";
+  WriteWholeFile(fileName, "memo");
+  EXPECT_EQ(ReadFileBytes(fileName), "memo");
 }

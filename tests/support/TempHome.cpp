@@ -122,7 +122,6 @@ TempHome::~TempHome() {
   RedirectRegistry(registryName_, false);
 #endif
   SetExeName("");
-  SetWriteFault(nullptr);
   FormatSettings = savedFormat_;
   std::error_code ignored;
   std::filesystem::remove_all(root, ignored);

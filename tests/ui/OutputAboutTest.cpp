@@ -522,17 +522,17 @@ class OutputAboutTest : public FormsFixture {
 
   void aFullDiskWritesNothingAndKeepsTheOldFile() {
     storeTwoDays();
-    SetWriteFault([](int64_t) -> int64_t {
+    InstalledHooks().Writes = [](int64_t) -> int64_t {
       errno = ENOSPC;
       return -1;
-    });
+    };
     const AnsiString name = outputFile("memos.txt");
     exportTo(name);
     QVERIFY(!FileExists(name));
     WriteFileBytes(name, "the previous export");
     answers << IDYES;
     QCOMPARE(exportTo(name), AnsiString("the previous export"));
-    SetWriteFault(nullptr);
+    InstalledHooks().Writes = nullptr;
     QCOMPARE(shown.size(), 3);
     QCOMPARE(shown[0].text, QString::fromStdString("Cannot write file " + name + ": No space left on device"));
     QCOMPARE(shown[2].text, shown[0].text);
