@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
   qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
   qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toUtf8());
   QDir(home.path()).mkdir("app");
-  SetExeName((home.path() + "/app/respito").toStdString());
+  InstalledHooks().ExePath = (home.path() + "/app/respito").toStdString();
   TApplication application(argc, argv);
   FormatSettings = FormatSettingsFromLocale("C");
   InstalledHooks().Clock = [] { return Today + 0.5; };

@@ -388,7 +388,7 @@ int CommandLine::Run(int& argc, char** argv) {
   QCoreApplication::setApplicationName("Respito");
   QCoreApplication::setApplicationVersion(RESPITO_VERSION);
   StartRunTime(application);
-  SetMessageBoxHandler(messageToStandardError);
+  InstalledHooks().MessageBoxes = messageToStandardError;
 
   const QList<QByteArray> given = ArgumentBytes(argc, argv);
   QStringList arguments;

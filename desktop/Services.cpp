@@ -47,3 +47,5 @@ ScopedServices::ScopedServices(Services services)
 }
 
 ScopedServices::~ScopedServices() { installed() = std::move(before_); }
+
+Services& ScopedServices::Installed() { return *installed(); }

@@ -61,6 +61,9 @@ class ScopedServices {
  public:
   explicit ScopedServices(Services services);
   ~ScopedServices();
+  // The services in use, to change within the scope: a test that wants the
+  // real boxes empties AnswerMessageBox. The clocks are the hooks'.
+  Services& Installed();
   ScopedServices(const ScopedServices&) = delete;
   ScopedServices& operator=(const ScopedServices&) = delete;
 

@@ -1,5 +1,5 @@
-// The one point where a test stands in for what the core asks of the
-// system. One set is in force in the process; a scoped one replaces it for
+// The one point where a test, or the program's Qt side, stands in for what
+// the core asks of the system and of the interface above it. One set is in force in the process; a scoped one replaces it for
 // its lifetime and then gives back the one before, so that no test leaves
 // its fakes to the next.
 #pragma once
@@ -24,6 +24,11 @@ using ReplaceHook = void (*)(const AnsiString& target);
 // Called after each whole read of a file and before the file is looked at
 // again, as another program's write could fall there.
 using ReadHook = void (*)(const AnsiString& fileName);
+// count is the number a counted text is about, -1 for any other text.
+using Translator = std::function<AnsiString(const char* context, const char* text, int count)>;
+// Shows a message box: the text, the caption and the MB_ flags in, the
+// button out.
+using MessageBoxHandler = int (*)(const AnsiString& text, const AnsiString& caption, int flags);
 
 struct RunTimeHooks {
   // The clocks; an empty one is the system's. Clock: the local time, as
@@ -38,6 +43,13 @@ struct RunTimeHooks {
   LockFunction Locks = nullptr;
   ReplaceHook Replaced = nullptr;
   ReadHook Read = nullptr;
+
+  // The running executable's path; empty: the system's.
+  AnsiString ExePath;
+  // What translates the core's texts; empty: they stay English.
+  Translator Translates;
+  // Where the core's message boxes go; nullptr: standard error.
+  MessageBoxHandler MessageBoxes = nullptr;
 };
 
 // The hooks in force.

@@ -336,7 +336,7 @@ INSTANTIATE_TEST_SUITE_P(Stores, StoreSizes,
 TEST_F(CSettingTest, AMovedProgramFindsItsRecordFileBesideItself) {
   { CSetting setting; setting.Save(); }
   ASSERT_TRUE(MakeFolders(home.root + "/moved"));
-  SetExeName(home.root + "/moved/respito");
+  InstalledHooks().ExePath = home.root + "/moved/respito";
   CSetting moved;
   EXPECT_EQ(moved.DaybookFile, home.root + "/moved/record.txt");
   EXPECT_NE(ReadFileBytes(TRegistry::StoreFileName()).find(home.appDir + "record.txt"), AnsiString::npos);
@@ -344,7 +344,7 @@ TEST_F(CSettingTest, AMovedProgramFindsItsRecordFileBesideItself) {
 
 TEST_F(CSettingTest, AProgramInAnUnwritableFolderKeepsItsFilesInTheDataFolder) {
   WriteFileBytes(home.root + "/blocker", "x");
-  SetExeName(home.root + "/blocker/bin/respito");
+  InstalledHooks().ExePath = home.root + "/blocker/bin/respito";
   CSetting setting;
   EXPECT_EQ(setting.CurDIR, home.root + "/home/.local/share/respito/");
   EXPECT_TRUE(FileExists(setting.CurDIR));
@@ -532,7 +532,7 @@ INSTANTIATE_TEST_SUITE_P(Stores, StoredDelays,
                                            StoredDelay{0x80000000, 0}));
 
 TEST_F(CSettingTest, AProgramPathThatIsNotUtf8IsAClearErrorAndNoDeadEntry) {
-  SetExeName(home.appDir + "caf\xE9/respito");
+  InstalledHooks().ExePath = home.appDir + "caf\xE9/respito";
   CSetting setting;
   try {
     setting.Save();

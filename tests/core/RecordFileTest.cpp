@@ -147,11 +147,11 @@ TEST_F(RecordFile, ReadersShareTheFile) {
 TEST_F(RecordFile, AFolderThatCannotBeWrittenRaisesTheCreationError) {
   WriteFileBytes(home.root + "/blocker", "x");
 #ifdef _WIN32
-  SetExeName(home.root + "\\blocker\\respito.exe");
+  InstalledHooks().ExePath = home.root + "\\blocker\\respito.exe";
   ::_putenv_s("LOCALAPPDATA", (home.root + "\\blocker\\data").c_str());
   const AnsiString expected = home.root + "\\blocker\\data\\Respito\\record.txt";
 #else
-  SetExeName(home.root + "/blocker/respito");
+  InstalledHooks().ExePath = home.root + "/blocker/respito";
   ::setenv("XDG_DATA_HOME", (home.root + "/blocker/data").c_str(), 1);
   const AnsiString expected = home.root + "/blocker/data/respito/record.txt";
 #endif
@@ -198,7 +198,7 @@ TEST_F(RecordFile, AShortWriteIsAnErrorAndTheOldFileStays) {
 TEST_F(RecordFile, AFullDiskIsAnErrorNamingTheFileAndTheOldFileStays) {
   SmallDisk disk(home.root + "/small", 64);
   if (!disk.mounted) GTEST_SKIP() << "no small file system can be mounted here";
-  SetExeName(disk.folder + "/respito");
+  InstalledHooks().ExePath = disk.folder + "/respito";
   CDaybook book;
   for (int day = 1; day <= 28; ++day)
     book.SetMemo(EncodeDate(2003, 4, day) + EncodeTime(7, 0, 0, 0), AnsiString(1000, 'a' + day % 26));

@@ -90,7 +90,7 @@ TempHome::TempHome() : savedFormat_(FormatSettings) {
   setVariable("LOCALAPPDATA", root + "\\home\\AppData\\Local");
   setVariable("APPDATA", root + "\\home\\AppData\\Roaming");
   RedirectRegistry(registryName_, true);
-  SetExeName(exeName);
+  InstalledHooks().ExePath = exeName;
   FormatSettings = BritishFormat();
   SetFixedNow(EncodeDate(2026, 12, 15) + EncodeTime(10, 30, 0, 0));
   SetFixedMonotonic(MonotonicStart);
@@ -110,7 +110,7 @@ TempHome::TempHome() : savedFormat_(FormatSettings) {
   ::setenv("XDG_CONFIG_HOME", (root + "/home/.config").c_str(), 1);
   ::setenv("XDG_DATA_HOME", (root + "/home/.local/share").c_str(), 1);
   ::setenv("XDG_CACHE_HOME", (root + "/home/.cache").c_str(), 1);
-  SetExeName(exeName);
+  InstalledHooks().ExePath = exeName;
   FormatSettings = BritishFormat();
   SetFixedNow(EncodeDate(2026, 12, 15) + EncodeTime(10, 30, 0, 0));
   SetFixedMonotonic(MonotonicStart);
@@ -121,7 +121,6 @@ TempHome::~TempHome() {
 #ifdef _WIN32
   RedirectRegistry(registryName_, false);
 #endif
-  SetExeName("");
   FormatSettings = savedFormat_;
   std::error_code ignored;
   std::filesystem::remove_all(root, ignored);
@@ -159,13 +158,12 @@ RecordedMessages* recording = nullptr;
 
 RecordedMessages::RecordedMessages() {
   recording = this;
-  SetMessageBoxHandler([](const AnsiString& text, const AnsiString&, int) {
+  InstalledHooks().MessageBoxes = [](const AnsiString& text, const AnsiString&, int) {
     recording->texts.push_back(text);
     return IDOK;
-  });
+  };
 }
 
 RecordedMessages::~RecordedMessages() {
-  SetMessageBoxHandler(nullptr);
   recording = nullptr;
 }

@@ -73,6 +73,8 @@ class RecordedMessages {
   ~RecordedMessages();
   RecordedMessages(const RecordedMessages&) = delete;
   RecordedMessages& operator=(const RecordedMessages&) = delete;
+  // The handler before comes back with the end.
+  ScopedRunTimeHooks hooks{InstalledHooks()};
   std::vector<AnsiString> texts;
 };
 

@@ -363,7 +363,7 @@ class DaySheetTest : public FormsFixture {
     setUpHome();
     const AnsiString folder = home->root + "/\xe9t\xe9/";
     QVERIFY(MakeFolders(folder));
-    SetExeName(folder + "respito");
+    InstalledHooks().ExePath = folder + "respito";
     startForms();
     Form1->show();
     const AnsiString file = folder + "record.txt";

@@ -59,7 +59,8 @@ class ServicesTest : public FormsFixture {
   int watchesMade = 0;
 
   Services fakes(bool startEntryOffered = true) {
-    Services services = PlatformServices();
+    // The fixture's boxes and browser, which record what they are asked.
+    Services services = InstalledServices();
     services.MonotonicClock = [this] { return monotonic; };
     services.SuspendedClock = [this] { return suspended; };
     services.MakeIdleSource = [this](QObject* parent) {
@@ -186,9 +187,6 @@ class ServicesTest : public FormsFixture {
       noBrowser();
     };
     ScopedServices installed(std::move(services));
-    // The fixture's answerer stands aside for the services'.
-    SetMessageBoxAnswerer(nullptr);
-    SetWebPageOpener(nullptr);
     QCOMPARE(MessageBox(QString("Sure?"), QString("Respito"), MB_YESNO), IDNO);
     OpenWebPage();
     QCOMPARE(asked, QStringList({"Sure?", WebSiteAddress(),

@@ -215,7 +215,7 @@ class UpgradeTest : public FormsFixture {
     // A per-user installation's folder never keeps the record file.
     const AnsiString folder = CacheHome() + "\\Programs\\Respito\\";
     MakeFolders(folder);
-    SetExeName(folder + "respito.exe");
+    InstalledHooks().ExePath = folder + "respito.exe";
 #else
     const AnsiString folder = home->appDir;
     QCOMPARE(::chmod(folder.c_str(), 0777), 0);
@@ -229,7 +229,7 @@ class UpgradeTest : public FormsFixture {
     QVERIFY2(lines.contains(ignored) && lines.contains(used), qPrintable(shown[0].text));
     if (!fontsMeasureText()) return;
     // The box itself, as the program lays it out.
-    SetMessageBoxAnswerer(nullptr);
+    services().AnswerMessageBox = nullptr;
     QStringList shownLines;
     QTimer::singleShot(0, [&shownLines] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
