@@ -16,7 +16,6 @@
 #include "desktop/Session.h"
 #include "desktop/SingleInstance.h"
 #include "desktop/Start.h"
-#include "desktop/Translations.h"
 #include "ui/MainForm.h"
 #include "ui/fAboutForm.h"
 #include "ui/fBreakForm.h"
