@@ -20,9 +20,12 @@ class SleepAndLock;
 class StartEntry;
 
 struct Services {
-  // The clocks; an empty one is the one in force, at first the system's. WallClock: the local time;
-  // MonotonicClock: milliseconds that only move forward and stand still in
-  // a sleep; SuspendedClock: the milliseconds slept since boot.
+  // The clocks; an empty one is the one in force, at first the system's.
+  // WallClock: the local time; MonotonicClock: milliseconds that only move
+  // forward and stand still in a sleep; SuspendedClock: the milliseconds
+  // slept since boot. A Session counts down and watches absences on the
+  // last two; the core, and so Now(), follows them once they are installed
+  // (ScopedServices).
   std::function<TDateTime()> WallClock;
   std::function<int64_t()> MonotonicClock;
   std::function<qint64()> SuspendedClock;
