@@ -15,6 +15,7 @@
 #include "desktop/DaySheet.h"
 #include "desktop/RunTime.h"
 #include "platform/Application.h"
+#include "platform/RunTimeHooks.h"
 #include "store/Cdaybook.h"
 #include "ui/MainForm.h"
 #include "ui/Startup.h"
@@ -147,10 +148,10 @@ int main(int argc, char** argv) {
   qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
   qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toUtf8());
   QDir(home.path()).mkdir("app");
-  SetExeName((home.path() + "/app/respito").toStdString());
+  InstalledHooks().ExePath = (home.path() + "/app/respito").toStdString();
   TApplication application(argc, argv);
   FormatSettings = FormatSettingsFromLocale("C");
-  SetClock([] { return Today + 0.5; });
+  InstalledHooks().Clock = [] { return Today + 0.5; };
   writeRecordFile((home.path() + "/app/record.txt").toStdString());
   CreateForms(application);
   Form1->show();

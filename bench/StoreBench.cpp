@@ -53,7 +53,7 @@ Fixture& fixture(int memos, bool olderKeys = false) {
              (olderKeys ? "-older/" : "/");
   std::filesystem::remove_all(f.folder);
   std::filesystem::create_directories(f.folder);
-  SetExeName(f.folder + "respito");
+  InstalledHooks().ExePath = f.folder + "respito";
   AnsiString text;
   const int days = memos / 12;
   const TFormatSettings own = FormatSettings;

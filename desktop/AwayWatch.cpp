@@ -5,20 +5,9 @@
 #include "desktop/IdleSource.h"
 #include "desktop/SleepAndLock.h"
 #include "platform/MonotonicClock.h"
+#include "platform/RunTimeHooks.h"
 
 namespace {
-
-std::function<qint64()>& suspendedClock() {
-  static std::function<qint64()> clock;
-  return clock;
-}
-
-qint64 suspendedMilliseconds() { return suspendedClock() ? suspendedClock()() : SleepAndLock::SleptMilliseconds(); }
-
-// Absences are measured on the boot-time clock, which goes on while the
-// machine sleeps and, unlike the local time, never jumps an hour when summer
-// time begins or ends.
-qint64 bootMilliseconds() { return MonotonicMilliseconds() + suspendedMilliseconds(); }
 
 // A hidden program polls twice a minute at the most.
 constexpr int LongestPoll = 30000;
@@ -26,7 +15,17 @@ constexpr int LongestPoll = 30000;
 }  // namespace
 
 AwayWatch::AwayWatch(std::function<int()> thresholdMinutes, std::unique_ptr<IdleSource> idle, QObject* parent)
-    : QObject(parent), thresholdMinutes_(std::move(thresholdMinutes)), idle_(std::move(idle)) {
+    : AwayWatch(std::move(thresholdMinutes), std::move(idle), std::make_unique<SleepAndLock>(), nullptr, nullptr,
+                parent) {}
+
+AwayWatch::AwayWatch(std::function<int()> thresholdMinutes, std::unique_ptr<IdleSource> idle,
+                     std::unique_ptr<SleepAndLock> system, std::function<int64_t()> monotonic,
+                     std::function<qint64()> suspended, QObject* parent)
+    : QObject(parent),
+      thresholdMinutes_(std::move(thresholdMinutes)),
+      idle_(std::move(idle)),
+      monotonicClock_(std::move(monotonic)),
+      suspendedClock_(std::move(suspended)) {
   connect(idle_.get(), &IdleSource::Idled, this, [this] {
     idleAway_ = true;
     // Told when the threshold is reached.
@@ -38,17 +37,29 @@ AwayWatch::AwayWatch(std::function<int()> thresholdMinutes, std::unique_ptr<Idle
     cameBack(idleSince_ ? bootMilliseconds() - *idleSince_ : threshold());
     idleSince_.reset();
   });
-  auto* system = new SleepAndLock(this);
+  system->setParent(this);
   logind_ = system->Listening();
-  connect(system, &SleepAndLock::PrepareForSleep, this, &AwayWatch::prepareForSleep);
-  connect(system, &SleepAndLock::Locked, this, [this] { awayBegins(lockedSince_); });
-  connect(system, &SleepAndLock::Unlocked, this, [this] { awayEnds(lockedSince_); });
+  connect(system.get(), &SleepAndLock::PrepareForSleep, this, &AwayWatch::prepareForSleep);
+  connect(system.get(), &SleepAndLock::Locked, this, [this] { awayBegins(lockedSince_); });
+  connect(system.get(), &SleepAndLock::Unlocked, this, [this] { awayEnds(lockedSince_); });
+  system.release();
   Poll();
 }
 
 AwayWatch::~AwayWatch() = default;
 
-void AwayWatch::SetSuspendedClock(std::function<qint64()> clock) { suspendedClock() = std::move(clock); }
+// Absences are measured on the boot-time clock, which goes on while the
+// machine sleeps and, unlike the local time, never jumps an hour when summer
+// time begins or ends.
+qint64 AwayWatch::bootMilliseconds() const {
+  return (monotonicClock_ ? monotonicClock_() : MonotonicMilliseconds()) + suspendedMilliseconds();
+}
+
+qint64 AwayWatch::suspendedMilliseconds() const {
+  if (suspendedClock_) return suspendedClock_();
+  const std::function<int64_t()>& clock = InstalledHooks().SuspendedClock;
+  return clock ? clock() : SleepAndLock::SleptMilliseconds();
+}
 
 QString AwayWatch::IdleSourceName() const { return idle_->Name(); }
 

@@ -5,11 +5,13 @@
 
 #include <QObject>
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 
 class IdleSource;
+class SleepAndLock;
 
 class AwayWatch : public QObject {
   Q_OBJECT
@@ -18,6 +20,13 @@ class AwayWatch : public QObject {
   // at once; 0 switches the watch off. idle: where the time without input
   // comes from.
   AwayWatch(std::function<int()> thresholdMinutes, std::unique_ptr<IdleSource> idle, QObject* parent = nullptr);
+  // system: what tells of sleep and lock; monotonic and suspended: the
+  // clocks whose sum is the boot time, in milliseconds, empty for those of
+  // the run time's hooks. The time slept is CLOCK_BOOTTIME less
+  // CLOCK_MONOTONIC where the system has them.
+  AwayWatch(std::function<int()> thresholdMinutes, std::unique_ptr<IdleSource> idle,
+            std::unique_ptr<SleepAndLock> system, std::function<int64_t()> monotonic,
+            std::function<qint64()> suspended, QObject* parent = nullptr);
   ~AwayWatch() override;
 
   // Asks what has to be asked rather than told: the idle time and, where
@@ -25,10 +34,6 @@ class AwayWatch : public QObject {
   // the milliseconds after which the next poll is due.
   int Poll();
   QString IdleSourceName() const;
-  // Tests replace the time slept since boot (CLOCK_BOOTTIME less
-  // CLOCK_MONOTONIC), in milliseconds; an empty function restores the
-  // system's.
-  static void SetSuspendedClock(std::function<qint64()> clock);
   bool HasLogind() const { return logind_; }
   // How long the absence that CameBack last told of lasted, on the
   // boot-time clock: until the first input after it.
@@ -43,9 +48,13 @@ class AwayWatch : public QObject {
   void awayBegins(qint64& since);
   void awayEnds(qint64& since);
   void cameBack(qint64 away);
+  qint64 bootMilliseconds() const;
+  qint64 suspendedMilliseconds() const;
 
   std::function<int()> thresholdMinutes_;
   std::unique_ptr<IdleSource> idle_;
+  std::function<int64_t()> monotonicClock_;
+  std::function<qint64()> suspendedClock_;
   bool logind_ = false;
   qint64 sleptSince_ = -1;
   qint64 lockedSince_ = -1;

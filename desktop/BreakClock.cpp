@@ -8,6 +8,7 @@
 #include "desktop/AwayWatch.h"
 #include "desktop/IdleSource.h"
 #include "desktop/RunTime.h"
+#include "desktop/SleepAndLock.h"
 
 namespace {
 constexpr int Hour = 3600000;
@@ -33,6 +34,12 @@ void armTowards(QTimer& timer, int64_t milliseconds, bool wallEnd) {
 
 BreakClock::BreakClock(std::function<int()> delayMinutes, std::function<int()> idleResetMinutes,
                        std::unique_ptr<IdleSource> idle, std::function<int64_t()> monotonic, QObject* parent)
+    : BreakClock(std::move(delayMinutes), std::move(idleResetMinutes), std::move(idle), std::move(monotonic),
+                 std::make_unique<SleepAndLock>(), nullptr, parent) {}
+
+BreakClock::BreakClock(std::function<int()> delayMinutes, std::function<int()> idleResetMinutes,
+                       std::unique_ptr<IdleSource> idle, std::function<int64_t()> monotonic,
+                       std::unique_ptr<SleepAndLock> system, std::function<qint64()> suspended, QObject* parent)
     : QObject(parent), delayMinutes_(std::move(delayMinutes)), monotonic_(std::move(monotonic)) {
   period_ = new TTimer(delayMinutes_() * 60000, true, this);
   period_->setObjectName("Timer1");
@@ -83,7 +90,8 @@ BreakClock::BreakClock(std::function<int()> delayMinutes, std::function<int()> i
   holdLook_->setSingleShot(true);
   connect(holdLook_, &QTimer::timeout, this, Handled(this, &BreakClock::lookAtTheHold));
 
-  away_ = new AwayWatch(std::move(idleResetMinutes), std::move(idle), this);
+  away_ = new AwayWatch(std::move(idleResetMinutes), std::move(idle), std::move(system), monotonic_,
+                        std::move(suspended), this);
   connect(away_, &AwayWatch::CameBack, this, Handled(this, &BreakClock::StartFreshPeriod));
   ResetTimeLeft();
 }

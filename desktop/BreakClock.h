@@ -17,6 +17,7 @@
 class AwayWatch;
 class IdleSource;
 class QTimer;
+class SleepAndLock;
 class TTimer;
 
 class BreakClock : public QObject {
@@ -27,6 +28,11 @@ class BreakClock : public QObject {
   // The period starts now.
   BreakClock(std::function<int()> delayMinutes, std::function<int()> idleResetMinutes,
              std::unique_ptr<IdleSource> idle, std::function<int64_t()> monotonic, QObject* parent = nullptr);
+  // system and suspended: what the away watch hears of sleep and lock, and
+  // its clock of the time slept since boot (empty: the system's).
+  BreakClock(std::function<int()> delayMinutes, std::function<int()> idleResetMinutes,
+             std::unique_ptr<IdleSource> idle, std::function<int64_t()> monotonic,
+             std::unique_ptr<SleepAndLock> system, std::function<qint64()> suspended, QObject* parent = nullptr);
   ~BreakClock() override;
 
   // The countdown starts again from now; the period timer runs on.

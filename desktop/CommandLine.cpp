@@ -19,11 +19,10 @@
 #include "desktop/RunTime.h"
 #include "desktop/Session.h"
 #include "desktop/SingleInstance.h"
-#include "desktop/Translations.h"
+#include "desktop/Start.h"
 #include "platform/AnsiText.h"
 #include "platform/Application.h"
 #include "platform/FileStream.h"
-#include "platform/FormatSettings.h"
 #include "platform/Registry.h"
 #include "store/Cdaybook.h"
 #include "store/Slots.h"
@@ -127,7 +126,7 @@ QString CommandLine::IgnoredWordsNote(int argc, char** argv) {
 
 int CommandLine::NoDisplay(int& argc, char** argv) {
   QCoreApplication application(argc, argv);
-  InstallTranslations(application);
+  StartRunTime(application);
   print(stderr, "respito: " + tr("Respito's window needs a display, and none was found; the options --add, --list and "
                                  "--find work without one.") +
                     "\n" + tryHelp());
@@ -255,11 +254,12 @@ QByteArray CommandLine::Answer(Session& session, const QByteArray& request) {
 
 int CommandLine::QuitRunningCopy() {
   try {
-    const AnsiString recordFile = RecordFileIn(DataFolder());
     const qint64 givenUpAt = QDateTime::currentMSecsSinceEpoch() + QuitWaitMilliseconds;
     bool asked = false;
     for (;;) {
-      SingleInstance instance(recordFile, SingleInstance::Role::CommandLine);
+      const GuardedRecordFile guarded = GuardTheRecordFile(SingleInstance::Role::CommandLine);
+      const AnsiString& recordFile = guarded.recordFile;
+      SingleInstance& instance = *guarded.guard;
       if (!instance.Error().empty()) {
         print(stderr, "respito: " + ToQString(instance.Error()) + "\n");
         return Failed;
@@ -385,10 +385,8 @@ int CommandLine::Run(int& argc, char** argv) {
   QCoreApplication application(argc, argv);
   QCoreApplication::setApplicationName("Respito");
   QCoreApplication::setApplicationVersion(RESPITO_VERSION);
-  InstallTranslations(application);
-  SetMessageBoxHandler(messageToStandardError);
-  FormatSettings = FormatSettingsFromLocale();
-  ApplicationTitle = "Respito";
+  StartRunTime(application);
+  InstalledHooks().MessageBoxes = messageToStandardError;
 
   const QList<QByteArray> given = ArgumentBytes(argc, argv);
   QStringList arguments;
@@ -490,13 +488,15 @@ int CommandLine::Run(int& argc, char** argv) {
       addition.hour = now.time().hour();
     }
 
-    const AnsiString recordFile = RecordFileIn(DataFolder());
+    AnsiString recordFile;
     // Another command line holds the lock only while it saves; a copy that
     // holds it and never listens is one that cannot take the memo.
     const qint64 lockGivenUpAt = QDateTime::currentMSecsSinceEpoch() + LockWaitMilliseconds;
     std::unique_ptr<SingleInstance> instance;
     for (;;) {
-      instance.reset(new SingleInstance(recordFile, SingleInstance::Role::CommandLine));
+      GuardedRecordFile guarded = GuardTheRecordFile(SingleInstance::Role::CommandLine);
+      recordFile = guarded.recordFile;
+      instance = std::move(guarded.guard);
       if (!instance->Error().empty()) {
         print(stderr, "respito: " + ToQString(instance->Error()) + "\n");
         return Failed;
@@ -521,8 +521,7 @@ int CommandLine::Run(int& argc, char** argv) {
       instance.reset();
       QThread::msleep(50);
     }
-    // The lock is ours: what a killed save left behind belongs to no one.
-    RemoveSaveLeftovers(recordFile);
+    ClaimTheRecordFile(recordFile);
     CDaybook memos(recordFile, CDaybook::Access::ReadWrite);
     const TDateTime key = SlotKeyOf(addition.day, addition.hour);
     const CTimeText* now = memos.Find(key);

@@ -12,13 +12,11 @@
 #include <QScreen>
 #include <algorithm>
 
+#include "desktop/Services.h"
 #include "platform/AnsiText.h"
-#include "desktop/WebBrowser.h"
 
 namespace {
 
-MessageBoxAnswerer answerer;
-std::function<void(const QString&)> webPageOpener;
 QPointer<QWidget> lastActiveForm;
 
 // The paths that a message puts on lines of their own ("C:\Users\…",
@@ -52,7 +50,7 @@ void keepPathLinesWhole(QMessageBox& box, const QStringList& paths) {
 }
 
 int showBox(const QString& text, const QString& caption, int flags) {
-  if (answerer) return answerer(text, caption, flags);
+  if (InstalledServices().AnswerMessageBox) return InstalledServices().AnswerMessageBox(text, caption, flags);
   QMessageBox box(MessageBoxIconOf(flags), caption, text, QMessageBox::NoButton, QApplication::activeWindow());
   const bool question = (flags & 0x0F) == MB_YESNO;
   if (question) {
@@ -124,7 +122,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   // link would drop.
   Q_INIT_RESOURCE(respito);
   Q_INIT_RESOURCE(manual);
-  SetMessageBoxHandler(coreMessageBox);
+  InstalledHooks().MessageBoxes = coreMessageBox;
   QAccessible::installFactory(roleFactory);
   // Qt forgets the active window when another program takes the focus; the
   // tray icon must still know which form was the user's.
@@ -206,8 +204,6 @@ int MessageBox(const AnsiString& text, const AnsiString& caption, int flags) {
 
 int MessageBox(const QString& text, const QString& caption, int flags) { return showBox(text, caption, flags); }
 
-void SetMessageBoxAnswerer(MessageBoxAnswerer newAnswerer) { answerer = std::move(newAnswerer); }
-
 TTimer::TTimer(int interval, bool enabled, QObject* parent)
     : QTimer(parent), interval_(interval), enabled_(enabled) {
   apply();
@@ -255,14 +251,8 @@ void OpenWebPage() {
                     .arg(WebSiteAddress()),
                 MB_ICONWARNING);
   };
-  if (webPageOpener) {
-    webPageOpener(WebSiteAddress());
-    return;
-  }
-  OpenInWebBrowser(WebSiteAddress(), noBrowser);
+  if (InstalledServices().OpenWebPage) InstalledServices().OpenWebPage(WebSiteAddress(), noBrowser);
 }
-
-void SetWebPageOpener(std::function<void(const QString&)> opener) { webPageOpener = std::move(opener); }
 
 // A text that is no UTF-8 is the older program's, in Windows-1252.
 QString ToQString(const AnsiString& text) {

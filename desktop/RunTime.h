@@ -93,10 +93,8 @@ int MessageBox(const QString& text, const QString& caption, int flags);
 // The icon a box of these MB_ flags shows.
 QMessageBox::Icon MessageBoxIconOf(int flags);
 
-// Tests answer message boxes instead of a user. The answerer gets the text,
-// the caption and the flags, and returns the button.
-using MessageBoxAnswerer = std::function<int(const QString& text, const QString& caption, int flags)>;
-void SetMessageBoxAnswerer(MessageBoxAnswerer answerer);
+// Tests answer message boxes instead of a user through the installed
+// services' AnswerMessageBox (desktop/Services.h).
 
 // A timer as the run time has it: setting the interval it already has changes
 // nothing, another one starts a new period, and 0 stops it.
@@ -123,11 +121,10 @@ class TTimer : public QTimer {
 // hidden or minimised, which only Restore undoes.
 void BringActiveFormForward();
 
-// The maker's web page, opened in the user's default browser; tests set
-// an opener of their own. Says so when no browser could be started.
+// The maker's web page, opened by the installed services' OpenWebPage, as
+// the user's default browser. Says so when no browser could be started.
 QString WebSiteAddress();
 void OpenWebPage();
-void SetWebPageOpener(std::function<void(const QString& address)> opener);
 
 // A line edit's clear button is Qt's own, without a name a screen reader
 // could say.

@@ -13,6 +13,7 @@
 #include "desktop/PresentationWatch.h"
 #include "desktop/RecordFileWatch.h"
 #include "desktop/Reminder.h"
+#include "desktop/SleepAndLock.h"
 #include "platform/AnsiText.h"
 #include "platform/Application.h"
 #include "platform/MonotonicClock.h"
@@ -24,7 +25,8 @@ namespace {
 Session* current = nullptr;
 }
 
-Session::Session(QObject* parent, const TakeOverQuestion& takeOver) : QObject(parent), setting_(new CSetting) {
+Session::Session(QObject* parent, const TakeOverQuestion& takeOver, Services services)
+    : QObject(parent), services_(std::move(services)), setting_(new CSetting) {
   if (takeOver) {
     const std::optional<OlderRecordFile> older = FindOlderRecordFile(
         OlderRecordFileCandidates(setting_->StoredDaybookFile, setting_->StoredCurDIR), setting_->DaybookFile);
@@ -34,11 +36,14 @@ Session::Session(QObject* parent, const TakeOverQuestion& takeOver) : QObject(pa
   memos_.reset(new CDaybook);
   sheet_ = new DaySheet(*memos_, [this](TDateTime key, const AnsiString& text) { SaveMemo(key, text); }, this);
   const CSetting* setting = setting_.get();
+  std::function<int64_t()> monotonic = services_.MonotonicClock;
+  if (!monotonic) monotonic = MonotonicMilliseconds;
   clock_ = new BreakClock([setting] { return setting->Delay; },
-                          [setting] { return std::max(0, setting->IdleReset); }, MakeIdleSource(),
-                          MonotonicMilliseconds, this);
+                          [setting] { return std::max(0, setting->IdleReset); }, services_.MakeIdleSource(nullptr),
+                          std::move(monotonic), services_.MakeSleepAndLock(nullptr), services_.SuspendedClock, this);
   clock_->SetWorkingHours([setting] { return setting->Hours(); });
-  clock_->SetPresentationWatch(MakePresentationWatch(), [setting] { return setting->HoldBreaks == 1; });
+  clock_->SetPresentationWatch(services_.MakePresentationWatch(nullptr),
+                               [setting] { return setting->HoldBreaks == 1; });
   reminder_ = new Reminder(
       *clock_, [this]() -> const CDaybook& { return *memos_; }, [setting] { return setting->Delay; },
       [setting] { return setting->HourMemos == 1; }, [this](const BreakEvent& event) { return LogBreak(event); },

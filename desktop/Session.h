@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "desktop/OlderRecordFile.h"
+#include "desktop/Services.h"
 #include "platform/DateTime.h"
 
 class BreakClock;
@@ -28,11 +29,14 @@ class Session : public QObject {
   // Loads the settings, then reads the record file; their errors leave the
   // constructor. Where there is no record file yet and the older program
   // left one with memos, the question decides whether it is copied first.
-  // The countdown starts.
-  explicit Session(QObject* parent = nullptr, const TakeOverQuestion& takeOver = nullptr);
+  // The countdown starts. services: what the system gives, the
+  // platform's unless a test installs others.
+  explicit Session(QObject* parent = nullptr, const TakeOverQuestion& takeOver = nullptr,
+                   Services services = InstalledServices());
   ~Session() override;
 
   CSetting& Settings() { return *setting_; }
+  const Services& System() const { return services_; }
   CDaybook& Memos() { return *memos_; }
   BreakClock& Clock() { return *clock_; }
   RecordFileWatch& RecordWatch() { return *recordWatch_; }
@@ -57,6 +61,7 @@ class Session : public QObject {
   void PauseNotStored(const QString& why);
 
  private:
+  Services services_;
   std::unique_ptr<CSetting> setting_;
   std::unique_ptr<CDaybook> memos_;
   BreakClock* clock_;

@@ -10,7 +10,13 @@
 class SleepAndLock : public QObject {
   Q_OBJECT
  public:
+  // The system's own.
   explicit SleepAndLock(QObject* parent = nullptr);
+  // One that tells only what its owner emits, as a test plays the system.
+  struct Played {
+    bool listening = true;
+  };
+  SleepAndLock(Played played, QObject* parent) : QObject(parent), listening_(played.listening) {}
   // False where the system tells nothing, so that a sleep must be looked for.
   bool Listening() const { return listening_; }
   // The time the machine has slept since it started, in milliseconds.

@@ -67,7 +67,7 @@ void InstallTranslations(QCoreApplication& application) {
     else
       delete qt;
   }
-  SetTranslator([](const char* context, const char* text, int count) {
+  InstalledHooks().Translates = [](const char* context, const char* text, int count) {
     return QCoreApplication::translate(context, text, nullptr, count).toStdString();
-  });
+  };
 }

@@ -4,14 +4,10 @@
 
 AnsiString ApplicationTitle = "Respito";
 
-namespace {
-AnsiString exeNameOverride;
-MessageBoxHandler messageBoxHandler = nullptr;
-}  // namespace
-
-AnsiString ExeName() { return exeNameOverride.empty() ? RunningProgramPath() : exeNameOverride; }
-
-void SetExeName(const AnsiString& path) { exeNameOverride = path; }
+AnsiString ExeName() {
+  const AnsiString& path = InstalledHooks().ExePath;
+  return path.empty() ? RunningProgramPath() : path;
+}
 
 AnsiString RecordFileIn(const AnsiString& dataFolder) { return dataFolder + "record.txt"; }
 
@@ -24,9 +20,8 @@ AnsiString DataFolder() {
 }
 
 int ApplicationMessageBox(const AnsiString& text, const AnsiString& caption, int flags) {
-  if (messageBoxHandler != nullptr) return messageBoxHandler(text, caption, flags);
+  const MessageBoxHandler handler = InstalledHooks().MessageBoxes;
+  if (handler != nullptr) return handler(text, caption, flags);
   std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
   return IDOK;
 }
-
-void SetMessageBoxHandler(MessageBoxHandler handler) { messageBoxHandler = handler; }

@@ -3,6 +3,7 @@
 // to a real one.
 #pragma once
 
+#include "platform/RunTimeHooks.h"
 #include "platform/SysUtils.h"
 
 constexpr int MB_OK = 0x00;
@@ -25,9 +26,9 @@ extern AnsiString ApplicationTitle;
 // program works with that record file.
 constexpr const char* InstanceLockName = ".respito.lock";
 
-// The running executable's full path; tests may set another one ("" restores).
+// The running executable's full path; tests may set another one through
+// InstalledHooks().ExePath.
 AnsiString ExeName();
-void SetExeName(const AnsiString& path);
 // The running executable's path as the system reports it.
 AnsiString RunningProgramPath();
 // The program's path from what the system reports of the running program.
@@ -79,7 +80,6 @@ AnsiString CacheHome();
 // cannot exist.
 bool MakeFolders(const AnsiString& folder);
 
-using MessageBoxHandler = int (*)(const AnsiString& text, const AnsiString& caption, int flags);
-// Shows a message box through the handler the program installed.
+// Shows a message box through the handler the program installed in
+// InstalledHooks().MessageBoxes.
 int ApplicationMessageBox(const AnsiString& text, const AnsiString& caption, int flags);
-void SetMessageBoxHandler(MessageBoxHandler handler);

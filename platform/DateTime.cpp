@@ -1,4 +1,6 @@
 #include "platform/DateTime.h"
+
+#include "platform/RunTimeHooks.h"
 #include "platform/Translate.h"
 
 #include <cmath>
@@ -15,11 +17,6 @@ constexpr int64_t UnixDateDelta = 25569;
 // that no text ever comes from an overflow.
 constexpr double MinDateTime = -693593.0;
 constexpr double MaxDateTime = 2958466.0;
-
-std::function<TDateTime()>& clockOverride() {
-  static std::function<TDateTime()> clock;
-  return clock;
-}
 
 TDateTime systemNow() {
   timespec now{};
@@ -268,11 +265,12 @@ class Scanner {
 
 }  // namespace
 
-TDateTime Now() { return clockOverride() ? clockOverride()() : systemNow(); }
+TDateTime Now() {
+  const std::function<TDateTime()>& clock = InstalledHooks().Clock;
+  return clock ? clock() : systemNow();
+}
 
 TDateTime Date() { return std::trunc(Now()); }
-
-void SetClock(std::function<TDateTime()> clock) { clockOverride() = std::move(clock); }
 
 bool TryEncodeDate(int year, int month, int day, TDateTime& result) {
   if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month))

@@ -11,8 +11,7 @@ using TDateTime = double;
 TDateTime Now();
 // Today at midnight.
 TDateTime Date();
-// Tests replace the system clock; an empty function restores it.
-void SetClock(std::function<TDateTime()> clock);
+// Tests replace the system clock through InstalledHooks().Clock.
 
 bool TryEncodeDate(int year, int month, int day, TDateTime& result);
 bool TryEncodeTime(int hour, int minute, int second, int millisecond, TDateTime& result);

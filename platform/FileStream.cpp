@@ -4,17 +4,11 @@
 
 #include <cstring>
 
-namespace {
-WriteFault writeFault = nullptr;
-ReadHook readHook = nullptr;
-ReplaceHook replaceHook = nullptr;
-}  // namespace
-
 namespace FileStreamParts {
 
-WriteFault CurrentWriteFault() { return writeFault; }
-ReadHook CurrentReadHook() { return readHook; }
-ReplaceHook CurrentReplaceHook() { return replaceHook; }
+WriteFault CurrentWriteFault() { return InstalledHooks().Writes; }
+ReadHook CurrentReadHook() { return InstalledHooks().Read; }
+ReplaceHook CurrentReplaceHook() { return InstalledHooks().Replaced; }
 
 EFCreateError CannotCreate(const AnsiString& fileName, const AnsiString& target, const AnsiString& why) {
   // Through a link, the file that cannot be written is another than the one
@@ -66,8 +60,3 @@ FileIdentity WriteWholeFile(const AnsiString& fileName, const AnsiString& text) 
   return ReplaceFile(lock, text);
 }
 
-void SetReadHook(ReadHook hook) { readHook = hook; }
-
-void SetReplaceHook(ReplaceHook hook) { replaceHook = hook; }
-
-void SetWriteFault(WriteFault fault) { writeFault = fault; }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/RunTimeHooks.h"
 #include "platform/SysUtils.h"
 
 constexpr uint16_t fmOpenRead = 0x0000;
@@ -142,26 +143,7 @@ void AppendToFile(const AnsiString& fileName, const AnsiString& bytes);
 // Removes what a save of this file left behind when it was killed half-way.
 void RemoveSaveLeftovers(const AnsiString& fileName);
 
-// A seam for tests: when set, each write stores at most the bytes it returns
-// for the requested count, or fails with the errno it sets when it returns -1.
-using WriteFault = int64_t (*)(int64_t requested);
-void SetWriteFault(WriteFault fault);
-
-// POSIX only: flock as the file system offers it. Tests put in one that behaves as a
-// network file system's does; nullptr restores the system's.
-using LockFunction = int (*)(int fd, int operation);
-void SetLockFunction(LockFunction function);
-
-// A seam for tests: called when a replace has written and flushed the new
-// version and before it looks whether the file is still the one it locked,
-// as a sync tool's rename could fall there.
-using ReplaceHook = void (*)(const AnsiString& target);
-void SetReplaceHook(ReplaceHook hook);
-
-// A seam for tests: called after each whole read of a file and before the
-// file is looked at again, as another program's write could fall there.
-using ReadHook = void (*)(const AnsiString& fileName);
-void SetReadHook(ReadHook hook);
+// The file hooks of tests are InstalledHooks()'s (platform/RunTimeHooks.h).
 
 enum class LockResult { Taken, HeldByAnother, NotSupported, Failed };
 // Takes a non-blocking lock (LOCK_SH or LOCK_EX); errno tells why it failed.

@@ -3,19 +3,13 @@
 #include <ctime>
 #include <utility>
 
-namespace {
-std::function<int64_t()>& clockOverride() {
-  static std::function<int64_t()> clock;
-  return clock;
-}
-}  // namespace
+#include "platform/RunTimeHooks.h"
 
 int64_t MonotonicMilliseconds() {
-  if (clockOverride()) return clockOverride()();
+  const std::function<int64_t()>& clock = InstalledHooks().MonotonicClock;
+  if (clock) return clock();
   // The clock Qt's timers run on, so that a timer and this agree.
   timespec now{};
   ::clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
-
-void SetMonotonicClock(std::function<int64_t()> clock) { clockOverride() = std::move(clock); }

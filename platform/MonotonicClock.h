@@ -7,5 +7,4 @@
 #include <functional>
 
 int64_t MonotonicMilliseconds();
-// Tests replace the clock; an empty function restores the system's.
-void SetMonotonicClock(std::function<int64_t()> clock);
+// Tests replace the clock through InstalledHooks().MonotonicClock.

@@ -4,17 +4,13 @@
 #include <utility>
 #include <vector>
 
-namespace {
-Translator translator;
-}
-
-void SetTranslator(Translator newTranslator) { translator = std::move(newTranslator); }
-
 AnsiString Translate(const char* context, const char* text) {
+  const Translator& translator = InstalledHooks().Translates;
   return translator ? translator(context, text, -1) : AnsiString(text);
 }
 
 AnsiString Translate(const char* context, const char* text, const char*, int count) {
+  const Translator& translator = InstalledHooks().Translates;
   const AnsiString number = IntToStr(count);
   AnsiString english;
   for (const char* at = text; *at != '\0'; ++at) {

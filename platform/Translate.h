@@ -6,11 +6,10 @@
 #include <functional>
 #include <initializer_list>
 
+#include "platform/RunTimeHooks.h"
 #include "platform/SysUtils.h"
 
-// count is the number a counted text is about, -1 for any other text.
-using Translator = std::function<AnsiString(const char* context, const char* text, int count)>;
-void SetTranslator(Translator translator);
+// The translator is InstalledHooks().Translates.
 AnsiString Translate(const char* context, const char* text);
 // A counted text: "%n" stands for the count, and a translation gives the
 // language's forms for it. The English text marks its plural as "(s)": left

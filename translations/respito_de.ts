@@ -1173,6 +1173,10 @@ Möchten Sie sie ersetzen?</translation>
         <source>Show each hour&apos;s memo when the hour begins</source>
         <translation>Die Notiz jeder Stunde zeigen, wenn die Stunde beginnt</translation>
     </message>
+    <message>
+        <source>This system offers no start at login.</source>
+        <translation>Dieses System bietet keinen Start bei der Anmeldung.</translation>
+    </message>
 </context>
 <context>
     <name>TStatsForm</name>

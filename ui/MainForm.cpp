@@ -659,7 +659,7 @@ int TForm1::QuitOnSignal() {
 
 void TForm1::SavePendingSlotAtOnce() noexcept {
   // The store's own messages would need the display that is gone.
-  SetMessageBoxHandler([](const AnsiString&, const AnsiString&, int) { return IDOK; });
+  InstalledHooks().MessageBoxes = [](const AnsiString&, const AnsiString&, int) { return IDOK; };
   try {
     const int row = Sheet().LastRow();
     if (row < 0 || StringGrid1->Cell(1, row) == Sheet().Shown(row)) return;

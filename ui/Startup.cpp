@@ -15,7 +15,7 @@
 #include "desktop/RunTime.h"
 #include "desktop/Session.h"
 #include "desktop/SingleInstance.h"
-#include "desktop/Translations.h"
+#include "desktop/Start.h"
 #include "ui/MainForm.h"
 #include "ui/fAboutForm.h"
 #include "ui/fBreakForm.h"
@@ -107,13 +107,11 @@ int RunProgram(int& argc, char** argv) {
   TApplication application(argc, argv);
   application.setQuitOnLastWindowClosed(false);
   application.setDesktopFileName("respito");
-  InstallTranslations(application);
+  StartRunTime(application);
   // A shortcut or a start entry that carries a word still opens the window.
   std::fputs(CommandLine::IgnoredWordsNote(argc, argv).toLocal8Bit().constData(), stderr);
-  FormatSettings = FormatSettingsFromLocale();
-  ApplicationTitle = "Respito";
-  const AnsiString recordFile = RecordFileIn(DataFolder());
-  SingleInstance instance(recordFile);
+  const GuardedRecordFile guarded = GuardTheRecordFile(SingleInstance::Role::Window);
+  SingleInstance& instance = *guarded.guard;
   // A start that fails says so to whoever started it: a script, a session
   // manager, the desktop's launcher.
   if (!instance.Error().empty()) {
@@ -121,8 +119,8 @@ int RunProgram(int& argc, char** argv) {
     return 1;
   }
   if (!instance.IsFirst()) return instance.HandOver();
-  // The lock is ours: what a killed save left behind belongs to no one.
-  RemoveSaveLeftovers(recordFile);
+  ClaimTheRecordFile(guarded.recordFile);
+  // And of the settings, which the window saves.
   RemoveSaveLeftovers(TRegistry::StoreFileName());
   int code = 0;
   try {

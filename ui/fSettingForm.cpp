@@ -16,6 +16,7 @@
 #include "desktop/BreakClock.h"
 #include "desktop/RunTime.h"
 #include "desktop/Session.h"
+#include "desktop/StartEntry.h"
 #include "platform/Translate.h"
 #include "settings/Csetting.h"
 #include "ui_fSettingForm.h"
@@ -67,7 +68,11 @@ TSettingForm::TSettingForm(QWidget* parent)
   connect(&CurrentSession().Clock(), &BreakClock::TimeLeftChanged, this, Handled(this, &TSettingForm::showTimeLeft));
 
   setWindowTitle(tr("Setup"));
-  AutoRun->setChecked(Setting->AutoRun != 0);
+  if (!autoRunOffered()) {
+    AutoRun->setEnabled(false);
+    AutoRun->setToolTip(tr("This system offers no start at login."));
+  }
+  showAutoRun();
   showDelay();
   showOptions();
   showUnits();
@@ -197,7 +202,8 @@ void TSettingForm::Button1Click() {
     return;
   }
   Setting->Delay = StrToInt(text);
-  Setting->AutoRun = AutoRun->isChecked() ? 1 : 0;
+  // Where no entry can be made, what was stored stays.
+  if (autoRunOffered()) Setting->AutoRun = AutoRun->isChecked() ? 1 : 0;
   int32_t days = 0;
   for (int day = 0; day < 7; ++day)
     if (WorkDay[day]->isChecked()) days |= MondayBit << day;
@@ -216,8 +222,16 @@ void TSettingForm::Button1Click() {
   reject();
 }
 
+bool TSettingForm::autoRunOffered() const {
+  const std::shared_ptr<const StartEntry>& entry = CurrentSession().System().StartAtLogin;
+  return entry != nullptr && entry->Offered();
+}
+
+// A box that cannot be ticked does not claim an entry that is not there.
+void TSettingForm::showAutoRun() { AutoRun->setChecked(autoRunOffered() && Setting->AutoRun != 0); }
+
 void TSettingForm::Button2Click() {
-  AutoRun->setChecked(Setting->AutoRun != 0);
+  showAutoRun();
   showDelay();
   showOptions();
 }

@@ -79,6 +79,8 @@ class TSettingForm : public QDialog {
 
  private:
   void showTimeLeft();
+  bool autoRunOffered() const;
+  void showAutoRun();
   void showDelay();
   bool showingDelay_ = false;
   // "1 Minute" beside a 1, and no unit beside "Off".

@@ -11,6 +11,7 @@ target_sources(respito_desktop PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/OlderRecordFiles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PresentationWatch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QuitSignals.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Services.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SingleInstance.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SleepAndLock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WatchedNames.cpp

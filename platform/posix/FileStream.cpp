@@ -18,8 +18,6 @@ namespace {
 
 using namespace FileStreamParts;
 
-LockFunction lockFunction = nullptr;
-
 AnsiString reason(int error) { return std::strerror(error); }
 
 FileIdentity identityFrom(const struct stat& info) {
@@ -207,9 +205,8 @@ AnsiString ResolvedPath(const AnsiString& fileName) {
   return path;
 }
 
-void SetLockFunction(LockFunction function) { lockFunction = function; }
-
 LockResult LockFile(int fd, int operation) {
+  const LockFunction lockFunction = InstalledHooks().Locks;
   const int result = lockFunction != nullptr ? lockFunction(fd, operation | LOCK_NB) : ::flock(fd, operation | LOCK_NB);
   if (result == 0) return LockResult::Taken;
   if (errno == EWOULDBLOCK) return LockResult::HeldByAnother;

@@ -106,9 +106,15 @@ class BreakLogFile : public TempHomeTest {
   AnsiString fileName() const { return BreakLogFileName(home.appDir + "record.txt"); }
 };
 
+RunTimeHooks withWrites(WriteFault fault) {
+  RunTimeHooks hooks = InstalledHooks();
+  hooks.Writes = fault;
+  return hooks;
+}
+
 struct WriteFaultInUse {
-  explicit WriteFaultInUse(WriteFault fault) { SetWriteFault(fault); }
-  ~WriteFaultInUse() { SetWriteFault(nullptr); }
+  explicit WriteFaultInUse(WriteFault fault) : inUse(withWrites(fault)) {}
+  ScopedRunTimeHooks inUse;
 };
 
 int64_t storeHalf(int64_t requested) { return requested / 2; }

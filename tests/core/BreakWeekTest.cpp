@@ -136,15 +136,15 @@ TEST(BreakWeek, TheCsvHasAHeaderAndARowADay) {
 
 // A translation may hold a comma or a quote; the column stays one column.
 TEST(BreakWeek, TheCsvHeaderIsTranslatedAndQuotedWhereItMustBe) {
-  SetTranslator([](const char* context, const char* text, int) {
+  InstalledHooks().Translates = [](const char* context, const char* text, int) {
     if (std::strcmp(context, "BreakWeek") != 0) return AnsiString(text);
     if (std::strcmp(text, "Day") == 0) return AnsiString("Tag");
     if (std::strcmp(text, "Breaks taken") == 0) return AnsiString("Pausen, gemacht");
     if (std::strcmp(text, "Breaks postponed") == 0) return AnsiString("\"verschoben\"");
     return AnsiString("Zeile\nzwei");
-  });
+  };
   const AnsiString csv = WeekCsv(WeekOfBreaks({}, Wednesday, 5));
-  SetTranslator(nullptr);
+  InstalledHooks().Translates = nullptr;
   EXPECT_EQ(csv.substr(0, csv.find("\r\n")),
             "\xEF\xBB\xBF"
             "Tag,\"Pausen, gemacht\",\"\"\"verschoben\"\"\",\"Zeile\nzwei\"");

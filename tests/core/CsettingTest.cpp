@@ -216,9 +216,15 @@ int busyForAFewTries(int fd, int operation) {
   return ::flock(fd, operation);
 }
 
+RunTimeHooks withLocks(LockFunction function) {
+  RunTimeHooks hooks = InstalledHooks();
+  hooks.Locks = function;
+  return hooks;
+}
+
 struct LockFunctionInUse {
-  explicit LockFunctionInUse(LockFunction function) { SetLockFunction(function); }
-  ~LockFunctionInUse() { SetLockFunction(nullptr); }
+  explicit LockFunctionInUse(LockFunction function) : inUse(withLocks(function)) {}
+  ScopedRunTimeHooks inUse;
 };
 
 const char* const StoredValues = "\"Delay\"=dword:0000002d\n\"AutoRun\"=dword:00000000\n";
@@ -330,7 +336,7 @@ INSTANTIATE_TEST_SUITE_P(Stores, StoreSizes,
 TEST_F(CSettingTest, AMovedProgramFindsItsRecordFileBesideItself) {
   { CSetting setting; setting.Save(); }
   ASSERT_TRUE(MakeFolders(home.root + "/moved"));
-  SetExeName(home.root + "/moved/respito");
+  InstalledHooks().ExePath = home.root + "/moved/respito";
   CSetting moved;
   EXPECT_EQ(moved.DaybookFile, home.root + "/moved/record.txt");
   EXPECT_NE(ReadFileBytes(TRegistry::StoreFileName()).find(home.appDir + "record.txt"), AnsiString::npos);
@@ -338,7 +344,7 @@ TEST_F(CSettingTest, AMovedProgramFindsItsRecordFileBesideItself) {
 
 TEST_F(CSettingTest, AProgramInAnUnwritableFolderKeepsItsFilesInTheDataFolder) {
   WriteFileBytes(home.root + "/blocker", "x");
-  SetExeName(home.root + "/blocker/bin/respito");
+  InstalledHooks().ExePath = home.root + "/blocker/bin/respito";
   CSetting setting;
   EXPECT_EQ(setting.CurDIR, home.root + "/home/.local/share/respito/");
   EXPECT_TRUE(FileExists(setting.CurDIR));
@@ -461,22 +467,22 @@ TEST_F(CSettingTest, SaveWritesTheStoreOnceAndAFailureLeavesItAsItWas) {
   // AutoRun 2 leaves the autostart entry alone: only the store is written.
   setting.AutoRun = 2;
   writes = 0;
-  SetWriteFault(countWrites);
+  InstalledHooks().Writes = countWrites;
   setting.Save();
-  SetWriteFault(nullptr);
+  InstalledHooks().Writes = nullptr;
   EXPECT_EQ(writes, 1);
   const AnsiString saved = ReadFileBytes(TRegistry::StoreFileName());
   EXPECT_NE(saved.find("\"Delay\"=dword:0000002d"), AnsiString::npos);
 
   setting.Delay = 50;
-  SetWriteFault(failFirstWrite);
+  InstalledHooks().Writes = failFirstWrite;
   try {
     setting.Save();
     ADD_FAILURE() << "the save succeeded";
   } catch (const ERegistryException& error) {
     EXPECT_EQ(error.Message, "Failed to set data for 'CurDIR'");
   }
-  SetWriteFault(nullptr);
+  InstalledHooks().Writes = nullptr;
   EXPECT_EQ(ReadFileBytes(TRegistry::StoreFileName()), saved);
   setting.IdleReset = 7;
   setting.Save();
@@ -486,9 +492,9 @@ TEST_F(CSettingTest, SaveWritesTheStoreOnceAndAFailureLeavesItAsItWas) {
 }
 
 TEST_F(CSettingTest, AFailedFirstStartNeverLeavesAKeyWithoutValues) {
-  SetWriteFault(failFirstWrite);
+  InstalledHooks().Writes = failFirstWrite;
   EXPECT_THROW(CSetting setting, ERegistryException);
-  SetWriteFault(nullptr);
+  InstalledHooks().Writes = nullptr;
   CSetting next;
   EXPECT_EQ(next.Delay, 30);
   EXPECT_EQ(next.AutoRun, 1);
@@ -526,7 +532,7 @@ INSTANTIATE_TEST_SUITE_P(Stores, StoredDelays,
                                            StoredDelay{0x80000000, 0}));
 
 TEST_F(CSettingTest, AProgramPathThatIsNotUtf8IsAClearErrorAndNoDeadEntry) {
-  SetExeName(home.appDir + "caf\xE9/respito");
+  InstalledHooks().ExePath = home.appDir + "caf\xE9/respito";
   CSetting setting;
   try {
     setting.Save();

@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
   const int count = std::atoi(argv[3]);
   // Milliseconds between two saves, as a user's typing spaces them.
   const int pause = argc > 4 ? std::atoi(argv[4]) : 0;
-  SetExeName(folder + "/respito");
+  InstalledHooks().ExePath = folder + "/respito";
   std::unique_ptr<CDaybook> opened;
   for (int tries = 0; !opened; ++tries) {
     try {

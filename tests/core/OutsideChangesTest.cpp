@@ -36,8 +36,6 @@ void replaceBehindTheStore(const AnsiString& fileName, const AnsiString& bytes) 
 class OutsideChanges : public TempHomeTest {
  protected:
   void TearDown() override {
-    SetReadHook(nullptr);
-    SetReplaceHook(nullptr);
     CDaybook::SetSettleDelay(200);
   }
   AnsiString recordFile() const { return home.appDir + "record.txt"; }
@@ -85,9 +83,9 @@ TEST_F(OutsideChanges, AnAppendBetweenTheReadAndTheLookAtTheFileIsTakenIn) {
   CDaybook::SetSettleDelay(0);
   appendAfterReadFile = recordFile();
   appendAfterReadBytes = entry(15, 6, "six");
-  SetReadHook(appendAfterRead);
+  InstalledHooks().Read = appendAfterRead;
   EXPECT_TRUE(book.ReloadIfChanged());
-  SetReadHook(nullptr);
+  InstalledHooks().Read = nullptr;
   EXPECT_TRUE(appendAfterReadFile.empty()) << "the seam was never reached";
   ASSERT_NE(book.Find(at(15, 6)), nullptr) << "the appended memo shows";
   book.SetMemo(at(15, 8), "ours");
@@ -115,10 +113,10 @@ TEST_F(OutsideChanges, AFileCaughtEmptiedWhileBeingWrittenIsReadOnceItIsWhole) {
   WriteFileBytes(recordFile(), "");
   writeAfterEmptyReadFile = recordFile();
   writeAfterEmptyReadBytes = entry(15, 9, "nine") + entry(15, 7, "seven");
-  SetReadHook(writeAfterEmptyRead);
+  InstalledHooks().Read = writeAfterEmptyRead;
   book.SetMemo(at(15, 8), "ours");
   book.SaveToDisk();
-  SetReadHook(nullptr);
+  InstalledHooks().Read = nullptr;
   EXPECT_TRUE(writeAfterEmptyReadFile.empty()) << "the seam was never reached";
   EXPECT_EQ(ReadFileBytes(recordFile()), entry(15, 9, "nine") + entry(15, 8, "ours") + entry(15, 7, "seven"));
 }
@@ -200,14 +198,14 @@ TEST_F(OutsideChanges, TheNetChangeOfEachSlotWinsAndEveryOtherSlotComesFromTheFi
       }
       case 4: {
         const bool fail = random() % 2 == 0;
-        if (fail) SetWriteFault(failingWrite);
+        if (fail) InstalledHooks().Writes = failingWrite;
         try {
           book.SaveToDisk();
           EXPECT_FALSE(fail) << "step " << step;
         } catch (const Exception&) {
           EXPECT_TRUE(fail) << "step " << step;
         }
-        SetWriteFault(nullptr);
+        InstalledHooks().Writes = nullptr;
         shown = merged(onDisk, lastRead, shown);
         lastRead = onDisk;
         if (!fail) lastRead = onDisk = shown;
@@ -265,7 +263,7 @@ AnsiString lateVersion(int n) {
 // The last look reads a file changed this recently, to tell it by its bytes.
 void landWhileRead(const AnsiString& fileName) {
   if (fileName != lateTarget) return;
-  SetReadHook(nullptr);
+  InstalledHooks().Read = nullptr;
   replaceBehindTheStore(lateTarget, lateVersion(lateLandings));
 }
 
@@ -274,7 +272,7 @@ void landLate(const AnsiString& target) {
   --lateLandingsLeft;
   const AnsiString bytes = lateVersion(++lateLandings);
   if (lateLanding == Landing::RenamedOverWhileTheLastLookReads) {
-    SetReadHook(landWhileRead);
+    InstalledHooks().Read = landWhileRead;
     return;
   }
   if (lateLanding == Landing::RenamedOver) {
@@ -299,7 +297,7 @@ class LateVersions : public OutsideChanges, public ::testing::WithParamInterface
     lateLanding = GetParam().landing;
     lateBytes = fileOf(GetParam().theirs);
     lateLandings = 0;
-    SetReplaceHook(landLate);
+    InstalledHooks().Replaced = landLate;
   }
   // A store of the file as the case has it when the save locks it.
   std::unique_ptr<CDaybook> openedBook() {

@@ -268,7 +268,7 @@ TEST_F(RealFiles, LeftoversOfAKilledSaveGoAndNothingElse) {
 
 TEST_F(RealFiles, NewFilesAndFoldersArePrivateAndAnExistingFileKeepsItsMode) {
   const mode_t saved = ::umask(022);
-  SetExeName("/usr/bin/respito-not-writable-here/respito");
+  InstalledHooks().ExePath = "/usr/bin/respito-not-writable-here/respito";
   {
     CDaybook book;
     book.SetMemo(at(15, 8), "private");
@@ -302,7 +302,7 @@ TEST_F(RealFiles, ASharedTemporaryFolderNeverKeepsTheRecordFileAndItsRecordFileI
   ASSERT_TRUE(MakeFolders(shared));
   ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
   WriteFileBytes(shared + "record.txt", entry(15, 8, "planted"));
-  SetExeName(shared + "respito");
+  InstalledHooks().ExePath = shared + "respito";
   RecordedMessages messages;
   CDaybook book;
   EXPECT_EQ(book.Setting->DaybookFile, home.root + "/home/.local/share/respito/record.txt");
@@ -390,8 +390,7 @@ void PrintTo(const Locking& c, std::ostream* os) { *os << c.name; }
 
 class NetworkFileSystem : public ::testing::TestWithParam<Locking> {
  protected:
-  void SetUp() override { SetLockFunction(GetParam().function); }
-  void TearDown() override { SetLockFunction(nullptr); }
+  void SetUp() override { InstalledHooks().Locks = GetParam().function; }
   TempHome home;
 };
 

@@ -133,7 +133,7 @@ TEST_F(RecordFile, AFolderThatCannotBeWrittenRaisesTheCreationError) {
   WriteFileBytes(home.root + "/blocker", "x");
   // The platform's separator, as the test folder's own paths have it.
   const AnsiString blocker = home.root + home.appDir.back() + "blocker";
-  SetExeName(ProgramIn(blocker));
+  InstalledHooks().ExePath = ProgramIn(blocker);
   const AnsiString expected = UseDataFolder(blocker + home.appDir.back() + "data");
   try {
     CDaybook book;
@@ -156,7 +156,7 @@ TEST_F(RecordFile, AShortWriteIsAnErrorAndTheOldFileStays) {
   const AnsiString before = ReadFileBytes(recordFile());
   book.SetMemo(EncodeDate(2003, 4, 3) + EncodeTime(8, 0, 0, 0), "second");
 
-  SetWriteFault(diskFull);
+  InstalledHooks().Writes = diskFull;
   try {
     book.SaveToDisk();
     FAIL();
@@ -167,9 +167,9 @@ TEST_F(RecordFile, AShortWriteIsAnErrorAndTheOldFileStays) {
   EXPECT_EQ(book.Count, 2) << "the memo stays in memory";
 
   // Writes that store part of what they are given are carried on, not lost.
-  SetWriteFault(storesHalf);
+  InstalledHooks().Writes = storesHalf;
   EXPECT_EQ(book.SaveToDisk(), 1);
-  SetWriteFault(nullptr);
+  InstalledHooks().Writes = nullptr;
   EXPECT_EQ(ReadFileBytes(recordFile()), book.OutputAll());
   for (const auto& entry : std::filesystem::directory_iterator(home.appDir))
     EXPECT_EQ(entry.path().filename().string().find("record.txt."), std::string::npos) << "no temporary file left";
@@ -178,7 +178,7 @@ TEST_F(RecordFile, AShortWriteIsAnErrorAndTheOldFileStays) {
 TEST_F(RecordFile, AFullDiskIsAnErrorNamingTheFileAndTheOldFileStays) {
   SmallDisk disk(home.root + "/small", 64);
   if (!disk.mounted) GTEST_SKIP() << "no small file system can be mounted here";
-  SetExeName(disk.folder + "/respito");
+  InstalledHooks().ExePath = disk.folder + "/respito";
   CDaybook book;
   for (int day = 1; day <= 28; ++day)
     book.SetMemo(EncodeDate(2003, 4, day) + EncodeTime(7, 0, 0, 0), AnsiString(1000, 'a' + day % 26));

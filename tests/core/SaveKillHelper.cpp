@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
   if (argc < 3) return 2;
   std::vector<std::unique_ptr<CDaybook>> books;
   for (int i = 2; i < argc; ++i) {
-    SetExeName(AnsiString(argv[i]) + "/respito");
+    InstalledHooks().ExePath = AnsiString(argv[i]) + "/respito";
     books.emplace_back(new CDaybook);
   }
   for (std::size_t n = 0;; ++n) {

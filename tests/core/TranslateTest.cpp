@@ -27,14 +27,14 @@ TEST(Translate, FillInPutsEachArgumentInItsPlaceOnce) {
 
 TEST(Translate, TheTranslatorSetAtStartIsAskedWithContextAndText) {
   EXPECT_EQ(Translate("TFileStream", "Cannot create file %1"), "Cannot create file %1");
-  SetTranslator([](const char* context, const char* text, int) {
+  InstalledHooks().Translates = [](const char* context, const char* text, int) {
     return std::strcmp(context, "TFileStream") == 0 && std::strcmp(text, "Cannot create file %1") == 0
                ? AnsiString("Datei %1 kann nicht erstellt werden")
                : AnsiString(text);
-  });
+  };
   EXPECT_EQ(Translate("TFileStream", "Cannot create file %1"), "Datei %1 kann nicht erstellt werden");
   EXPECT_EQ(Translate("TRegistry", "Cannot create file %1"), "Cannot create file %1");
-  SetTranslator(nullptr);
+  InstalledHooks().Translates = nullptr;
   EXPECT_EQ(Translate("TFileStream", "Cannot create file %1"), "Cannot create file %1");
 }
 
@@ -56,15 +56,15 @@ TEST(Translate, ACountedTextTakesTheFormOfItsNumber) {
       {true, 21, "%1 enthält 21 Notizen"},
   };
   for (const CountedCase& c : cases) {
-    SetTranslator([&c](const char*, const char* source, int count) {
+    InstalledHooks().Translates = [&c](const char*, const char* source, int count) {
       AnsiString filled = source;
       for (std::size_t at = filled.find("%n"); at != AnsiString::npos; at = filled.find("%n"))
         filled.replace(at, 2, IntToStr(count));
       if (!c.translated) return filled;
       return count == 1 ? AnsiString("%1 enthält 1 Notiz") : "%1 enthält " + IntToStr(count) + " Notizen";
-    });
+    };
     EXPECT_EQ(Translate("CDaybook", text, nullptr, c.count), c.expected) << c.count;
-    SetTranslator(nullptr);
+    InstalledHooks().Translates = nullptr;
     if (!c.translated) {
       EXPECT_EQ(Translate("CDaybook", text, nullptr, c.count), c.expected) << c.count;
     }

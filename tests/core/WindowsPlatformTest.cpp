@@ -93,7 +93,7 @@ TEST_F(WindowsSettings, SaveWritesEveryValueAndTheAutorunValueByAutoRun) {
 TEST_F(WindowsSettings, ATextAndAPathWithLettersBeyondAsciiAreKeptAsTheyAre) {
   const AnsiString folder = home.root + "\\M\xC3\xBCller \xE6\x97\xA5\\";
   ASSERT_TRUE(MakeFolders(folder));
-  SetExeName(folder + "respito.exe");
+  InstalledHooks().ExePath = folder + "respito.exe";
   CSetting setting;
   setting.Save();
   EXPECT_EQ(valueIn(Root::CurrentUser, SettingsKey, "CurDIR"), "sz:" + folder);
@@ -213,7 +213,7 @@ TEST_F(WindowsSettings, TheRecordFileLivesBesideTheProgramOrInTheUsersDataWhenIn
   EXPECT_EQ(DataFolder(), home.appDir);
   const AnsiString installed = home.root + "\\home\\AppData\\Local\\Programs\\Respito\\";
   ASSERT_TRUE(MakeFolders(installed));
-  SetExeName(installed + "respito.exe");
+  InstalledHooks().ExePath = installed + "respito.exe";
   const AnsiString own = home.root + "\\home\\AppData\\Local\\Respito\\";
   EXPECT_EQ(UserDataFolder(), own);
   EXPECT_EQ(DataFolder(), own);
@@ -286,9 +286,9 @@ TEST_F(WindowsFiles, AFolderIsNoFileToReadOrReplace) {
 TEST_F(WindowsFiles, AFailedWriteLeavesTheOldFileAndNoTemporaryOne) {
   const AnsiString file = home.appDir + "record.txt";
   WriteWholeFile(file, "old");
-  SetWriteFault([](int64_t requested) -> int64_t { return requested > 2 ? 2 : (errno = ENOSPC, -1); });
+  InstalledHooks().Writes = [](int64_t requested) -> int64_t { return requested > 2 ? 2 : (errno = ENOSPC, -1); };
   EXPECT_THROW(WriteWholeFile(file, "a longer new text"), EWriteError);
-  SetWriteFault(nullptr);
+  InstalledHooks().Writes = nullptr;
   EXPECT_EQ(ReadFileBytes(file), "old");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.appDir), std::filesystem::directory_iterator()), 1);
 }
@@ -298,14 +298,14 @@ TEST_F(WindowsFiles, AnAppendAddsTheBytesWholeOrNotAtAll) {
   AppendToFile(file, "one\n");
   AppendToFile(file, "two\n");
   EXPECT_EQ(ReadFileBytes(file), "one\ntwo\n");
-  SetWriteFault([](int64_t requested) -> int64_t { return requested / 2; });
+  InstalledHooks().Writes = [](int64_t requested) -> int64_t { return requested / 2; };
   try {
     AppendToFile(file, "three\n");
     FAIL() << "appended";
   } catch (const EWriteError& error) {
     EXPECT_EQ(error.Message.rfind("Cannot write file " + file + ": ", 0), 0u) << error.Message;
   }
-  SetWriteFault(nullptr);
+  InstalledHooks().Writes = nullptr;
   EXPECT_EQ(ReadFileBytes(file), "one\ntwo\n");
 }
 
@@ -324,9 +324,9 @@ TEST_F(WindowsFiles, ACopyRenamedOverTheFileJustBeforeTheReplaceStaysAndIsReadTh
   TFileLock lock(file);
   FileIdentity read;
   ASSERT_EQ(lock.ReadAll(read), "old");
-  SetReplaceHook(renameCopyOver);
+  InstalledHooks().Replaced = renameCopyOver;
   const FileIdentity written = ReplaceFile(lock, "ours", [&] { return IdentityOf(lock.Target()) == read; });
-  SetReplaceHook(nullptr);
+  InstalledHooks().Replaced = nullptr;
   EXPECT_FALSE(written.exists);
   EXPECT_EQ(ReadFileBytes(file), "theirs");
   FileIdentity now;

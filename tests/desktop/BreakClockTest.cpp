@@ -9,6 +9,7 @@
 #include "desktop/IdleSource.h"
 #include "desktop/RunTime.h"
 #include "platform/MonotonicClock.h"
+#include "platform/RunTimeHooks.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ class BreakClockTest : public QObject {
   int delay = 30;
   int idleReset = 5;
   std::unique_ptr<BreakClock> clock;
+  std::unique_ptr<ScopedRunTimeHooks> hooks;
 
  private slots:
   void init() {
@@ -42,15 +44,15 @@ class BreakClockTest : public QObject {
     idle = 0;
     delay = 30;
     idleReset = 5;
-    AwayWatch::SetSuspendedClock([] { return qint64(0); });
+    RunTimeHooks faked;
+    faked.SuspendedClock = [] { return qint64(0); };
+    hooks = std::make_unique<ScopedRunTimeHooks>(std::move(faked));
     clock.reset(new BreakClock([this] { return delay; }, [this] { return idleReset; },
                                std::make_unique<FakeIdle>(idle), [this] { return now; }));
   }
   void cleanup() {
     clock.reset();
-    SetClock(nullptr);
-    SetMonotonicClock(nullptr);
-    AwayWatch::SetSuspendedClock(nullptr);
+    hooks.reset();
   }
 
   // The time left runs on the given clock alone, and a new setting counts at once.
@@ -94,7 +96,7 @@ class BreakClockTest : public QObject {
     QFETCH(qint64, away);
     QFETCH(qint64, left);
     // The absence is measured on the same clock.
-    SetMonotonicClock([this] { return now; });
+    InstalledHooks().MonotonicClock = [this] { return now; };
     idleReset = threshold;
     now += 20 * Minute;
     idle = away;
@@ -162,7 +164,7 @@ class BreakClockTest : public QObject {
   void workingHoursBeginAFreshPeriod() {
     const TDateTime tuesday = EncodeDate(2026, 12, 15);
     const WorkingHours hours(true, 7 * 60, 18 * 60, DefaultWorkDays);
-    SetClock([&] { return tuesday + EncodeTime(6, 59, 0, 0); });
+    InstalledHooks().Clock = [&] { return tuesday + EncodeTime(6, 59, 0, 0); };
     clock->SetWorkingHours([&] { return hours; });
     QVERIFY(clock->OutsideWorkingHours());
     auto* starts = clock->findChild<QTimer*>("WorkStarts");
@@ -172,7 +174,7 @@ class BreakClockTest : public QObject {
     clock->Tick();
     QCOMPARE(clock->TimeLeftMilliseconds(), 10 * Minute);
 
-    SetClock([&] { return tuesday + EncodeTime(7, 0, 0, 0); });
+    InstalledHooks().Clock = [&] { return tuesday + EncodeTime(7, 0, 0, 0); };
     starts->start(0);
     QTRY_VERIFY(!clock->OutsideWorkingHours() && !starts->isActive());
     QCOMPARE(clock->TimeLeftMilliseconds(), 30 * Minute);
@@ -182,7 +184,7 @@ class BreakClockTest : public QObject {
     QCOMPARE(clock->TimeLeftMilliseconds(), 29 * Minute);
 
     // The evening waits for Wednesday morning, waking at least once an hour.
-    SetClock([&] { return tuesday + EncodeTime(18, 0, 0, 0); });
+    InstalledHooks().Clock = [&] { return tuesday + EncodeTime(18, 0, 0, 0); };
     clock->PollAway();
     QVERIFY(clock->OutsideWorkingHours());
     QCOMPARE(starts->interval(), 60 * int(Minute));
@@ -190,7 +192,7 @@ class BreakClockTest : public QObject {
   }
 
   void withoutWorkingHoursEveryInstantCounts() {
-    SetClock([] { return EncodeDate(2026, 12, 19) + EncodeTime(3, 0, 0, 0); });
+    InstalledHooks().Clock = [] { return EncodeDate(2026, 12, 19) + EncodeTime(3, 0, 0, 0); };
     QVERIFY(!clock->OutsideWorkingHours());
     clock->SetWorkingHours([] { return WorkingHours(); });
     QVERIFY(!clock->OutsideWorkingHours());

@@ -16,6 +16,7 @@
 #include "desktop/Reminder.h"
 #include "desktop/RunTime.h"
 #include "platform/MonotonicClock.h"
+#include "platform/RunTimeHooks.h"
 #include "settings/WorkingHours.h"
 #include "store/BreakLog.h"
 #include "store/Cdaybook.h"
@@ -53,6 +54,7 @@ class ReminderTest : public QObject {
   std::unique_ptr<TempHome> home;
   std::unique_ptr<CDaybook> memos;
   std::unique_ptr<BreakClock> clock;
+  std::unique_ptr<ScopedRunTimeHooks> hooks;
   std::unique_ptr<Reminder> reminder;
   int64_t mono = 0;
   int delay = 30;
@@ -83,7 +85,9 @@ class ReminderTest : public QObject {
     presenting = Presenting::No;
     hours = WorkingHours();
     logged.clear();
-    AwayWatch::SetSuspendedClock([] { return qint64(0); });
+    RunTimeHooks faked = InstalledHooks();
+    faked.SuspendedClock = [] { return qint64(0); };
+    hooks = std::make_unique<ScopedRunTimeHooks>(std::move(faked));
     memos.reset(new CDaybook);
     memos->SetMemo(at(10), "Standup");
     memos->SetMemo(at(14), "Team meeting");
@@ -103,8 +107,7 @@ class ReminderTest : public QObject {
     reminder.reset();
     clock.reset();
     memos.reset();
-    SetMonotonicClock(nullptr);
-    AwayWatch::SetSuspendedClock(nullptr);
+    hooks.reset();
     home.reset();
   }
 

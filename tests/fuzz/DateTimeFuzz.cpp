@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/DateTime.h"
+#include "platform/RunTimeHooks.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   static bool clockSet = false;
   if (!clockSet) {
-    SetClock([] { return 46371.5; });  // 2026-12-15 noon: the century window is fixed
+    InstalledHooks().Clock = [] { return 46371.5; };  // 2026-12-15 noon: the century window is fixed
     clockSet = true;
   }
   FormatSettings = settingsFor(data[0]);

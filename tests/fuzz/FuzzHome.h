@@ -15,7 +15,7 @@ inline const std::string& FuzzHome() {
     ::setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
     ::setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
     MakeFolders(folder + "/app");
-    SetExeName(folder + "/app/respito");
+    InstalledHooks().ExePath = folder + "/app/respito";
     return folder;
   }();
   return home;

@@ -53,7 +53,7 @@ TFormatSettings IsoDotFormat() {
 
 TempHome::TempHome() : savedFormat_(FormatSettings) {
   enter();
-  SetExeName(exeName);
+  InstalledHooks().ExePath = exeName;
   FormatSettings = BritishFormat();
   SetFixedNow(EncodeDate(2026, 12, 15) + EncodeTime(10, 30, 0, 0));
   SetFixedMonotonic(MonotonicStart);
@@ -61,21 +61,17 @@ TempHome::TempHome() : savedFormat_(FormatSettings) {
 
 TempHome::~TempHome() {
   leave();
-  SetClock(nullptr);
-  SetMonotonicClock(nullptr);
-  SetExeName("");
-  SetWriteFault(nullptr);
   FormatSettings = savedFormat_;
   std::error_code ignored;
   std::filesystem::remove_all(root, ignored);
 }
 
 void TempHome::SetFixedNow(TDateTime now) {
-  SetClock([now] { return now; });
+  InstalledHooks().Clock = [now] { return now; };
 }
 
 void TempHome::SetFixedMonotonic(int64_t milliseconds) {
-  SetMonotonicClock([milliseconds] { return milliseconds; });
+  InstalledHooks().MonotonicClock = [milliseconds] { return milliseconds; };
 }
 
 namespace {
@@ -84,13 +80,12 @@ RecordedMessages* recording = nullptr;
 
 RecordedMessages::RecordedMessages() {
   recording = this;
-  SetMessageBoxHandler([](const AnsiString& text, const AnsiString&, int) {
+  InstalledHooks().MessageBoxes = [](const AnsiString& text, const AnsiString&, int) {
     recording->texts.push_back(text);
     return IDOK;
-  });
+  };
 }
 
 RecordedMessages::~RecordedMessages() {
-  SetMessageBoxHandler(nullptr);
   recording = nullptr;
 }

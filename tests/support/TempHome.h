@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/DateTime.h"
+#include "platform/RunTimeHooks.h"
 
 AnsiString ReadFileBytes(const AnsiString& fileName);
 void WriteFileBytes(const AnsiString& fileName, const AnsiString& bytes);
@@ -35,6 +36,10 @@ class TempHome {
   ~TempHome();
   TempHome(const TempHome&) = delete;
   TempHome& operator=(const TempHome&) = delete;
+
+  // The clocks and hooks the test sets while the home lives; those before
+  // come back with its end.
+  ScopedRunTimeHooks hooks{InstalledHooks()};
 
   AnsiString root;      // the folder itself, with no trailing separator
   AnsiString appDir;    // where the executable is taken to live, with its separator
@@ -77,6 +82,8 @@ class RecordedMessages {
   ~RecordedMessages();
   RecordedMessages(const RecordedMessages&) = delete;
   RecordedMessages& operator=(const RecordedMessages&) = delete;
+  // The handler before comes back with the end.
+  ScopedRunTimeHooks hooks{InstalledHooks()};
   std::vector<AnsiString> texts;
 };
 

@@ -18,6 +18,7 @@
 #include "desktop/BreakClock.h"
 #include "desktop/Session.h"
 #include "platform/MonotonicClock.h"
+#include "platform/RunTimeHooks.h"
 #include "settings/Csetting.h"
 #include "ui/MainForm.h"
 #include "ui/fSettingForm.h"
@@ -100,11 +101,10 @@ class AwayWatchTest : public FormsFixture {
   void cleanupTestCase() { services.Stop(); }
   void init() {
     setUpHome();
-    AwayWatch::SetSuspendedClock([] { return qint64(0); });
+    InstalledHooks().SuspendedClock = [] { return qint64(0); };
     writeSettings("\"Delay\"=dword:0000001e\n\"AutoRun\"=dword:00000000\n\"IdleReset\"=dword:00000005\n");
   }
   void cleanup() {
-    AwayWatch::SetSuspendedClock(nullptr);
     tearDown();
     withdraw(*system, "org.freedesktop.login1", "/org/freedesktop/login1");
     withdraw(*session, "org.gnome.Mutter.IdleMonitor", "/org/gnome/Mutter/IdleMonitor/Core");
@@ -129,7 +129,7 @@ class AwayWatchTest : public FormsFixture {
     // The monotonic clock stands still while the machine sleeps; the wall
     // clock and the boot-time clock go on.
     TempHome::SetFixedNow(Start + minutes * Minute);
-    AwayWatch::SetSuspendedClock([minutes] { return qint64(minutes) * 60000; });
+    InstalledHooks().SuspendedClock = [minutes] { return qint64(minutes) * 60000; };
     signal("/org/freedesktop/login1", "org.freedesktop.login1.Manager", "PrepareForSleep", {false});
     QTest::qWait(300);
     SettingForm->TimerTimeLeftTimer();
@@ -169,13 +169,13 @@ class AwayWatchTest : public FormsFixture {
     startForms();
     QVERIFY(!CurrentSession().Clock().Away().HasLogind());
     tenMinutesLeft();
-    AwayWatch::SetSuspendedClock([] { return qint64(2) * 60000; });
+    InstalledHooks().SuspendedClock = [] { return qint64(2) * 60000; };
     SettingForm->TimerTimeLeftTimer();
     QCOMPARE(Form1->StatusPanel0->text(), QString("00:10:00"));
     TempHome::SetFixedNow(Start + 42 * Minute);
     SettingForm->TimerTimeLeftTimer();
     QCOMPARE(Form1->StatusPanel0->text(), QString("00:10:00"));
-    AwayWatch::SetSuspendedClock([] { return qint64(42) * 60000; });
+    InstalledHooks().SuspendedClock = [] { return qint64(42) * 60000; };
     SettingForm->TimerTimeLeftTimer();
     QCOMPARE(Form1->StatusPanel0->text(), QString("00:30:00"));
   }

@@ -29,6 +29,7 @@
 #include "platform/FileStream.h"
 #include "platform/MonotonicClock.h"
 #include "platform/Registry.h"
+#include "platform/RunTimeHooks.h"
 #include "settings/Csetting.h"
 #include "store/BreakLog.h"
 #include "store/BreakWeek.h"
@@ -293,7 +294,7 @@ class BreakReminderTest : public FormsFixture {
   // With the real clocks: the notice comes when the countdown reaches zero,
   // and a change of the wall clock moves neither.
   void theCountdownAndThePeriodTimerShareOneClock() {
-    SetMonotonicClock(nullptr);
+    InstalledHooks().MonotonicClock = nullptr;
     SettingForm->Setting->IdleReset = 0;
     CurrentSession().Clock().StartFreshPeriod();
     TempHome::SetFixedNow(Start + 2400 * Second);
@@ -1370,7 +1371,7 @@ class BreakReminderTest : public FormsFixture {
   // Save && Exit starts the period timer and the countdown together, also
   // when the interval stays as it was.
   void saveAndExitRestartsTheTimerWithTheCountdown() {
-    SetMonotonicClock(nullptr);
+    InstalledHooks().MonotonicClock = nullptr;
     Form1->Timer1->Restart(30 * 60000);
     QTest::qWait(1200);
     const int before = Form1->Timer1->remainingTime();

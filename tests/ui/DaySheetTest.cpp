@@ -363,7 +363,7 @@ class DaySheetTest : public FormsFixture {
     setUpHome();
     const AnsiString folder = home->root + "/\xe9t\xe9/";
     QVERIFY(MakeFolders(folder));
-    SetExeName(folder + "respito");
+    InstalledHooks().ExePath = folder + "respito";
     startForms();
     Form1->show();
     const AnsiString file = folder + "record.txt";
@@ -455,12 +455,12 @@ class DaySheetTest : public FormsFixture {
     writes = 0;
     press(0);
     type("Once");
-    SetWriteFault([](int64_t requested) {
+    InstalledHooks().Writes = [](int64_t requested) {
       ++writes;
       return requested;
-    });
+    };
     clickNextDay();
-    SetWriteFault(nullptr);
+    InstalledHooks().Writes = nullptr;
     QCOMPARE(writes, 1);
     QCOMPARE(Form1->DateTimePicker1->date(), QDate(2026, 12, 16));
     QCOMPARE(memoAt(15, 7), AnsiString("Once"));
@@ -693,10 +693,10 @@ class DaySheetTest : public FormsFixture {
   void enterSavesOnceAndTheRowStaysCurrent() {
     static int writes = 0;
     writes = 0;
-    SetWriteFault([](int64_t requested) {
+    InstalledHooks().Writes = [](int64_t requested) {
       ++writes;
       return requested;
-    });
+    };
     press(4);
     type("Lunch");
     QTest::keyClick(editor(), Qt::Key_Return);
@@ -716,7 +716,7 @@ class DaySheetTest : public FormsFixture {
     QTest::qWait(0);
     QCOMPARE(grid()->Row(), 4);
     QCOMPARE(writes, 2);
-    SetWriteFault(nullptr);
+    InstalledHooks().Writes = nullptr;
     QTest::keyClick(grid(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(grid()->Cell(1, 4), QString("Lunch"));
     QCOMPARE(memoAt(15, 11), AnsiString("Lunch"));

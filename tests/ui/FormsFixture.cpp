@@ -17,6 +17,8 @@
 #include "ui/TStringGrid.h"
 #include "ui/Startup.h"
 
+Services& FormsFixture::services() { return services_->Installed(); }
+
 TApplication& testApplication() { return *static_cast<TApplication*>(QCoreApplication::instance()); }
 
 FormsFixture::FormsFixture() = default;
@@ -26,11 +28,13 @@ void FormsFixture::setUpHome() {
   home.reset(new TempHome);
   shown.clear();
   answers.clear();
-  SetMessageBoxAnswerer([this](const QString& text, const QString& caption, int flags) {
+  Services fakes = PlatformServices();
+  fakes.AnswerMessageBox = [this](const QString& text, const QString& caption, int flags) {
     shown.append({text, caption, flags});
     return answers.isEmpty() ? IDOK : answers.takeFirst();
-  });
-  SetWebPageOpener([this](const QString& address) { shown.append({address, "browser", 0}); });
+  };
+  fakes.OpenWebPage = [this](const QString& address, std::function<void()>) { shown.append({address, "browser", 0}); };
+  services_ = std::make_unique<ScopedServices>(std::move(fakes));
 }
 
 namespace {
@@ -50,13 +54,9 @@ void FormsFixture::startForms() {
 
 void FormsFixture::tearDown() {
   DestroyFormsAndSession(testApplication());
-  SetMessageBoxAnswerer(nullptr);
-  SetWebPageOpener(nullptr);
+  services_.reset();
   home.reset();
-  if (german_) {
-    QCoreApplication::removeTranslator(german_.get());
-    SetTranslator(nullptr);
-  }
+  if (german_) QCoreApplication::removeTranslator(german_.get());
   german_.reset();
 }
 
@@ -64,10 +64,11 @@ void FormsFixture::useGermanTexts() {
   german_ = std::make_unique<QTranslator>();
   QVERIFY(german_->load(QLocale(QLocale::German, QLocale::Germany), "respito", "_", ":/i18n"));
   QVERIFY(QCoreApplication::installTranslator(german_.get()));
-  // The core's texts too, as the program lets them through.
-  SetTranslator([](const char* context, const char* text, int count) {
+  // The core's texts too, as the program lets them through; the home's
+  // hooks take the translator away with the home.
+  InstalledHooks().Translates = [](const char* context, const char* text, int count) {
     return QCoreApplication::translate(context, text, nullptr, count).toStdString();
-  });
+  };
 }
 
 AnsiString FormsFixture::storedSettings() {

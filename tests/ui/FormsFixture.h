@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "desktop/RunTime.h"
+#include "desktop/Services.h"
 #include "support/TempHome.h"
 
 class QLineEdit;
@@ -28,8 +29,12 @@ class FormsFixture : public QObject {
   ~FormsFixture() override;
 
  protected:
-  // Makes the temporary home; the forms are made by startForms.
+  // Makes the temporary home and installs services whose boxes and browser
+  // are recorded in shown; the forms are made by startForms.
   void setUpHome();
+  // The installed services, to change within the test: an empty
+  // AnswerMessageBox shows the real boxes.
+  Services& services();
   void startForms();
   // Destroys the forms and the home, and takes the German texts away.
   void tearDown();
@@ -124,6 +129,7 @@ class FormsFixture : public QObject {
 
  private:
   std::unique_ptr<QTranslator> german_;
+  std::unique_ptr<ScopedServices> services_;
 };
 
 TApplication& testApplication();

@@ -55,10 +55,7 @@ class HandOverTest : public FormsFixture {
     Form1->show();
     Form1->ShowDay(EncodeDate(2026, 12, 15));
   }
-  void cleanup() {
-    SetWriteFault(nullptr);
-    tearDown();
-  }
+  void cleanup() { tearDown(); }
 
   // A request that fails, or comes after its sender stopped waiting, leaves
   // the grid and the memory as they were: a later save writes nothing of it.
@@ -80,7 +77,7 @@ class HandOverTest : public FormsFixture {
     const AnsiString before = recordBytes();
     const AnsiString recordPath = MemoForm->Memos->Setting->DaybookFile;
     qint64 deadline = inTenSeconds();
-    if (fault == Fault::DiskFull) SetWriteFault(diskFull);
+    if (fault == Fault::DiskFull) InstalledHooks().Writes = diskFull;
     if (fault == Fault::ReadOnlyFile) {
       WriteFileBytes(home->root + "/blocker", "x");
       MemoForm->Memos->Setting->DaybookFile = home->root + "/blocker/record.txt";
@@ -88,7 +85,7 @@ class HandOverTest : public FormsFixture {
     if (fault == Fault::PastItsDeadline) deadline = QDateTime::currentMSecsSinceEpoch() - 1;
     const QByteArray answer = handOver(10, "FAILED", append, deadline);
     QVERIFY2(answer.startsWith("error "), answer.constData());
-    SetWriteFault(nullptr);
+    InstalledHooks().Writes = nullptr;
     MemoForm->Memos->Setting->DaybookFile = recordPath;
     QCOMPARE(grid()->Cell(1, 3), QString("First"));
     QVERIFY(!MemoForm->Memos->HasUnsavedChanges());

@@ -541,7 +541,7 @@ class MainWindowTest : public FormsFixture {
   void theCloseQuestionHasYesAsItsDefault() {
     startForms();
     Form1->show();
-    SetMessageBoxAnswerer(nullptr);
+    services().AnswerMessageBox = nullptr;
     QString defaultButton;
     QTimer::singleShot(0, [&defaultButton] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -804,7 +804,7 @@ class MainWindowTest : public FormsFixture {
     QFETCH(int, opener);
     QFETCH(bool, told);
     startForms();
-    SetWebPageOpener(nullptr);
+    services().OpenWebPage = PlatformServices().OpenWebPage;
     const QString bin = QString::fromStdString(home->root) + "/bin", asked = bin + "/asked";
     QVERIFY(QDir().mkpath(bin));
     if (opener >= 0) {

@@ -39,7 +39,7 @@ class MessageBoxesTest : public FormsFixture {
 
   // Answers each box that opens with its Escape button (No, or OK).
   void watchForBoxes() {
-    SetMessageBoxAnswerer(nullptr);
+    services().AnswerMessageBox = nullptr;
     connect(&watcher, &QTimer::timeout, this, [this] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       if (box == nullptr || !box->isVisible()) return;

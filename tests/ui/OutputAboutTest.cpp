@@ -467,14 +467,14 @@ class OutputAboutTest : public FormsFixture {
     Form1->show();
     QVERIFY(QTest::qWaitForWindowActive(Form1));
     // A real box over the dialog, as the user gets it.
-    SetMessageBoxAnswerer([this](const QString& text, const QString& caption, int flags) {
+    services().AnswerMessageBox = [this](const QString& text, const QString& caption, int flags) {
       shown.append({text, caption, flags});
       QMessageBox box(QMessageBox::Information, caption, text, QMessageBox::Ok, QApplication::activeWindow());
       box.show();
       if (!QTest::qWaitForWindowActive(&box)) qWarning("the box never came forward");
       box.close();
       return IDOK;
-    });
+    };
     OutputForm->Edit1->setText(QString::fromStdString(outputFile("focus.txt")));
     QTimer::singleShot(0, OutputForm, [exporting] {
       if (QTest::qWaitForWindowActive(OutputForm))
@@ -499,17 +499,17 @@ class OutputAboutTest : public FormsFixture {
 
   void aFullDiskWritesNothingAndKeepsTheOldFile() {
     storeTwoDays();
-    SetWriteFault([](int64_t) -> int64_t {
+    InstalledHooks().Writes = [](int64_t) -> int64_t {
       errno = ENOSPC;
       return -1;
-    });
+    };
     const AnsiString name = outputFile("memos.txt");
     exportTo(name);
     QVERIFY(!FileExists(name));
     WriteFileBytes(name, "the previous export");
     answers << IDYES;
     QCOMPARE(exportTo(name), AnsiString("the previous export"));
-    SetWriteFault(nullptr);
+    InstalledHooks().Writes = nullptr;
     QCOMPARE(shown.size(), 3);
     QCOMPARE(shown[0].text, QString::fromStdString("Cannot write file " + name + ": No space left on device"));
     QCOMPARE(shown[2].text, shown[0].text);
@@ -639,12 +639,12 @@ class OutputAboutTest : public FormsFixture {
   void theProgramCarriesItsVersionAndThisTestDoesNot() {
     tearDown();
     setUpHome();
-    SetExeName(RESPITO_PROGRAM);
+    InstalledHooks().ExePath = RESPITO_PROGRAM;
     startForms();
     QCOMPARE(AboutBox->Version->text(), QString("FileVersion = 1.2.0.1"));
     tearDown();
     setUpHome();
-    SetExeName(QCoreApplication::applicationFilePath().toStdString());
+    InstalledHooks().ExePath = QCoreApplication::applicationFilePath().toStdString();
     startForms();
     QCOMPARE(AboutBox->Version->text(), QString("Version 1.2"));
   }

@@ -80,10 +80,7 @@ class SingleInstanceTest : public FormsFixture {
     setUpHome();
     qunsetenv("XDG_RUNTIME_DIR");
   }
-  void cleanup() {
-    SetLockFunction(nullptr);
-    tearDown();
-  }
+  void cleanup() { tearDown(); }
 
   void aSecondCopyOfTheSameRecordFileIsNotTheFirst() {
     SingleInstance first(RecordFileIn(home->appDir));
@@ -285,20 +282,20 @@ class SingleInstanceTest : public FormsFixture {
   }
 
   void aFileSystemWithoutLocksStartsWithTheSocketAlone() {
-    SetLockFunction([](int, int) {
+    InstalledHooks().Locks = [](int, int) {
       errno = ENOLCK;
       return -1;
-    });
+    };
     SingleInstance instance(RecordFileIn(home->appDir));
     QVERIFY(instance.Error().empty());
     QVERIFY(instance.IsFirst());
   }
 
   void aLockThatFailsForAnotherReasonStopsTheStart() {
-    SetLockFunction([](int, int) {
+    InstalledHooks().Locks = [](int, int) {
       errno = EIO;
       return -1;
-    });
+    };
     SingleInstance instance(RecordFileIn(home->appDir));
     QCOMPARE(QString::fromStdString(instance.Error()),
              QString::fromStdString("Cannot lock the lock file " + home->appDir + InstanceLockName +
@@ -361,10 +358,10 @@ class SingleInstanceTest : public FormsFixture {
   }
 
   void withoutLocksTheSocketStillKeepsOneCopy() {
-    SetLockFunction([](int, int) {
+    InstalledHooks().Locks = [](int, int) {
       errno = ENOLCK;
       return -1;
-    });
+    };
     SingleInstance first(RecordFileIn(home->appDir));
     QVERIFY(first.IsFirst());
     SingleInstance second(RecordFileIn(home->appDir));
@@ -375,10 +372,10 @@ class SingleInstanceTest : public FormsFixture {
 
   // Without locks and without a socket nothing could tell a second copy.
   void withoutLocksOrASocketTheStartStops() {
-    SetLockFunction([](int, int) {
+    InstalledHooks().Locks = [](int, int) {
       errno = ENOLCK;
       return -1;
-    });
+    };
     const AnsiString deep = home->root + "/" + AnsiString(100, 'd');
     qputenv("XDG_CACHE_HOME", QByteArray::fromStdString(deep));
     SingleInstance instance(RecordFileIn(home->appDir));
@@ -399,10 +396,10 @@ class SingleInstanceTest : public FormsFixture {
   void aSocketFolderThatCannotBeMadeLeavesTheLockToGuard() {
     QFETCH(bool, locks);
     if (!locks)
-      SetLockFunction([](int, int) {
+      InstalledHooks().Locks = [](int, int) {
         errno = ENOLCK;
         return -1;
-      });
+      };
     WriteFileBytes(home->root + "/blocker", "x");
     qputenv("XDG_CACHE_HOME", QByteArray::fromStdString(home->root + "/blocker/cache"));
     SingleInstance first(RecordFileIn(home->appDir));

@@ -192,7 +192,7 @@ class UpgradeTest : public FormsFixture {
     QVERIFY2(lines.contains(ignored) && lines.contains(used), qPrintable(shown[0].text));
     if (!fontsMeasureText()) return;
     // The box itself, as the program lays it out.
-    SetMessageBoxAnswerer(nullptr);
+    services().AnswerMessageBox = nullptr;
     QStringList shownLines;
     QTimer::singleShot(0, [&shownLines] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());

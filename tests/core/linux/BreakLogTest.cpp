@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/FileStream.h"
+#include "platform/RunTimeHooks.h"
 #include "store/BreakLog.h"
 #include "support/TempHome.h"
 
@@ -83,8 +84,13 @@ class BreakLogFileOnLinux : public TempHomeTest {
 };
 
 struct WriteFaultInUse {
-  explicit WriteFaultInUse(WriteFault fault) { SetWriteFault(fault); }
-  ~WriteFaultInUse() { SetWriteFault(nullptr); }
+  static RunTimeHooks withWrites(WriteFault fault) {
+    RunTimeHooks hooks = InstalledHooks();
+    hooks.Writes = fault;
+    return hooks;
+  }
+  explicit WriteFaultInUse(WriteFault fault) : inUse(withWrites(fault)) {}
+  ScopedRunTimeHooks inUse;
 };
 
 int writes = 0;

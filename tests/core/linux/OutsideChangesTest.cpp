@@ -11,6 +11,7 @@
 
 #include "platform/Application.h"
 #include "platform/FileStream.h"
+#include "platform/RunTimeHooks.h"
 #include "store/Cdaybook.h"
 #include "support/TempHome.h"
 
@@ -28,7 +29,6 @@ void replaceBehindTheStore(const AnsiString& fileName, const AnsiString& bytes) 
 
 class OutsideChangesOnLinux : public TempHomeTest {
  protected:
-  void TearDown() override { SetLockFunction(nullptr); }
   AnsiString recordFile() const { return home.appDir + "record.txt"; }
 };
 
@@ -50,10 +50,10 @@ TEST_F(OutsideChangesOnLinux, ALockTakenOnAFileRenamedAwayIsTakenAgainOnTheNewOn
   CDaybook book;
   renameBeforeLockFile = recordFile();
   renameBeforeLockBytes = entry(15, 9, "theirs") + entry(15, 7, "seven");
-  SetLockFunction(renameBeforeLock);
+  InstalledHooks().Locks = renameBeforeLock;
   book.SetMemo(at(15, 8), "ours");
   book.SaveToDisk();
-  SetLockFunction(nullptr);
+  InstalledHooks().Locks = nullptr;
   EXPECT_TRUE(renameBeforeLockFile.empty()) << "the seam was never reached";
   EXPECT_EQ(ReadFileBytes(recordFile()), entry(15, 9, "theirs") + entry(15, 8, "ours") + entry(15, 7, "seven"));
 }

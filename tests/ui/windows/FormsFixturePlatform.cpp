@@ -79,7 +79,7 @@ AnsiString FormsFixture::programFolderThatKeepsNoRecordFile() {
   // A per-user installation's folder never keeps the record file.
   const AnsiString folder = CacheHome() + "\\Programs\\Respito\\";
   if (!MakeFolders(folder)) return AnsiString();
-  SetExeName(folder + "respito.exe");
+  InstalledHooks().ExePath = folder + "respito.exe";
   return folder;
 }
 
