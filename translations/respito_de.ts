@@ -298,6 +298,25 @@ wird nicht verwendet, weil %2; die Notizen werden gespeichert in
     </message>
 </context>
 <context>
+    <name>Secrets</name>
+    <message>
+        <source>The system keyring did not keep the password: %1</source>
+        <translation>Der Schlüsselbund des Systems hat das Passwort nicht gespeichert: %1</translation>
+    </message>
+    <message>
+        <source>The system keyring could not be read: %1</source>
+        <translation>Der Schlüsselbund des Systems konnte nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>The system keyring did not delete the password: %1</source>
+        <translation>Der Schlüsselbund des Systems hat das Passwort nicht gelöscht: %1</translation>
+    </message>
+    <message>
+        <source>This build of Respito has no system keyring: the password cannot be kept.</source>
+        <translation>Diese Ausgabe von Respito hat keinen Schlüsselbund des Systems: Das Passwort kann nicht gespeichert werden.</translation>
+    </message>
+</context>
+<context>
     <name>SingleInstance</name>
     <message>
         <source>Cannot open the lock file %1: %2</source>
@@ -349,6 +368,21 @@ Die Datei enthält %n Notiz. Sie in Respito übernehmen? Die Datei bleibt, wie s
 
 Die Datei enthält %n Notizen. Sie in Respito übernehmen? Die Datei bleibt, wie sie ist, sodass das ältere Programm sie weiter zeigt. Nein beginnt mit einem leeren Kalender und fragt nicht wieder.</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>SyncSettings</name>
+    <message>
+        <source>The calendar sync&apos;s settings in %1 cannot be read (%2); sync is not set up until they are saved again.</source>
+        <translation>Die Einstellungen des Kalenderabgleichs in %1 können nicht gelesen werden (%2); der Abgleich ist erst wieder eingerichtet, wenn sie neu gespeichert werden.</translation>
+    </message>
+    <message>
+        <source>the file is too large</source>
+        <translation>die Datei ist zu groß</translation>
+    </message>
+    <message>
+        <source>no settings object</source>
+        <translation>kein Einstellungsobjekt</translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,205 @@
+// The calendar passwords in a real Secret Service: gnome-keyring-daemon,
+// unlocked with a password of the test's, on a session bus of the test's
+// own, so that the user's keyring is never touched.
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+
+#include "PrivateBuses.h"
+#include "desktop/sync/Secrets.h"
+
+namespace {
+const QString secretsName = QStringLiteral("org.freedesktop.secrets");
+const QByteArray keyringUnlock = "unlock-the-test-keyring";
+}  // namespace
+
+class SecretsTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase();
+  void cleanupTestCase();
+  void storedIsReadBack_data();
+  void storedIsReadBack();
+  void accountsAreKeptApart();
+  void storingAgainReplaces();
+  void deletedIsGone();
+  void keptInTheKeyringAlone();
+  // Last: it stops the keyring.
+  void noKeyringFailsWithTheReason();
+
+ private:
+  bool startKeyring();
+  void stopKeyring();
+  // The files under the folder whose bytes hold the text.
+  static QStringList filesHolding(const QString& folder, const QByteArray& text);
+
+  PrivateBus bus_;
+  QTemporaryDir keyringHome_;
+  QProcess keyring_;
+};
+
+bool SecretsTest::startKeyring() {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("DBUS_SESSION_BUS_ADDRESS", bus_.Address());
+  environment.insert("HOME", keyringHome_.path());
+  environment.insert("XDG_DATA_HOME", keyringHome_.filePath("data"));
+  environment.insert("XDG_RUNTIME_DIR", keyringHome_.filePath("run"));
+  QDir().mkpath(keyringHome_.filePath("run"));
+  QFile::setPermissions(keyringHome_.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  keyring_.setProcessEnvironment(environment);
+  keyring_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  keyring_.start("gnome-keyring-daemon", {"--foreground", "--unlock", "--components=secrets"});
+  if (!keyring_.waitForStarted(5000)) return false;
+  keyring_.write(keyringUnlock);
+  keyring_.closeWriteChannel();
+  QDBusConnection probe = QDBusConnection::connectToBus(bus_.Address(), "probe");
+  for (int tries = 0; tries < 100; ++tries) {
+    if (probe.interface()->isServiceRegistered(secretsName)) return true;
+    QTest::qWait(50);
+  }
+  return false;
+}
+
+void SecretsTest::stopKeyring() {
+  if (keyring_.state() == QProcess::NotRunning) return;
+  // The daemon has written its file at each change; an end that does not
+  // wait for its goodbyes is a crash it must survive anyway.
+  keyring_.kill();
+  keyring_.waitForFinished();
+  QDBusConnection probe = QDBusConnection::connectToBus(bus_.Address(), "probe");
+  for (int tries = 0; tries < 100 && probe.interface()->isServiceRegistered(secretsName); ++tries) QTest::qWait(50);
+}
+
+QStringList SecretsTest::filesHolding(const QString& folder, const QByteArray& text) {
+  QStringList holding;
+  QDirIterator files(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+  while (files.hasNext()) {
+    QFile file(files.next());
+    if (file.open(QIODevice::ReadOnly) && file.readAll().contains(text)) holding << file.fileName();
+  }
+  return holding;
+}
+
+void SecretsTest::initTestCase() {
+  QVERIFY(!bus_.Address().isEmpty());
+  QVERIFY(keyringHome_.isValid());
+  // Before anything asks the keyring, so that it finds this bus alone.
+  qputenv("DBUS_SESSION_BUS_ADDRESS", bus_.Address().toUtf8());
+  QVERIFY2(startKeyring(), "gnome-keyring-daemon did not come up on the test's bus");
+}
+
+void SecretsTest::cleanupTestCase() { stopKeyring(); }
+
+void SecretsTest::storedIsReadBack_data() {
+  QTest::addColumn<QString>("server");
+  QTest::addColumn<QString>("user");
+  QTest::addColumn<QString>("password");
+  QTest::newRow("plain") << "https://cal.example.org/dav/" << "ann" << "s3cret";
+  QTest::newRow("letters beyond ASCII") << "https://cal.example.org/dav/" << "jörg" << QString::fromUtf8("Grüße-密码-ß");
+  QTest::newRow("blanks and quotes") << "https://cal.example.org/" << "ann" << " a \"quoted\" 'pass' ";
+  QTest::newRow("a mail address as the user") << "https://caldav.fastmail.com/" << "ann@example.org" << "app-pw-1";
+  QTest::newRow("plain http to this computer") << "http://127.0.0.1:5232/" << "test" << "x";
+}
+
+void SecretsTest::storedIsReadBack() {
+  QFETCH(QString, server);
+  QFETCH(QString, user);
+  QFETCH(QString, password);
+  QString error;
+  QVERIFY2(SystemSecrets().Store(server, user, password, &error), qPrintable(error));
+  error = "not cleared";
+  const std::optional<QString> read = SystemSecrets().Read(server, user, &error);
+  QVERIFY2(read.has_value(), qPrintable(error));
+  QCOMPARE(*read, password);
+  QCOMPARE(error, QString());
+}
+
+void SecretsTest::accountsAreKeptApart() {
+  const QString one = "https://one.example.org/", two = "https://two.example.org/";
+  QVERIFY(SystemSecrets().Store(one, "ann", "ann at one", nullptr));
+  QVERIFY(SystemSecrets().Store(one, "bob", "bob at one", nullptr));
+  QVERIFY(SystemSecrets().Store(two, "ann", "ann at two", nullptr));
+  QCOMPARE(SystemSecrets().Read(one, "ann", nullptr).value_or("none"), QString("ann at one"));
+  QCOMPARE(SystemSecrets().Read(one, "bob", nullptr).value_or("none"), QString("bob at one"));
+  QCOMPARE(SystemSecrets().Read(two, "ann", nullptr).value_or("none"), QString("ann at two"));
+  QString error = "not cleared";
+  QVERIFY(!SystemSecrets().Read(two, "bob", &error).has_value());
+  QCOMPARE(error, QString());
+}
+
+void SecretsTest::storingAgainReplaces() {
+  const QString server = "https://replace.example.org/";
+  QVERIFY(SystemSecrets().Store(server, "ann", "first", nullptr));
+  QVERIFY(SystemSecrets().Store(server, "ann", "second", nullptr));
+  QCOMPARE(SystemSecrets().Read(server, "ann", nullptr).value_or("none"), QString("second"));
+}
+
+void SecretsTest::deletedIsGone() {
+  const QString server = "https://delete.example.org/";
+  QVERIFY(SystemSecrets().Store(server, "ann", "to be deleted", nullptr));
+  QVERIFY(SystemSecrets().Store(server, "bob", "to be kept", nullptr));
+  QString error;
+  QVERIFY2(SystemSecrets().Delete(server, "ann", &error), qPrintable(error));
+  error = "not cleared";
+  QVERIFY(!SystemSecrets().Read(server, "ann", &error).has_value());
+  QCOMPARE(error, QString());
+  QCOMPARE(SystemSecrets().Read(server, "bob", nullptr).value_or("none"), QString("to be kept"));
+  // Nothing kept is nothing to fail on.
+  QVERIFY2(SystemSecrets().Delete(server, "ann", &error), qPrintable(error));
+}
+
+void SecretsTest::keptInTheKeyringAlone() {
+  const QString server = "https://kept.example.org/";
+  const QString password = "kept-only-in-the-keyring-4711";
+  QVERIFY(SystemSecrets().Store(server, "ann", password, nullptr));
+  // A new daemon on the same keyring file, asked by a new process (the
+  // keyring's library keeps its session with the old daemon): the password
+  // outlived the processes that held it.
+  stopKeyring();
+  QVERIFY(startKeyring());
+  QProcess reader;
+  reader.start(QCoreApplication::applicationFilePath(), {"--read", server, "ann"});
+  QVERIFY(reader.waitForFinished(30000));
+  QCOMPARE(QString::fromUtf8(reader.readAllStandardOutput()), password);
+  QCOMPARE(reader.exitCode(), 0);
+  // Neither the program's folders nor the keyring's file hold it readable.
+  QCOMPARE(filesHolding(QDir::homePath(), password.toUtf8()), QStringList());
+  QCOMPARE(filesHolding(keyringHome_.path(), password.toUtf8()), QStringList());
+}
+
+void SecretsTest::noKeyringFailsWithTheReason() {
+  stopKeyring();
+  const QString password = "nowhere-to-keep-0815";
+  QString error;
+  QVERIFY(!SystemSecrets().Store("https://gone.example.org/", "ann", password, &error));
+  QVERIFY(!error.isEmpty());
+  QVERIFY2(!error.contains(password), qPrintable(error));
+  error.clear();
+  QVERIFY(!SystemSecrets().Read("https://kept.example.org/", "ann", &error).has_value());
+  QVERIFY(!error.isEmpty());
+  QCOMPARE(filesHolding(QDir::homePath(), password.toUtf8()), QStringList());
+}
+
+int main(int argc, char** argv) {
+  QCoreApplication application(argc, argv);
+  // The reader that keptInTheKeyringAlone starts: the password kept for a
+  // server and a user, on standard output.
+  if (argc == 4 && qstrcmp(argv[1], "--read") == 0) {
+    QString error;
+    const std::optional<QString> read = SystemSecrets().Read(argv[2], argv[3], &error);
+    QTextStream(stdout) << read.value_or(QString()) << Qt::flush;
+    QTextStream(stderr) << error << Qt::flush;
+    return read ? 0 : 1;
+  }
+  SecretsTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "SecretsTest.moc"
