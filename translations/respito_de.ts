@@ -809,6 +809,10 @@ Die Datei enthält %n Notizen. Sie in Respito übernehmen? Die Datei bleibt, wie
         <source>The memo being typed could be neither saved nor kept for the next start.</source>
         <translation>Die gerade getippte Notiz konnte weder gespeichert noch für den nächsten Start aufbewahrt werden.</translation>
     </message>
+    <message>
+        <source>&amp;Calendar Sync…</source>
+        <translation>&amp;Kalenderabgleich …</translation>
+    </message>
 </context>
 <context>
     <name>THelpForm</name>
@@ -1182,6 +1186,105 @@ Möchten Sie sie ersetzen?</translation>
     <message>
         <source>CSV files (*.csv)</source>
         <translation>CSV-Dateien (*.csv)</translation>
+    </message>
+</context>
+<context>
+    <name>TSyncForm</name>
+    <message>
+        <source>Calendar Sync</source>
+        <translation>Kalenderabgleich</translation>
+    </message>
+    <message>
+        <source>&amp;Server address:</source>
+        <translation>&amp;Serveradresse:</translation>
+    </message>
+    <message>
+        <source>&amp;User name:</source>
+        <translation>&amp;Benutzername:</translation>
+    </message>
+    <message>
+        <source>&amp;Password:</source>
+        <translation>&amp;Passwort:</translation>
+    </message>
+    <message>
+        <source>&amp;Calendar:</source>
+        <translation>&amp;Kalender:</translation>
+    </message>
+    <message>
+        <source>&amp;Find calendars</source>
+        <translation>Kalender &amp;finden</translation>
+    </message>
+    <message>
+        <source>Last sync:</source>
+        <translation>Letzter Abgleich:</translation>
+    </message>
+    <message>
+        <source>Sync &amp;now</source>
+        <translation>Jetzt &amp;abgleichen</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>kept in the system keyring; type to replace it</source>
+        <translation>im Schlüsselbund des Systems gespeichert; zum Ersetzen eingeben</translation>
+    </message>
+    <message>
+        <source>Never</source>
+        <translation>Noch nie</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>Please give the server&apos;s address, such as https://cloud.example.org/.</source>
+        <translation>Bitte geben Sie die Adresse des Servers an, etwa https://cloud.example.org/.</translation>
+    </message>
+    <message>
+        <source>Please give the user name.</source>
+        <translation>Bitte geben Sie den Benutzernamen an.</translation>
+    </message>
+    <message>
+        <source>%1 is plain http: the password and the memos would cross the network unprotected, readable by anyone on the way. Use it all the same?</source>
+        <translation>%1 ist unverschlüsseltes http: Das Passwort und die Notizen gingen ungeschützt durch das Netz, lesbar für jeden auf dem Weg. Trotzdem verwenden?</translation>
+    </message>
+    <message>
+        <source>Please give the password. It is kept in the system keyring, not in a file.</source>
+        <translation>Bitte geben Sie das Passwort an. Es wird im Schlüsselbund des Systems gespeichert, nicht in einer Datei.</translation>
+    </message>
+    <message>
+        <source>The settings were not saved: %1</source>
+        <translation>Die Einstellungen wurden nicht gespeichert: %1</translation>
+    </message>
+    <message>
+        <source>Give the server&apos;s address and the user name first.</source>
+        <translation>Geben Sie zuerst die Adresse des Servers und den Benutzernamen an.</translation>
+    </message>
+    <message>
+        <source>Finding the calendars of a server is not available yet: give the calendar&apos;s own address as the server address.</source>
+        <translation>Das Suchen der Kalender eines Servers ist noch nicht verfügbar: Geben Sie die Adresse des Kalenders selbst als Serveradresse an.</translation>
+    </message>
+    <message>
+        <source>No calendars were found at this address.</source>
+        <translation>Unter dieser Adresse wurden keine Kalender gefunden.</translation>
+    </message>
+    <message>
+        <source>Calendars found: %1.</source>
+        <translation>Gefundene Kalender: %1.</translation>
+    </message>
+    <message>
+        <source>Sync is not available yet in this version.</source>
+        <translation>Der Abgleich ist in dieser Version noch nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>Please save the calendar&apos;s settings first.</source>
+        <translation>Bitte speichern Sie zuerst die Einstellungen des Kalenders.</translation>
     </message>
 </context>
 <context>
