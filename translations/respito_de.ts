@@ -143,8 +143,8 @@ wird nicht verwendet, weil %2; die Notizen werden gespeichert in
         <translation>Gibt die Notizen aus, die jedes der Wörter enthalten, wie „Notizen suchen“ sie auflistet.</translation>
     </message>
     <message>
-        <source>Give one of --add, --list, --find and --quit.</source>
-        <translation>Geben Sie genau eine der Optionen --add, --list, --find und --quit an.</translation>
+        <source>Give one of --add, --list, --find, --quit and --calendar.</source>
+        <translation>Geben Sie genau eine der Optionen --add, --list, --find, --quit und --calendar an.</translation>
     </message>
     <message>
         <source>--list takes one day.</source>
@@ -273,6 +273,54 @@ wird nicht verwendet, weil %2; die Notizen werden gespeichert in
     <message>
         <source>--quit takes no argument.</source>
         <translation>--quit nimmt kein Argument.</translation>
+    </message>
+    <message>
+        <source>%1 is plain http to another computer: the password and the memos would cross the network unprotected. Give its https address, or allow plain http in File, Calendar Sync.</source>
+        <translation>%1 ist unverschlüsseltes http zu einem anderen Computer: Das Passwort und die Notizen gingen ungeschützt durch das Netz. Geben Sie die https-Adresse an, oder erlauben Sie http unter Datei, Kalenderabgleich.</translation>
+    </message>
+    <message>
+        <source>Password for %1: </source>
+        <translation>Passwort für %1: </translation>
+    </message>
+    <message>
+        <source>No password came on standard input; give it on one line of at most %1 bytes.</source>
+        <translation>Auf der Standardeingabe kam kein Passwort; geben Sie es in einer Zeile von höchstens %1 Bytes an.</translation>
+    </message>
+    <message>
+        <source>The password is not UTF-8.</source>
+        <translation>Das Passwort ist kein UTF-8.</translation>
+    </message>
+    <message>
+        <source>Calendar sync is set up with %1 for %2; the password is in the system keyring.</source>
+        <translation>Der Kalenderabgleich ist mit %1 für %2 eingerichtet; das Passwort liegt im Schlüsselbund des Systems.</translation>
+    </message>
+    <message>
+        <source>With --user: sets up the sync with the calendar at &lt;URL&gt;. The password is read from standard input and kept in the system keyring.</source>
+        <translation>Mit --user: richtet den Abgleich mit dem Kalender unter &lt;URL&gt; ein. Das Passwort wird von der Standardeingabe gelesen und im Schlüsselbund des Systems gespeichert.</translation>
+    </message>
+    <message>
+        <source>name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>With --calendar: the user name on its server.</source>
+        <translation>Mit --calendar: der Benutzername auf dessen Server.</translation>
+    </message>
+    <message>
+        <source>--calendar and --user go together.</source>
+        <translation>--calendar und --user gehören zusammen.</translation>
+    </message>
+    <message>
+        <source>--calendar takes no other argument; the password comes on standard input.</source>
+        <translation>--calendar nimmt kein weiteres Argument; das Passwort kommt über die Standardeingabe.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not the http or https address of a calendar.</source>
+        <translation>„%1“ ist keine http- oder https-Adresse eines Kalenders.</translation>
+    </message>
+    <message>
+        <source>--user needs the user name.</source>
+        <translation>--user braucht den Benutzernamen.</translation>
     </message>
 </context>
 <context>

@@ -1,7 +1,6 @@
 #include "ui/fSyncForm.h"
 
 #include <QComboBox>
-#include <QHostAddress>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,14 +13,6 @@
 TSyncForm::CalendarFinder TSyncForm::FindCalendarsWith;
 std::function<void()> TSyncForm::SyncNowWith;
 Secrets* TSyncForm::Keyring = nullptr;
-
-namespace {
-
-bool isWebAddress(const QUrl& url) {
-  return url.isValid() && (url.scheme() == "https" || url.scheme() == "http") && !url.host().isEmpty();
-}
-
-}  // namespace
 
 TSyncForm::TSyncForm(QWidget* parent) : QDialog(parent, DialogBorder), ui(new Ui::TSyncForm) {
   ui->setupUi(this);
@@ -56,15 +47,6 @@ TSyncForm::~TSyncForm() = default;
 
 Secrets& TSyncForm::keyring() const { return Keyring != nullptr ? *Keyring : SystemSecrets(); }
 
-bool TSyncForm::NeedsPlainHttpConsent(const QString& address) {
-  const QUrl url(address);
-  if (url.scheme() != "http") return false;
-  const QString host = url.host().toLower();
-  if (host == "localhost" || host.endsWith(".localhost")) return false;
-  const QHostAddress ip(host);
-  return ip.isNull() || !ip.isLoopback();
-}
-
 QString TSyncForm::AddressOf(const QString& typed) {
   const QString address = typed.trimmed();
   if (address.isEmpty() || address.contains("://")) return address;
@@ -82,7 +64,7 @@ void TSyncForm::ShowLastSync() { LastSync->setText(LastSyncText(SyncSettings::Lo
 bool TSyncForm::gather(SyncSettings& settings) {
   settings = loaded_;
   const QString address = AddressOf(ServerAddress->text());
-  if (!isWebAddress(QUrl(address, QUrl::StrictMode))) {
+  if (!SyncSettings::IsWebAddress(QUrl(address, QUrl::StrictMode))) {
     ShowMessage(tr("Please give the server's address, such as https://cloud.example.org/."), MB_ICONWARNING);
     ServerAddress->setFocus();
     return false;
@@ -96,8 +78,8 @@ bool TSyncForm::gather(SyncSettings& settings) {
   // Without a calendar found, the address is taken for the calendar's own.
   const QString calendar = Calendars->currentIndex() >= 0 ? Calendars->currentData().toString() : address;
 
-  const QString unprotected = NeedsPlainHttpConsent(address)    ? address
-                              : NeedsPlainHttpConsent(calendar) ? calendar
+  const QString unprotected = SyncSettings::NeedsPlainHttpConsent(address)    ? address
+                              : SyncSettings::NeedsPlainHttpConsent(calendar) ? calendar
                                                                 : QString();
   const bool sameHost = QUrl(address).host() == QUrl(loaded_.serverAddress).host();
   bool consent = false;
@@ -156,7 +138,7 @@ void TSyncForm::btnSaveClick() {
 void TSyncForm::FindCalendarsClick() {
   const QString address = AddressOf(ServerAddress->text());
   const QString user = UserName->text().trimmed();
-  if (!isWebAddress(QUrl(address, QUrl::StrictMode)) || user.isEmpty()) {
+  if (!SyncSettings::IsWebAddress(QUrl(address, QUrl::StrictMode)) || user.isEmpty()) {
     FindResult->setText(tr("Give the server's address and the user name first."));
     return;
   }

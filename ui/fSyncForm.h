@@ -50,9 +50,6 @@ class TSyncForm : public QDialog {
   // Where passwords go; the system keyring when none is given.
   static Secrets* Keyring;
 
-  // Whether plain http to this address needs the user's yes: any host but
-  // this computer.
-  static bool NeedsPlainHttpConsent(const QString& address);
   // The address as the user meant it: "https://" before one without a
   // scheme.
   static QString AddressOf(const QString& typed);

@@ -1,6 +1,7 @@
 #include "desktop/sync/SyncSettings.h"
 
 #include <QFile>
+#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -16,6 +17,19 @@ constexpr qint64 largestFile = 1024 * 1024;
 QString text(const QJsonObject& object, const char* name) { return object.value(name).toString(); }
 
 }  // namespace
+
+bool SyncSettings::NeedsPlainHttpConsent(const QString& address) {
+  const QUrl url(address);
+  if (url.scheme() != "http") return false;
+  const QString host = url.host().toLower();
+  if (host == "localhost" || host.endsWith(".localhost")) return false;
+  const QHostAddress ip(host);
+  return ip.isNull() || !ip.isLoopback();
+}
+
+bool SyncSettings::IsWebAddress(const QUrl& url) {
+  return url.isValid() && (url.scheme() == "https" || url.scheme() == "http") && !url.host().isEmpty();
+}
 
 QString SyncSettings::FileName() { return ToQString(ConfigHome()) + "/respito/sync.json"; }
 

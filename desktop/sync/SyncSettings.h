@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <vector>
 
 // A server certificate the user accepted by its fingerprint, for one host
@@ -44,6 +45,12 @@ struct SyncSettings {
 
   // Whether sync is set up at all: a calendar and a user to ask for it.
   bool Configured() const { return !calendarUrl.isEmpty() && !user.isEmpty(); }
+
+  // Whether plain http to this address needs the user's yes: any host but
+  // this computer.
+  static bool NeedsPlainHttpConsent(const QString& address);
+  // An http or https address with a host.
+  static bool IsWebAddress(const QUrl& url);
 
   // $XDG_CONFIG_HOME/respito/sync.json (%APPDATA%\respito on Windows).
   static QString FileName();
