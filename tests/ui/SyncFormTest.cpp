@@ -182,6 +182,7 @@ class SyncFormTest : public FormsFixture {
     QVERIFY(form_->isVisible());
     QCOMPARE(shown.size(), 1);
     QVERIFY2(shown[0].text.startsWith(message), qPrintable(shown[0].text));
+    QCOMPARE(shown[0].flags & 0xF0, int(MB_ICONWARNING));
     QCOMPARE(keyring_.stores, 0);
     QVERIFY(!QFile::exists(SyncSettings::FileName()));
   }
@@ -214,6 +215,9 @@ class SyncFormTest : public FormsFixture {
     QCOMPARE(shown.size(), asked ? 1 : 0);
     if (asked) {
       QCOMPARE(shown[0].flags & 0x0F, int(MB_YESNO));
+      QCOMPARE(shown[0].flags & 0xF0, int(MB_ICONWARNING));
+      // No is what Enter gives.
+      QCOMPARE(shown[0].flags & MB_DEFBUTTON2, int(MB_DEFBUTTON2));
       QVERIFY(shown[0].text.contains("plain http"));
     }
     QCOMPARE(form_->result() == QDialog::Accepted, saved);
@@ -244,6 +248,7 @@ class SyncFormTest : public FormsFixture {
     QVERIFY(form_->isVisible());
     QCOMPARE(shown.size(), 1);
     QVERIFY(shown[0].text.contains("The keyring is locked"));
+    QCOMPARE(shown[0].flags & 0xF0, int(MB_ICONERROR));
     QVERIFY(!shown[0].text.contains(password));
     QVERIFY(!QFile::exists(SyncSettings::FileName()));
   }
