@@ -1,9 +1,9 @@
-// The calendar passwords in a real Secret Service: gnome-keyring-daemon,
-// unlocked with a password of the test's, on a session bus of the test's
-// own, so that the user's keyring is never touched.
+// The calendar passwords in a real keyring. On Linux the Secret Service of
+// gnome-keyring-daemon, unlocked with a password of the test's, on a session
+// bus of the test's own, so that the user's keyring is never touched; on
+// Windows the Credential Manager (under Wine, that of the test's prefix),
+// where the test deletes what it stored.
 #include <QCoreApplication>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -12,13 +12,18 @@
 #include <QTest>
 #include <QTextStream>
 
-#include "PrivateBuses.h"
 #include "desktop/sync/Secrets.h"
+#ifndef _WIN32
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+
+#include "PrivateBuses.h"
 
 namespace {
 const QString secretsName = QStringLiteral("org.freedesktop.secrets");
 const QByteArray keyringUnlock = "unlock-the-test-keyring";
 }  // namespace
+#endif
 
 class SecretsTest : public QObject {
   Q_OBJECT
@@ -37,13 +42,29 @@ class SecretsTest : public QObject {
  private:
   bool startKeyring();
   void stopKeyring();
+  bool store(const QString& server, const QString& user, const QString& password, QString* error = nullptr);
   // The files under the folder whose bytes hold the text.
   static QStringList filesHolding(const QString& folder, const QByteArray& text);
 
-  PrivateBus bus_;
   QTemporaryDir keyringHome_;
+  // What was stored, to be deleted at the end.
+  QList<QPair<QString, QString>> stored_;
+#ifndef _WIN32
+  PrivateBus bus_;
   QProcess keyring_;
+#endif
 };
+
+bool SecretsTest::store(const QString& server, const QString& user, const QString& password, QString* error) {
+  stored_ << qMakePair(server, user);
+  return SystemSecrets().Store(server, user, password, error);
+}
+
+#ifdef _WIN32
+// The Credential Manager is the system's own and always there.
+bool SecretsTest::startKeyring() { return true; }
+void SecretsTest::stopKeyring() {}
+#else
 
 bool SecretsTest::startKeyring() {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -77,6 +98,8 @@ void SecretsTest::stopKeyring() {
   for (int tries = 0; tries < 100 && probe.interface()->isServiceRegistered(secretsName); ++tries) QTest::qWait(50);
 }
 
+#endif
+
 QStringList SecretsTest::filesHolding(const QString& folder, const QByteArray& text) {
   QStringList holding;
   QDirIterator files(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
@@ -88,14 +111,23 @@ QStringList SecretsTest::filesHolding(const QString& folder, const QByteArray& t
 }
 
 void SecretsTest::initTestCase() {
-  QVERIFY(!bus_.Address().isEmpty());
   QVERIFY(keyringHome_.isValid());
+#ifndef _WIN32
+  QVERIFY(!bus_.Address().isEmpty());
   // Before anything asks the keyring, so that it finds this bus alone.
   qputenv("DBUS_SESSION_BUS_ADDRESS", bus_.Address().toUtf8());
+#endif
   QVERIFY2(startKeyring(), "gnome-keyring-daemon did not come up on the test's bus");
 }
 
-void SecretsTest::cleanupTestCase() { stopKeyring(); }
+void SecretsTest::cleanupTestCase() {
+  // A keyring of the test's own goes with its folder; the system's keeps
+  // nothing of the test's.
+#ifdef _WIN32
+  for (const auto& account : stored_) SystemSecrets().Delete(account.first, account.second, nullptr);
+#endif
+  stopKeyring();
+}
 
 void SecretsTest::storedIsReadBack_data() {
   QTest::addColumn<QString>("server");
@@ -113,7 +145,7 @@ void SecretsTest::storedIsReadBack() {
   QFETCH(QString, user);
   QFETCH(QString, password);
   QString error;
-  QVERIFY2(SystemSecrets().Store(server, user, password, &error), qPrintable(error));
+  QVERIFY2(store(server, user, password, &error), qPrintable(error));
   error = "not cleared";
   const std::optional<QString> read = SystemSecrets().Read(server, user, &error);
   QVERIFY2(read.has_value(), qPrintable(error));
@@ -123,9 +155,9 @@ void SecretsTest::storedIsReadBack() {
 
 void SecretsTest::accountsAreKeptApart() {
   const QString one = "https://one.example.org/", two = "https://two.example.org/";
-  QVERIFY(SystemSecrets().Store(one, "ann", "ann at one", nullptr));
-  QVERIFY(SystemSecrets().Store(one, "bob", "bob at one", nullptr));
-  QVERIFY(SystemSecrets().Store(two, "ann", "ann at two", nullptr));
+  QVERIFY(store(one, "ann", "ann at one", nullptr));
+  QVERIFY(store(one, "bob", "bob at one", nullptr));
+  QVERIFY(store(two, "ann", "ann at two", nullptr));
   QCOMPARE(SystemSecrets().Read(one, "ann", nullptr).value_or("none"), QString("ann at one"));
   QCOMPARE(SystemSecrets().Read(one, "bob", nullptr).value_or("none"), QString("bob at one"));
   QCOMPARE(SystemSecrets().Read(two, "ann", nullptr).value_or("none"), QString("ann at two"));
@@ -136,15 +168,15 @@ void SecretsTest::accountsAreKeptApart() {
 
 void SecretsTest::storingAgainReplaces() {
   const QString server = "https://replace.example.org/";
-  QVERIFY(SystemSecrets().Store(server, "ann", "first", nullptr));
-  QVERIFY(SystemSecrets().Store(server, "ann", "second", nullptr));
+  QVERIFY(store(server, "ann", "first", nullptr));
+  QVERIFY(store(server, "ann", "second", nullptr));
   QCOMPARE(SystemSecrets().Read(server, "ann", nullptr).value_or("none"), QString("second"));
 }
 
 void SecretsTest::deletedIsGone() {
   const QString server = "https://delete.example.org/";
-  QVERIFY(SystemSecrets().Store(server, "ann", "to be deleted", nullptr));
-  QVERIFY(SystemSecrets().Store(server, "bob", "to be kept", nullptr));
+  QVERIFY(store(server, "ann", "to be deleted", nullptr));
+  QVERIFY(store(server, "bob", "to be kept", nullptr));
   QString error;
   QVERIFY2(SystemSecrets().Delete(server, "ann", &error), qPrintable(error));
   error = "not cleared";
@@ -158,7 +190,7 @@ void SecretsTest::deletedIsGone() {
 void SecretsTest::keptInTheKeyringAlone() {
   const QString server = "https://kept.example.org/";
   const QString password = "kept-only-in-the-keyring-4711";
-  QVERIFY(SystemSecrets().Store(server, "ann", password, nullptr));
+  QVERIFY(store(server, "ann", password, nullptr));
   // A new daemon on the same keyring file, asked by a new process (the
   // keyring's library keeps its session with the old daemon): the password
   // outlived the processes that held it.
@@ -175,10 +207,13 @@ void SecretsTest::keptInTheKeyringAlone() {
 }
 
 void SecretsTest::noKeyringFailsWithTheReason() {
+#ifdef _WIN32
+  QSKIP("The Credential Manager cannot be stopped");
+#endif
   stopKeyring();
   const QString password = "nowhere-to-keep-0815";
   QString error;
-  QVERIFY(!SystemSecrets().Store("https://gone.example.org/", "ann", password, &error));
+  QVERIFY(!store("https://gone.example.org/", "ann", password, &error));
   QVERIFY(!error.isEmpty());
   QVERIFY2(!error.contains(password), qPrintable(error));
   error.clear();
