@@ -30,6 +30,11 @@ TSyncForm::TSyncForm(QWidget* parent) : QDialog(parent, DialogBorder), ui(new Ui
   connect(SyncNow, &QPushButton::clicked, this, Handled(this, &TSyncForm::SyncNowClick));
   connect(btnSave, &QPushButton::clicked, this, Handled(this, &TSyncForm::btnSaveClick));
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+  // The calendars shown are those of the address they were found at.
+  connect(ServerAddress, &QLineEdit::textEdited, this, [this] {
+    Calendars->clear();
+    FindResult->clear();
+  });
 
   QString error;
   loaded_ = SyncSettings::Load(&error);

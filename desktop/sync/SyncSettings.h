@@ -1,7 +1,8 @@
 // What the calendar sync is set up with: the server, the user, the calendar
 // chosen, what the user allowed of an unprotected connection, and the
 // calendars subscribed to. Kept in a file of its own beside the settings,
-// written whole; the password is the keyring's (Secrets.h), never here.
+// written whole; the password is the keyring's (Secrets.h), never here,
+// kept under serverAddress and user.
 #pragma once
 
 #include <QCoreApplication>

@@ -276,6 +276,23 @@ class SyncFormTest : public FormsFixture {
     QCOMPARE(SyncSettings::Load().lastResult, QString("1 sent"));
   }
 
+  void anotherAddressLeavesTheCalendarsOfTheOldOne() {
+    SyncSettings settings;
+    settings.serverAddress = "https://old.example.org/";
+    settings.user = "ann";
+    settings.calendarUrl = "https://old.example.org/ann/home/";
+    settings.Save();
+    open();
+    QCOMPARE(form_->Calendars->currentData().toString(), settings.calendarUrl);
+    form_->ServerAddress->clear();
+    QTest::keyClicks(form_->ServerAddress, "https://new.example.org/ann/cal/");
+    QCOMPARE(form_->Calendars->count(), 0);
+    QTest::keyClicks(form_->Password, password);
+    save();
+    QCOMPARE(form_->result(), int(QDialog::Accepted));
+    QCOMPARE(SyncSettings::Load().calendarUrl, QString("https://new.example.org/ann/cal/"));
+  }
+
   void theFinderTellsWhyItFoundNothing() {
     open();
     fill("https://cal.example.org/", "ann", password);
