@@ -21,6 +21,7 @@ PACKAGES = cmake g++ clang libclang-rt-14-dev make pkg-config libgtest-dev libbe
            desktop-file-utils appstream imagemagick fonts-dejavu-core \
            libxss-dev libwayland-dev wayland-protocols dbus-daemon faketime at-spi2-core python3-pyatspi strace python3-icalendar python3-vobject \
            radicale xandikos python3-caldav openssl \
+           qtkeychain-qt6-dev gnome-keyring \
            qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n \
            dpkg-dev debhelper lintian
 # The cross-build of the core for 64-bit Windows and Wine to run its tests;

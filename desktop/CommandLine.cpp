@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QThread>
 #include <QRegularExpression>
+#include <QUrl>
 #include <QStringDecoder>
 #include <algorithm>
 #include <cstdio>
@@ -20,6 +21,9 @@
 #include "desktop/Session.h"
 #include "desktop/SingleInstance.h"
 #include "desktop/Start.h"
+#include "desktop/Translations.h"
+#include "desktop/sync/Secrets.h"
+#include "desktop/sync/SyncSettings.h"
 #include "platform/AnsiText.h"
 #include "platform/Application.h"
 #include "platform/FileStream.h"
@@ -291,6 +295,61 @@ int CommandLine::QuitRunningCopy() {
   }
 }
 
+int CommandLine::SetUpCalendar(const QString& address, const QString& user) {
+  QString note;
+  SyncSettings settings = SyncSettings::Load(&note);
+  if (!note.isEmpty()) print(stderr, "respito: " + note + "\n");
+  const bool sameHost = QUrl(address).host() == QUrl(settings.serverAddress).host();
+  const bool consented = settings.plainHttpConfirmed && sameHost;
+  if (SyncSettings::NeedsPlainHttpConsent(address) && !consented) {
+    print(stderr, "respito: " +
+                      tr("%1 is plain http to another computer: the password and the memos would cross the network "
+                         "unprotected. Give its https address, or allow plain http in File, Calendar Sync.")
+                          .arg(QUrl(address).host()) +
+                      "\n");
+    return Failed;
+  }
+  const std::optional<QByteArray> typed = ReadUnseenLine(tr("Password for %1: ").arg(user), LongestPassword);
+  if (!typed || typed->isEmpty()) {
+    print(stderr, "respito: " + tr("No password came on standard input; give it on one line of at most %1 bytes.")
+                                    .arg(LongestPassword) +
+                      "\n");
+    return Failed;
+  }
+  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QString password = decoder.decode(*typed);
+  if (decoder.hasError()) {
+    print(stderr, "respito: " + tr("The password is not UTF-8.") + "\n");
+    return Failed;
+  }
+  QString error;
+  if (!SystemSecrets().Store(address, user, password, &error)) {
+    print(stderr, "respito: " + error + "\n");
+    return Failed;
+  }
+  const QString formerServer = settings.serverAddress, formerUser = settings.user;
+  if (address != settings.calendarUrl) {
+    settings.lastSync = QDateTime();
+    settings.lastResult.clear();
+  }
+  settings.serverAddress = address;
+  settings.calendarUrl = address;
+  settings.user = user;
+  settings.plainHttpConfirmed = consented && SyncSettings::NeedsPlainHttpConsent(address);
+  try {
+    settings.Save();
+  } catch (const std::exception& failure) {
+    print(stderr, "respito: " + TApplication::MessageOf(failure) + "\n");
+    return Failed;
+  }
+  // The account given up keeps no password behind.
+  if (!formerServer.isEmpty() && !formerUser.isEmpty() && (formerServer != address || formerUser != user))
+    SystemSecrets().Delete(formerServer, formerUser, nullptr);
+  print(stdout, tr("Calendar sync is set up with %1 for %2; the password is in the system keyring.").arg(address, user) +
+                    "\n");
+  return Done;
+}
+
 QString CommandLine::DayListing(const CDaybook& memos, const QDate& day, bool json) {
   QString listing;
   for (int hour = 0; hour < 24; ++hour) {
@@ -363,6 +422,9 @@ QString helpText() {
       {"--quit", CommandLine::tr("Asks the running Respito to save the memo being typed and quit, and waits up to "
                                  "%1 seconds for it.")
                      .arg(CommandLine::QuitWaitMilliseconds / 1000)},
+      {"--calendar <URL>", CommandLine::tr("With --user: sets up the sync with the calendar at <URL>. The password is "
+                                           "read from standard input and kept in the system keyring.")},
+      {"--user <" + CommandLine::tr("name") + ">", CommandLine::tr("With --calendar: the user name on its server.")},
   };
   QString help = CommandLine::tr("Usage: respito [options]") + "\n" +
                  wrapped(QString(), CommandLine::tr("Day memos and a break reminder. Without options the window opens.")) +
@@ -413,7 +475,9 @@ int CommandLine::Run(int& argc, char** argv) {
   const QCommandLineOption find("find", QString());
   const QCommandLineOption json("json", QString());
   const QCommandLineOption quit("quit", QString());
-  parser.addOptions({help, version, add, at, replace, append, list, find, json, quit});
+  const QCommandLineOption calendar("calendar", QString(), "URL");
+  const QCommandLineOption user("user", QString(), "name");
+  parser.addOptions({help, version, add, at, replace, append, list, find, json, quit, calendar, user});
 
   const auto wrong = [](const QString& why) {
     print(stderr, "respito: " + why + "\n" + tryHelp());
@@ -428,15 +492,26 @@ int CommandLine::Run(int& argc, char** argv) {
     print(stdout, QCoreApplication::applicationName() + " " + QCoreApplication::applicationVersion() + "\n");
     return Done;
   }
+  if (parser.isSet(user) != parser.isSet(calendar)) return wrong(tr("--calendar and --user go together."));
   const int commands = (parser.isSet(add) ? 1 : 0) + (parser.isSet(list) ? 1 : 0) + (parser.isSet(find) ? 1 : 0) +
-                       (parser.isSet(quit) ? 1 : 0);
-  if (commands != 1) return wrong(tr("Give one of --add, --list, --find and --quit."));
+                       (parser.isSet(quit) ? 1 : 0) + (parser.isSet(calendar) ? 1 : 0);
+  if (commands != 1) return wrong(tr("Give one of --add, --list, --find, --quit and --calendar."));
   if ((parser.isSet(at) || parser.isSet(append) || parser.isSet(replace)) && !parser.isSet(add))
     return wrong(tr("--at, --replace and --append go with --add."));
   if (parser.isSet(replace) && parser.isSet(append)) return wrong(tr("Give one of --replace and --append."));
-  if (parser.isSet(json) && (parser.isSet(add) || parser.isSet(quit)))
+  if (parser.isSet(json) && (parser.isSet(add) || parser.isSet(quit) || parser.isSet(calendar)))
     return wrong(tr("--json goes with --list and --find."));
   const QStringList rest = parser.positionalArguments();
+  if (parser.isSet(calendar)) {
+    // A password among the arguments would be in the shell's history and
+    // in every process list.
+    if (!rest.isEmpty()) return wrong(tr("--calendar takes no other argument; the password comes on standard input."));
+    const QString address = parser.value(calendar).trimmed();
+    if (!SyncSettings::IsWebAddress(QUrl(address, QUrl::StrictMode)))
+      return wrong(tr("\"%1\" is not the http or https address of a calendar.").arg(address));
+    if (parser.value(user).trimmed().isEmpty()) return wrong(tr("--user needs the user name."));
+    return SetUpCalendar(address, parser.value(user).trimmed());
+  }
   if (parser.isSet(quit)) {
     if (!rest.isEmpty()) return wrong(tr("--quit takes no argument."));
     return QuitRunningCopy();

@@ -59,6 +59,11 @@ class CommandLine {
   // "quit <deadline>", the deadline in milliseconds since 1970: a copy that
   // reads it later stays, since its sender has said it did not quit.
   static QByteArray QuitRequestOf(qint64 deadline);
+  // --calendar URL --user NAME: the password read from standard input (not
+  // shown on a terminal) into the system keyring, the calendar and the user
+  // into the sync's settings. 0 when both are kept, 1 with the reason.
+  static int SetUpCalendar(const QString& address, const QString& user);
+  static constexpr int LongestPassword = 4096;
   static bool QuitInTime(const QByteArray& request);
   static QByteArray RequestOf(const Addition& addition);
   static bool ReadRequest(const QByteArray& request, Addition& addition);

@@ -3,7 +3,9 @@
 // bytes in its own code page.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <optional>
 
 enum class StandardStream { Output, Error };
 
@@ -16,3 +18,8 @@ void ReachTheStartingConsole();
 // a console made by "start" that closes with the program), it is shown in
 // a message box as the program ends instead of being lost.
 void WriteToStandard(StandardStream stream, const QString& text);
+// A secret typed or piped in: one line of standard input, without its line
+// end. Where standard input is a terminal or a console, the prompt goes to
+// standard error and what is typed is not shown. Nothing at the end of the
+// input before any line, or for a line longer than the bytes allowed.
+std::optional<QByteArray> ReadUnseenLine(const QString& prompt, int longest);

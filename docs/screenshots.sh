@@ -15,10 +15,12 @@ if [ "${3:-}" = de ]; then
   mkdir -p "$OUT"
   today=$(date +%d.%m.%Y) day3=$(date -d '-3 days' +%d.%m.%Y)
   SETUP=Einstellungen OUTPUT=Ausgabeoptionen ABOUT="Über Respito" FIND="Notizen suchen" HELP=Respito-Hilfe MEMO=Notiz NOTICE=Pausenzeit STATS=Pausenstatistik
+  SYNC=Kalenderabgleich SYNC_KEYS="alt+d k"
   SETUP_KEYS="alt+d e" OUTPUT_KEYS="alt+d a" ABOUT_KEYS="alt+h b" CANCEL_KEY=alt+a FILE_KEY=alt+d
 else
   today=$(date +%d/%m/%y) day3=$(date -d '-3 days' +%d/%m/%y)
   SETUP=Setup OUTPUT="Output Options" ABOUT=About FIND="Find Memos" HELP="Respito Help" MEMO=Memo NOTICE="Break Time" STATS="Break Statistics"
+  SYNC="Calendar Sync" SYNC_KEYS="alt+f c"
   SETUP_KEYS="alt+f s" OUTPUT_KEYS="alt+f o" ABOUT_KEYS="alt+h a" CANCEL_KEY=alt+c FILE_KEY=alt+f
 fi
 hour=$(date +%H)
@@ -57,6 +59,9 @@ sleep 0.3
 escape() { xdotool key --delay 100 Escape; sleep 0.5; }
 xdotool key --delay 150 $SETUP_KEYS
 shot "$(wait_window "$SETUP")" setup-dialog.png
+escape
+xdotool key --delay 150 $SYNC_KEYS
+shot "$(wait_window "$SYNC")" sync-dialog.png
 escape
 xdotool key --delay 150 $OUTPUT_KEYS
 shot "$(wait_window "$OUTPUT")" output-options.png

@@ -70,7 +70,7 @@ check "--help" 0 "^Usage: respito \[options\]\$" "" --help
 longest=$(wc -L <<<"$OUT")
 [ "$longest" -le 79 ] || fail "a line of the help is $longest characters wide"
 for option in "-V, -v, --version" "--at \"YYYY-MM-DD HH:00\"" "--replace" "--append" "--list \[YYYY-MM-DD\]" \
-  "--find <words>" "--json" "--quit"; do
+  "--find <words>" "--json" "--quit" "--calendar <URL>" "--user <name>"; do
   grep -qE -- "^  $option  " <<<"$OUT" || fail "the help lacks '$option' with its argument"
 done
 # Whatever path starts it, the usage names the program respito.
@@ -103,9 +103,9 @@ check "--json with --add" 2 "" "--json goes with --list and --find" --add x --js
 check "--add without its text" 2 "" "Missing value after '--add'" --add
 check "--at without --add" 2 "" "go with --add" --at "2026-12-16 10:00" --list
 check "--append without --add" 2 "" "go with --add" --append --list
-check "two commands at once" 2 "" "one of --add, --list, --find and --quit" --add x --list
-check "no command" 2 "" "one of --add, --list, --find and --quit" --append
-check "--quit with another command" 2 "" "one of --add, --list, --find and --quit" --quit --list
+check "two commands at once" 2 "" "one of --add, --list, --find, --quit and --calendar" --add x --list
+check "no command" 2 "" "one of --add, --list, --find, --quit and --calendar" --append
+check "--quit with another command" 2 "" "one of --add, --list, --find, --quit and --calendar" --quit --list
 check "--quit with a word" 2 "" "--quit takes no argument" --quit now
 check "--json with --quit" 2 "" "--json goes with --list and --find" --quit --json
 # Nothing runs: nothing to wait for, nothing said, nothing made.

@@ -226,8 +226,8 @@ wird nicht verwendet, weil %2; die Notizen werden gespeichert in
         <translation>Gibt die Notizen aus, die jedes der Wörter enthalten, wie „Notizen suchen“ sie auflistet.</translation>
     </message>
     <message>
-        <source>Give one of --add, --list, --find and --quit.</source>
-        <translation>Geben Sie genau eine der Optionen --add, --list, --find und --quit an.</translation>
+        <source>Give one of --add, --list, --find, --quit and --calendar.</source>
+        <translation>Geben Sie genau eine der Optionen --add, --list, --find, --quit und --calendar an.</translation>
     </message>
     <message>
         <source>--list takes one day.</source>
@@ -357,6 +357,54 @@ wird nicht verwendet, weil %2; die Notizen werden gespeichert in
         <source>--quit takes no argument.</source>
         <translation>--quit nimmt kein Argument.</translation>
     </message>
+    <message>
+        <source>%1 is plain http to another computer: the password and the memos would cross the network unprotected. Give its https address, or allow plain http in File, Calendar Sync.</source>
+        <translation>%1 ist unverschlüsseltes http zu einem anderen Computer: Das Passwort und die Notizen gingen ungeschützt durch das Netz. Geben Sie die https-Adresse an, oder erlauben Sie http unter Datei, Kalenderabgleich.</translation>
+    </message>
+    <message>
+        <source>Password for %1: </source>
+        <translation>Passwort für %1: </translation>
+    </message>
+    <message>
+        <source>No password came on standard input; give it on one line of at most %1 bytes.</source>
+        <translation>Auf der Standardeingabe kam kein Passwort; geben Sie es in einer Zeile von höchstens %1 Bytes an.</translation>
+    </message>
+    <message>
+        <source>The password is not UTF-8.</source>
+        <translation>Das Passwort ist kein UTF-8.</translation>
+    </message>
+    <message>
+        <source>Calendar sync is set up with %1 for %2; the password is in the system keyring.</source>
+        <translation>Der Kalenderabgleich ist mit %1 für %2 eingerichtet; das Passwort liegt im Schlüsselbund des Systems.</translation>
+    </message>
+    <message>
+        <source>With --user: sets up the sync with the calendar at &lt;URL&gt;. The password is read from standard input and kept in the system keyring.</source>
+        <translation>Mit --user: richtet den Abgleich mit dem Kalender unter &lt;URL&gt; ein. Das Passwort wird von der Standardeingabe gelesen und im Schlüsselbund des Systems gespeichert.</translation>
+    </message>
+    <message>
+        <source>name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>With --calendar: the user name on its server.</source>
+        <translation>Mit --calendar: der Benutzername auf dessen Server.</translation>
+    </message>
+    <message>
+        <source>--calendar and --user go together.</source>
+        <translation>--calendar und --user gehören zusammen.</translation>
+    </message>
+    <message>
+        <source>--calendar takes no other argument; the password comes on standard input.</source>
+        <translation>--calendar nimmt kein weiteres Argument; das Passwort kommt über die Standardeingabe.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not the http or https address of a calendar.</source>
+        <translation>„%1“ ist keine http- oder https-Adresse eines Kalenders.</translation>
+    </message>
+    <message>
+        <source>--user needs the user name.</source>
+        <translation>--user braucht den Benutzernamen.</translation>
+    </message>
 </context>
 <context>
     <name>DateTime</name>
@@ -378,6 +426,25 @@ wird nicht verwendet, weil %2; die Notizen werden gespeichert in
     <message>
         <source> or </source>
         <translation> oder </translation>
+    </message>
+</context>
+<context>
+    <name>Secrets</name>
+    <message>
+        <source>The system keyring did not keep the password: %1</source>
+        <translation>Der Schlüsselbund des Systems hat das Passwort nicht gespeichert: %1</translation>
+    </message>
+    <message>
+        <source>The system keyring could not be read: %1</source>
+        <translation>Der Schlüsselbund des Systems konnte nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>The system keyring did not delete the password: %1</source>
+        <translation>Der Schlüsselbund des Systems hat das Passwort nicht gelöscht: %1</translation>
+    </message>
+    <message>
+        <source>This build of Respito has no system keyring: the password cannot be kept.</source>
+        <translation>Diese Ausgabe von Respito hat keinen Schlüsselbund des Systems: Das Passwort kann nicht gespeichert werden.</translation>
     </message>
 </context>
 <context>
@@ -432,6 +499,21 @@ Die Datei enthält %n Notiz. Sie in Respito übernehmen? Die Datei bleibt, wie s
 
 Die Datei enthält %n Notizen. Sie in Respito übernehmen? Die Datei bleibt, wie sie ist, sodass das ältere Programm sie weiter zeigt. Nein beginnt mit einem leeren Kalender und fragt nicht wieder.</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>SyncSettings</name>
+    <message>
+        <source>The calendar sync&apos;s settings in %1 cannot be read (%2); sync is not set up until they are saved again.</source>
+        <translation>Die Einstellungen des Kalenderabgleichs in %1 können nicht gelesen werden (%2); der Abgleich ist erst wieder eingerichtet, wenn sie neu gespeichert werden.</translation>
+    </message>
+    <message>
+        <source>the file is too large</source>
+        <translation>die Datei ist zu groß</translation>
+    </message>
+    <message>
+        <source>no settings object</source>
+        <translation>kein Einstellungsobjekt</translation>
     </message>
 </context>
 <context>
@@ -858,6 +940,10 @@ Die Datei enthält %n Notizen. Sie in Respito übernehmen? Die Datei bleibt, wie
         <source>The memo being typed could be neither saved nor kept for the next start.</source>
         <translation>Die gerade getippte Notiz konnte weder gespeichert noch für den nächsten Start aufbewahrt werden.</translation>
     </message>
+    <message>
+        <source>&amp;Calendar Sync…</source>
+        <translation>&amp;Kalenderabgleich …</translation>
+    </message>
 </context>
 <context>
     <name>THelpForm</name>
@@ -1235,6 +1321,105 @@ Möchten Sie sie ersetzen?</translation>
     <message>
         <source>CSV files (*.csv)</source>
         <translation>CSV-Dateien (*.csv)</translation>
+    </message>
+</context>
+<context>
+    <name>TSyncForm</name>
+    <message>
+        <source>Calendar Sync</source>
+        <translation>Kalenderabgleich</translation>
+    </message>
+    <message>
+        <source>&amp;Server address:</source>
+        <translation>&amp;Serveradresse:</translation>
+    </message>
+    <message>
+        <source>&amp;User name:</source>
+        <translation>&amp;Benutzername:</translation>
+    </message>
+    <message>
+        <source>&amp;Password:</source>
+        <translation>&amp;Passwort:</translation>
+    </message>
+    <message>
+        <source>&amp;Calendar:</source>
+        <translation>&amp;Kalender:</translation>
+    </message>
+    <message>
+        <source>&amp;Find calendars</source>
+        <translation>Kalender &amp;finden</translation>
+    </message>
+    <message>
+        <source>Last sync:</source>
+        <translation>Letzter Abgleich:</translation>
+    </message>
+    <message>
+        <source>Sync &amp;now</source>
+        <translation>Jetzt &amp;abgleichen</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>kept in the system keyring; type to replace it</source>
+        <translation>im Schlüsselbund des Systems gespeichert; zum Ersetzen eingeben</translation>
+    </message>
+    <message>
+        <source>Never</source>
+        <translation>Noch nie</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>Please give the server&apos;s address, such as https://cloud.example.org/.</source>
+        <translation>Bitte geben Sie die Adresse des Servers an, etwa https://cloud.example.org/.</translation>
+    </message>
+    <message>
+        <source>Please give the user name.</source>
+        <translation>Bitte geben Sie den Benutzernamen an.</translation>
+    </message>
+    <message>
+        <source>%1 is plain http: the password and the memos would cross the network unprotected, readable by anyone on the way. Use it all the same?</source>
+        <translation>%1 ist unverschlüsseltes http: Das Passwort und die Notizen gingen ungeschützt durch das Netz, lesbar für jeden auf dem Weg. Trotzdem verwenden?</translation>
+    </message>
+    <message>
+        <source>Please give the password. It is kept in the system keyring, not in a file.</source>
+        <translation>Bitte geben Sie das Passwort an. Es wird im Schlüsselbund des Systems gespeichert, nicht in einer Datei.</translation>
+    </message>
+    <message>
+        <source>The settings were not saved: %1</source>
+        <translation>Die Einstellungen wurden nicht gespeichert: %1</translation>
+    </message>
+    <message>
+        <source>Give the server&apos;s address and the user name first.</source>
+        <translation>Geben Sie zuerst die Adresse des Servers und den Benutzernamen an.</translation>
+    </message>
+    <message>
+        <source>Finding the calendars of a server is not available yet: give the calendar&apos;s own address as the server address.</source>
+        <translation>Das Suchen der Kalender eines Servers ist noch nicht verfügbar: Geben Sie die Adresse des Kalenders selbst als Serveradresse an.</translation>
+    </message>
+    <message>
+        <source>No calendars were found at this address.</source>
+        <translation>Unter dieser Adresse wurden keine Kalender gefunden.</translation>
+    </message>
+    <message>
+        <source>Calendars found: %1.</source>
+        <translation>Gefundene Kalender: %1.</translation>
+    </message>
+    <message>
+        <source>Sync is not available yet in this version.</source>
+        <translation>Der Abgleich ist in dieser Version noch nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>Please save the calendar&apos;s settings first.</source>
+        <translation>Bitte speichern Sie zuerst die Einstellungen des Kalenders.</translation>
     </message>
 </context>
 <context>

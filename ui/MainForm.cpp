@@ -46,6 +46,7 @@
 #include "ui/fOutputForm.h"
 #include "ui/fSettingForm.h"
 #include "ui/fStatsForm.h"
+#include "ui/fSyncForm.h"
 #include "ui_MainForm.h"
 
 TForm1* Form1 = nullptr;
@@ -140,6 +141,7 @@ void TForm1::takeComponents() {
   AddMemo1 = ui->AddMemo1;
   AddMemo2 = ui->AddMemo2;
   Setup1 = ui->Setup1;
+  CalendarSync1 = ui->CalendarSync1;
   Exit1 = ui->Exit1;
   Contents1 = ui->Contents1;
   SearchforHelpOn1 = ui->SearchforHelpOn1;
@@ -394,6 +396,7 @@ void TForm1::connectTheMenus() {
   connect(AddMemo2, &QAction::triggered, this, Handled(this, &TForm1::AddMemo2Click));
   connect(OutputMemos1, &QAction::triggered, this, Handled(this, &TForm1::OutputMemos1Click));
   connect(Setup1, &QAction::triggered, this, Handled(this, &TForm1::Setup1Click));
+  connect(CalendarSync1, &QAction::triggered, this, Handled(this, &TForm1::CalendarSync1Click));
   connect(Setup2, &QAction::triggered, this, Handled(this, &TForm1::Setup2Click));
   connect(Exit1, &QAction::triggered, this, Handled(this, &TForm1::Exit1Click));
   connect(Exit2, &QAction::triggered, this, Handled(this, &TForm1::Exit2Click));
@@ -870,6 +873,12 @@ void TForm1::Setup1Click() {
 }
 
 void TForm1::Setup2Click() { Setup1Click(); }
+
+void TForm1::CalendarSync1Click() {
+  TSyncForm form(this);
+  form.setObjectName("SyncForm");
+  form.exec();
+}
 
 void TForm1::Output1Click() { OutputForm->exec(); }
 

@@ -85,6 +85,7 @@ class TForm1 : public QMainWindow {
   QAction* BreakStatistics1;
   THelpForm* HelpForm = nullptr;
   QAction* Setup1;
+  QAction* CalendarSync1;
   QAction* Exit1;
   QAction* Contents1;
   QAction* SearchforHelpOn1;
@@ -127,6 +128,7 @@ class TForm1 : public QMainWindow {
   // The notice's own buttons and clicks, once it is made.
   void FollowTheNotice();
   void Setup1Click();
+  void CalendarSync1Click();
   void Setup2Click();
   void Output1Click();
   void Find1Click();

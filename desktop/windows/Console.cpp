@@ -105,3 +105,50 @@ void WriteToStandard(StandardStream stream, const QString& text) {
     done += written;
   }
 }
+
+std::optional<QByteArray> ReadUnseenLine(const QString& prompt, int longest) {
+  HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+  // A windowed start that took the prompt's console reads its keyboard.
+  if ((input == nullptr || input == INVALID_HANDLE_VALUE) && attached)
+    input = ::CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                          OPEN_EXISTING, 0, nullptr);
+  if (input == nullptr || input == INVALID_HANDLE_VALUE) return std::nullopt;
+  DWORD shown = 0;
+  if (::GetConsoleMode(input, &shown)) {
+    WriteToStandard(StandardStream::Error, prompt);
+    ::SetConsoleMode(input, (shown & ~static_cast<DWORD>(ENABLE_ECHO_INPUT)) | ENABLE_LINE_INPUT);
+    std::wstring typed;
+    bool ended = true;
+    for (;;) {
+      wchar_t character = 0;
+      DWORD got = 0;
+      if (!::ReadConsoleW(input, &character, 1, &got, nullptr) || got == 0) break;
+      ended = false;
+      if (character == L'\n') break;
+      if (character != L'\r') typed += character;
+      if (typed.size() > static_cast<std::size_t>(longest)) break;
+    }
+    ::SetConsoleMode(input, shown);
+    WriteToStandard(StandardStream::Error, QStringLiteral("\n"));
+    const QByteArray line = QString::fromStdWString(typed).toUtf8();
+    if (ended || line.size() > longest) return std::nullopt;
+    return line;
+  }
+  // A pipe or a file: bytes, as the other side wrote them.
+  QByteArray line;
+  bool tooLong = false;
+  for (;;) {
+    char byte = 0;
+    DWORD got = 0;
+    if (!::ReadFile(input, &byte, 1, &got, nullptr) || got == 0) {
+      if (line.isEmpty()) return std::nullopt;
+      break;
+    }
+    if (byte == '\n') break;
+    if (line.size() >= longest) tooLong = true;
+    if (!tooLong) line += byte;
+  }
+  if (tooLong) return std::nullopt;
+  if (line.endsWith('\r')) line.chop(1);
+  return line;
+}

@@ -701,7 +701,7 @@ class MainWindowTest : public FormsFixture {
     for (QAction* a : Form1->PopupMenu1->actions())
       if (a->isVisible()) popup << (a->isSeparator() ? "-" : a->text());
     QCOMPARE(file, QStringList({"&Pause Break", "Pause for", "Postpone Break", "&Output Memos", "&Find Memos…",
-                                "&Add Memo for This Hour…", "Break Statis&tics…", "&Setup", "-", "E&xit"}));
+                                "&Add Memo for This Hour…", "Break Statis&tics…", "&Setup", "&Calendar Sync…", "-", "E&xit"}));
     QCOMPARE(help, QStringList({"&Contents", "&Search for Help On...", "&Website of Respito", "&About Respito"}));
     QCOMPARE(popup, QStringList({"&Restore", "-", "&Pause Break", "Pause for", "Postpone Break", "&Output Memos",
                                  "&Add Memo for This Hour…", "&Setup", "-", "&Exit"}));

@@ -21,6 +21,7 @@
 #include "ui/fSettingForm.h"
 #include "ui/fHelpForm.h"
 #include "ui/fStatsForm.h"
+#include "ui/fSyncForm.h"
 
 // A screen as small as 1366 x 768 is at twice the scale: every window is
 // shown whole inside it, and what the user reaches for (the countdown in
@@ -80,6 +81,8 @@ class WorkAreaTest : public FormsFixture {
       Form1->Contents1->trigger();
       return static_cast<QWidget*>(Form1->HelpForm);
     });
+    // Made for each opening; the main window's child, gone with it.
+    QTest::newRow("Calendar Sync") << FormOf([] { return static_cast<QWidget*>(new TSyncForm(Form1)); });
   }
   void everyWindowLiesInsideTheWorkArea() {
     QFETCH(FormOf, form);

@@ -1,0 +1,76 @@
+// Calendar Sync: the server, the user and the password (which goes to the
+// system keyring alone), the calendar chosen from those the server has, a
+// sync at once, and what the last sync did.
+#pragma once
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "desktop/sync/CalendarInfo.h"
+#include "desktop/sync/SyncSettings.h"
+
+namespace Ui {
+class TSyncForm;
+}
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QLocale;
+class QPushButton;
+class Secrets;
+
+class TSyncForm : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TSyncForm(QWidget* parent = nullptr);
+  ~TSyncForm() override;
+
+  QLineEdit* ServerAddress;
+  QLineEdit* UserName;
+  QLineEdit* Password;
+  QComboBox* Calendars;
+  QPushButton* FindCalendars;
+  QLabel* FindResult;
+  QLabel* LastSync;
+  QPushButton* SyncNow;
+  QPushButton* btnSave;
+  QPushButton* btnCancel;
+
+  // The calendars at an address for a user and password; raises an
+  // exception with the reason when the server cannot be asked. Without one
+  // the calendar is the address itself.
+  using CalendarFinder =
+      std::function<std::vector<CalendarInfo>(const QString& address, const QString& user, const QString& password)>;
+  static CalendarFinder FindCalendarsWith;
+  // Starts a sync with the saved settings; the last sync's line follows
+  // the settings once it has ended (ShowLastSync).
+  static std::function<void()> SyncNowWith;
+  // Where passwords go; the system keyring when none is given.
+  static Secrets* Keyring;
+
+  // The address as the user meant it: "https://" before one without a
+  // scheme.
+  static QString AddressOf(const QString& typed);
+  // "Never", or the local time and what the last sync said.
+  static QString LastSyncText(const SyncSettings& settings, const QLocale& locale);
+
+ public slots:
+  void FindCalendarsClick();
+  void SyncNowClick();
+  // Saves and closes; stays open, nothing saved, where something is missing
+  // or the keyring refuses.
+  void btnSaveClick();
+  void ShowLastSync();
+
+ protected:
+  void changeEvent(QEvent* event) override;
+
+ private:
+  Secrets& keyring() const;
+  // What the fields say, checked; false with a message shown where not.
+  bool gather(SyncSettings& settings);
+  std::unique_ptr<Ui::TSyncForm> ui;
+  SyncSettings loaded_;
+};
