@@ -352,6 +352,13 @@ Die Datei enthält %n Notizen. Sie in Respito übernehmen? Die Datei bleibt, wie
     </message>
 </context>
 <context>
+    <name>SyncEngine</name>
+    <message>
+        <source>— changed on the server: </source>
+        <translation>— auf dem Server geändert: </translation>
+    </message>
+</context>
+<context>
     <name>SysUtils</name>
     <message>
         <source>&apos;%1&apos; is not a valid integer value</source>
