@@ -1,6 +1,10 @@
 #include "desktop/ICalendar.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <mutex>
 
 namespace {
 
@@ -34,6 +38,17 @@ icalcomponent* newObservance(bool daylight, const QDateTime& onset, int from, in
 }
 
 }  // namespace
+
+void UseShippedZones() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    // A Windows folder has no system zone data: the zones come with the
+    // program, beside it, where libical would not look by itself.
+    if (QCoreApplication::instance() == nullptr) return;
+    const QString shipped = QCoreApplication::applicationDirPath() + "/zoneinfo";
+    if (QFileInfo(shipped + "/zones.tab").isFile()) set_zone_directory(QFile::encodeName(shipped).constData());
+  });
+}
 
 bool IsNamedZone(const QTimeZone& zone) { return zone.isValid() && !zone.id().isEmpty(); }
 

@@ -40,5 +40,9 @@ icalcomponent* NewCalendar(bool published);
 // The component's text, lines folded and ended with CR LF.
 AnsiString ICalendarTextOf(const icalcomponent* component);
 
+// Makes libical take its zones from a zoneinfo folder beside the program
+// where there is one; once, before its first use of a zone.
+void UseShippedZones();
+
 // Whether the zone has a name a calendar can carry as TZID.
 bool IsNamedZone(const QTimeZone& zone);

@@ -42,7 +42,9 @@ QString textOf(const char* text) { return text != nullptr ? QString::fromUtf8(te
 
 }  // namespace
 
-EventMapping::EventMapping(const QTimeZone& zone, const AnsiString& recordFile) : zone_(zone), recordFile_(recordFile) {}
+EventMapping::EventMapping(const QTimeZone& zone, const AnsiString& recordFile) : zone_(zone), recordFile_(recordFile) {
+  UseShippedZones();
+}
 
 QString EventMapping::UidOf(const QDateTime& slot) const { return MemoUidOf(slot, zone_, recordFile_); }
 

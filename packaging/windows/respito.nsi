@@ -97,6 +97,7 @@ Section "Uninstall"
   Delete "$INSTDIR\*.dll"
   RMDir /r "$INSTDIR\platforms"
   RMDir /r "$INSTDIR\styles"
+  RMDir /r "$INSTDIR\zoneinfo"
   Delete "$INSTDIR\.respito.lock"
   Delete "$INSTDIR\uninstall.exe"
   ; Only when nothing else is left in it.
