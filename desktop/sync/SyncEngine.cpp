@@ -95,7 +95,8 @@ class Exchanger {
     return local + "\n" + SyncEngine::ServerMarker() + server;
   }
   void both(const QString& uid, const QDateTime& slot, const QString& local, Remote remote, bool retried);
-  void agreedItem(const QString& uid, const AgreedEvent& agreed, const std::optional<Remote>& remote);
+  void agreedItem(const QString& uid, const AgreedEvent& agreed, const std::optional<Remote>& remote,
+                  bool retried = false);
   void newItem(const QString& uid, const std::optional<QString>& local, const QDateTime& localSlot,
                const std::optional<Remote>& remote);
 
@@ -139,7 +140,8 @@ void Exchanger::both(const QString& uid, const QDateTime& slot, const QString& l
   ++plan_.result.merged;
 }
 
-void Exchanger::agreedItem(const QString& uid, const AgreedEvent& agreed, const std::optional<Remote>& remote) {
+void Exchanger::agreedItem(const QString& uid, const AgreedEvent& agreed, const std::optional<Remote>& remote,
+                           bool retried) {
   if (!agreed.slot.isValid()) {
     if (!remote) {
       plan_.state.events.erase(uid);
@@ -180,16 +182,15 @@ void Exchanger::agreedItem(const QString& uid, const AgreedEvent& agreed, const 
         fail(error);
       }
     }
+    if (changed && retried) return fail({CalendarFailure::Changed, QString()});
     if (changed) {
       // Changed on the server meanwhile: both sides changed after all.
       const std::optional<Remote> now = refetch(remote->href);
       if (!now) return;
-      if (now->etag.isEmpty()) {
-        agreedItem(uid, agreed, std::nullopt);
-      } else {
-        Remote fresh = *now;
-        agreedItem(uid, agreed, fresh);
-      }
+      if (now->etag.isEmpty() && now->ics.isEmpty())
+        agreedItem(uid, agreed, std::nullopt, true);
+      else
+        agreedItem(uid, agreed, *now, true);
     }
     return;
   }
@@ -421,8 +422,9 @@ MemoSnapshot SyncEngine::Snapshot() const {
     DecodeTime(instant, hour, minute, second, millisecond);
     // Only the memos of slots are events; one of another time stays here.
     if (minute != 0 || second != 0) continue;
-    const QString text = ComparableMemo(ToQString(entry->Text));
-    if (text.isEmpty()) continue;
+    // As the sheet shows it, so that a commit over it finds it unchanged.
+    const QString text = ToQString(entry->Text);
+    if (ComparableMemo(text).isEmpty()) continue;
     snapshot.memos[QDateTime(QDateOf(instant), QTime(hour, 0), Qt::UTC)] = text;
   }
   return snapshot;
@@ -439,7 +441,7 @@ SyncPlan SyncEngine::Exchange(CalendarCollection& calendar, const EventMapping& 
 
 SyncResult SyncEngine::Apply(SyncPlan plan) {
   const auto refuse = [](const QDate&, TDateTime) { return false; };
-  bool refused = false;
+  bool refused = false, written = false;
   for (const SlotChange& change : plan.changes) {
     const TDateTime timeOfDay = EncodeTime(change.slot.time().hour(), 0, 0, 0);
     const DaySheet::Outcome outcome = sheet_.Commit(change.slot.date(), timeOfDay, change.before, change.after, refuse);
@@ -454,8 +456,11 @@ SyncResult SyncEngine::Apply(SyncPlan plan) {
         plan.state.events.erase(change.uid);
       continue;
     }
+    written = written || outcome == DaySheet::Outcome::Saved;
     if (change.agrees) plan.state.events[change.uid] = change.agreed;
   }
+  // The sheet hears of the server's memos as of those handed over.
+  if (written) emit sheet_.ChangedElsewhere();
   if (refused) plan.state.tag.clear();
   plan.state.collection = collection_;
   if (!(plan.state == state_)) plan.state.Write(stateFile_);

@@ -17,6 +17,7 @@
 #include "desktop/sync/SyncState.h"
 #include "settings/Csetting.h"
 #include "store/Cdaybook.h"
+#include "store/Slots.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -173,6 +174,32 @@ class SyncEngineTest : public QObject {
     const int calls = server->calls;
     QVERIFY(sync().idle);
     QCOMPARE(server->calls, calls + 1);
+  }
+
+  // An event after midnight is the memo of the night view's slot, on its
+  // own day; the sheet hears of it.
+  void anEventOfTheSmallHoursIsANightSlotsMemo() {
+    server->Write("/calendars/anna/work/late.ics",
+                  phoneEvent("late@x", ":20261216T000000Z", ":20261216T010000Z", "Night train"));
+    int heard = 0;
+    connect(sheet.get(), &DaySheet::ChangedElsewhere, this, [&heard] { ++heard; });
+    QCOMPARE(sync().received, 1);
+    QCOMPARE(heard, 1);
+    QCOMPARE(QByteArray::fromStdString(ReadFileBytes(recordFile())), QByteArray::fromStdString(line(16, 1, "Night train")));
+    sheet->SetDay(QDate(2026, 12, 15));
+    sheet->SetNightView(true);
+    QCOMPARE(sheet->StoredText(SlotRowOf(1)), QString("Night train"));
+  }
+
+  // A memo holding a control character is shown with it and sent without:
+  // the server's next change still replaces it.
+  void aMemoWithAControlCharacter() {
+    type(15, 9, "Ring\x07 Bo");
+    QCOMPARE(sync().sent, 1);
+    QCOMPARE(serverMemos()[slot(15, 9)], QString("Ring Bo"));
+    serverWrites(15, 9, "Ring Bo at ten");
+    QCOMPARE(sync().received, 1);
+    QCOMPARE(QByteArray::fromStdString(ReadFileBytes(recordFile())), QByteArray::fromStdString(line(15, 9, "Ring Bo at ten")));
   }
 
   // Our own event as the server holds it: an hour in the user's zone, the
