@@ -176,6 +176,51 @@ class SyncEngineTest : public QObject {
     QCOMPARE(server->calls, calls + 1);
   }
 
+  // Which events are memos, of which slot, with which text.
+  void anEventAsAMemo_data() {
+    QTest::addColumn<QByteArray>("event");
+    QTest::addColumn<QString>("slotText");  // "" for no memo
+    QTest::addColumn<QString>("text");
+    const auto at9 = [](const QString& summary, const QString& description, const QString& more = QString()) {
+      return phoneEvent("m@x", ":20261215T080000Z", ":20261215T090000Z", summary, description, more);
+    };
+    QTest::newRow("summary alone") << at9("Dentist", "") << "20261215T090000" << "Dentist";
+    QTest::newRow("notes below the summary") << at9("Dentist", "bring the card") << "20261215T090000"
+                                             << "Dentist\nbring the card";
+    QTest::newRow("the memo's own: the description begins with the summary")
+        << at9("Dentist", "Dentist\nbring the card") << "20261215T090000" << "Dentist\nbring the card";
+    QTest::newRow("escaped text") << at9("Tea\\; cake\\, milk", "") << "20261215T090000" << "Tea; cake, milk";
+    QTest::newRow("half an hour at a full hour")
+        << phoneEvent("m@x", ":20261215T080000Z", ":20261215T083000Z", "Short") << "20261215T090000" << "Short";
+    QTest::newRow("a whole day from a full hour")
+        << phoneEvent("m@x", ":20261215T080000Z", ":20261216T080000Z", "Long") << "20261215T090000" << "Long";
+    QTest::newRow("floating wall time") << phoneEvent("m@x", ":20261215T090000", ":20261215T100000", "Here")
+                                        << "20261215T090000" << "Here";
+    QTest::newRow("in another zone")
+        << phoneEvent("m@x", ";TZID=America/New_York:20261215T030000", ";TZID=America/New_York:20261215T040000", "Call NY")
+        << "20261215T090000" << "Call NY";
+    QTest::newRow("not at a full hour")
+        << phoneEvent("m@x", ":20261215T081500Z", ":20261215T091500Z", "Late") << "" << "";
+    QTest::newRow("longer than a day")
+        << phoneEvent("m@x", ":20261215T080000Z", ":20261216T090000Z", "Long") << "" << "";
+    QTest::newRow("all-day") << phoneEvent("m@x", ";VALUE=DATE:20261215", ";VALUE=DATE:20261216", "Off") << "" << "";
+    QTest::newRow("recurring") << at9("Weekly", "", "RRULE:FREQ=WEEKLY\r\n") << "" << "";
+    QTest::newRow("a changed occurrence")
+        << at9("Weekly", "", "RECURRENCE-ID:20261215T080000Z\r\n") << "" << "";
+  }
+  void anEventAsAMemo() {
+    QFETCH(QByteArray, event);
+    QFETCH(QString, slotText);
+    QFETCH(QString, text);
+    const EventReading reading = mapping().Read(event);
+    QVERIFY(reading.valid);
+    QCOMPARE(reading.uid, QString("m@x"));
+    QCOMPARE(reading.memo, !slotText.isEmpty());
+    if (!reading.memo) return;
+    QCOMPARE(SlotTextOf(reading.slot), slotText);
+    QCOMPARE(reading.text, text);
+  }
+
   // An event after midnight is the memo of the night view's slot, on its
   // own day; the sheet hears of it.
   void anEventOfTheSmallHoursIsANightSlotsMemo() {
