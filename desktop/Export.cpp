@@ -43,8 +43,8 @@ AnsiString CsvExportOf(const CDaybook& store, const std::vector<const CTimeText*
   return text;
 }
 
-AnsiString ICalendarOf(const CDaybook& store, const std::vector<const CTimeText*>& memos, const QTimeZone& zone, const QDateTime& now,
-                       const AnsiString& recordFile) {
+AnsiString ICalendarOf(const CDaybook& store, const std::vector<const CTimeText*>& memos, const QTimeZone& zone,
+                       const QDateTime& now, const AnsiString& recordFile) {
   std::vector<QDateTime> starts;
   for (const CTimeText* memo : memos) {
     const TDateTime time = store.InstantOf(*memo);

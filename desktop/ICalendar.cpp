@@ -10,9 +10,7 @@ namespace {
 
 QString localStamp(const QDateTime& time) { return time.toString("yyyyMMdd'T'HHmmss"); }
 
-icaltimetype wallTimeOf(const QDateTime& wall) {
-  return icaltime_from_string(localStamp(wall).toLatin1().constData());
-}
+icaltimetype wallTimeOf(const QDateTime& wall) { return icaltime_from_string(localStamp(wall).toLatin1().constData()); }
 
 // The instant of a wall time in the zone, as RFC 5545 reads it: a time that
 // comes twice is the first, and one skipped by a change of offset takes the
@@ -86,8 +84,8 @@ icalcomponent* NewTimeZoneComponent(const QTimeZone& zone, const QDateTime& firs
   const QTimeZone::OffsetDataList changes = zone.transitions(from, to);
   int before = zone.offsetFromUtc(from);
   if (changes.isEmpty())
-    icalcomponent_add_component(component, newObservance(false, QDateTime(QDate(1970, 1, 1), QTime(0, 0), Qt::UTC),
-                                                         before, before, QString()));
+    icalcomponent_add_component(
+        component, newObservance(false, QDateTime(QDate(1970, 1, 1), QTime(0, 0), Qt::UTC), before, before, QString()));
   for (const QTimeZone::OffsetData& change : changes) {
     const QDateTime onset = change.atUtc.toUTC().addSecs(before);
     icalcomponent_add_component(component, newObservance(change.daylightTimeOffset != 0, onset, before,
@@ -102,8 +100,9 @@ icalcomponent* NewMemoEvent(const QString& uid, const QDateTime& wallStart, cons
   const QString calendarText = CalendarTextOf(text);
   icalcomponent* event = icalcomponent_new_vevent();
   icalcomponent_add_property(event, icalproperty_new_uid(uid.toUtf8().constData()));
-  icalcomponent_add_property(event, icalproperty_new_dtstamp(icaltime_from_timet_with_zone(
-                                        static_cast<time_t>(stamp.toSecsSinceEpoch()), 0, icaltimezone_get_utc_timezone())));
+  icalcomponent_add_property(
+      event, icalproperty_new_dtstamp(icaltime_from_timet_with_zone(static_cast<time_t>(stamp.toSecsSinceEpoch()), 0,
+                                                                    icaltimezone_get_utc_timezone())));
   icalproperty* start = icalproperty_new_dtstart(wallTimeOf(wallStart));
   if (IsNamedZone(zone)) icalproperty_add_parameter(start, icalparameter_new_tzid(zone.id().constData()));
   icalcomponent_add_property(event, start);
@@ -118,8 +117,9 @@ icalcomponent* NewMemoEvent(const QString& uid, const QDateTime& wallStart, cons
 icalcomponent* NewCalendar(bool published) {
   icalcomponent* calendar = icalcomponent_new_vcalendar();
   icalcomponent_add_property(calendar, icalproperty_new_version("2.0"));
-  icalcomponent_add_property(calendar,
-                             icalproperty_new_prodid(("-//Respito//Respito " + QString(RESPITO_VERSION) + "//EN").toUtf8().constData()));
+  icalcomponent_add_property(
+      calendar,
+      icalproperty_new_prodid(("-//Respito//Respito " + QString(RESPITO_VERSION) + "//EN").toUtf8().constData()));
   icalcomponent_add_property(calendar, icalproperty_new_calscale("GREGORIAN"));
   if (published) icalcomponent_add_property(calendar, icalproperty_new_method(ICAL_METHOD_PUBLISH));
   return calendar;

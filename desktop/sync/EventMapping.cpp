@@ -146,8 +146,10 @@ std::vector<PeerEvent> EventMapping::PeerEventsOn(const QByteArray& ics, const Q
     if (icaltime_is_null_time(start)) continue;
     const icaltimetype end = icalcomponent_get_dtend(event);
     const qint64 length = icaltime_is_null_time(end) ? 0 : secondsOf(end) - secondsOf(start);
-    Expansion expansion{&zone_, day, start.is_date == 1, floats(start), length,
-                        ComparableMemo(textOf(icalcomponent_get_summary(event))).section('\n', 0, 0), &found};
+    Expansion expansion{
+        &zone_,        day,    start.is_date == 1,
+        floats(start), length, ComparableMemo(textOf(icalcomponent_get_summary(event))).section('\n', 0, 0),
+        &found};
     icalcomponent_foreach_recurrence(event, from, to, takeOccurrence, &expansion);
   }
   return found;

@@ -121,7 +121,8 @@ void Exchanger::both(const QString& uid, const QDateTime& slot, const QString& l
   }
   // A merge the server holds already, from a sync broken off before its
   // state was kept: the memo takes it.
-  if (remote.reading.slot == slot && ComparableMemo(server).startsWith(ComparableMemo(local) + "\n" + SyncEngine::ServerMarker())) {
+  if (remote.reading.slot == slot &&
+      ComparableMemo(server).startsWith(ComparableMemo(local) + "\n" + SyncEngine::ServerMarker())) {
     const AgreedEvent agreed{remote.href, remote.etag, slot, AgreedHashOf(server)};
     change(slot, local, server, uid, &agreed);
     ++plan_.result.received;
@@ -401,7 +402,10 @@ void Exchanger::Run() {
 }  // namespace
 
 SyncEngine::SyncEngine(DaySheet& sheet, EventMapping mapping, QString collection, AnsiString stateFile)
-    : sheet_(sheet), mapping_(std::move(mapping)), collection_(std::move(collection)), stateFile_(std::move(stateFile)) {
+    : sheet_(sheet),
+      mapping_(std::move(mapping)),
+      collection_(std::move(collection)),
+      stateFile_(std::move(stateFile)) {
   state_ = SyncState::Read(stateFile_);
   // The state of another calendar says nothing of this one.
   if (state_.collection != collection_) state_ = SyncState();

@@ -5,16 +5,17 @@
 #include <QTest>
 #include <QTimeZone>
 #include <memory>
+#include <thread>
 
 #include "FakeCollection.h"
 #include "desktop/DaySheet.h"
 #include "desktop/ICalendar.h"
-#include "platform/Application.h"
 #include "desktop/RunTime.h"
 #include "desktop/Session.h"
 #include "desktop/sync/EventMapping.h"
 #include "desktop/sync/SyncEngine.h"
 #include "desktop/sync/SyncState.h"
+#include "platform/Application.h"
 #include "settings/Csetting.h"
 #include "store/Cdaybook.h"
 #include "store/Slots.h"
@@ -75,7 +76,8 @@ class SyncEngineTest : public QObject {
     const QString href = ourHref(day, hour);
     const auto utc = [day](int h) { return QString(":202612%1T%2").arg(day).arg(h * 10000, 6, 10, QChar('0')) + "Z"; };
     // Berlin is an hour ahead of UTC in December.
-    server->Write(href, phoneEvent(mapping().UidOf(slot(day, hour)), utc(hour - 1), utc(hour), text.section('\n', 0, 0), text));
+    server->Write(
+        href, phoneEvent(mapping().UidOf(slot(day, hour)), utc(hour - 1), utc(hour), text.section('\n', 0, 0), text));
   }
 
  private slots:
@@ -108,25 +110,62 @@ class SyncEngineTest : public QObject {
     QTest::addColumn<int>("received");
     QTest::addColumn<int>("merged");
     const QString marker = "\n\u2014 changed on the server: ";
-    QTest::newRow("memo added in Respito") << "" << "Standup" << "" << "Standup" << 1 << 0 << 0;
-    QTest::newRow("memo of two lines added in Respito")
-        << "" << "Review\nbring the notes" << "" << "Review\nbring the notes" << 1 << 0 << 0;
-    QTest::newRow("memo changed in Respito") << "Standup" << "Standup moved" << "Standup" << "Standup moved" << 1 << 0 << 0;
-    QTest::newRow("memo deleted in Respito") << "Standup" << "" << "Standup" << "" << 1 << 0 << 0;
-    QTest::newRow("event added on the server") << "" << "" << "Dentist" << "Dentist" << 0 << 1 << 0;
-    QTest::newRow("event changed on the server") << "Standup" << "Standup" << "Standup\nin room 4" << "Standup\nin room 4" << 0 << 1 << 0;
-    QTest::newRow("event deleted on the server") << "Standup" << "Standup" << "" << "" << 0 << 1 << 0;
-    QTest::newRow("both changed") << "Standup" << "Standup 10 min" << "Standup in room 4"
+    QTest::newRow("memo added in Respito") << ""
+                                           << "Standup"
+                                           << ""
+                                           << "Standup" << 1 << 0 << 0;
+    QTest::newRow("memo of two lines added in Respito") << ""
+                                                        << "Review\nbring the notes"
+                                                        << ""
+                                                        << "Review\nbring the notes" << 1 << 0 << 0;
+    QTest::newRow("memo changed in Respito") << "Standup"
+                                             << "Standup moved"
+                                             << "Standup"
+                                             << "Standup moved" << 1 << 0 << 0;
+    QTest::newRow("memo deleted in Respito") << "Standup"
+                                             << ""
+                                             << "Standup"
+                                             << "" << 1 << 0 << 0;
+    QTest::newRow("event added on the server") << ""
+                                               << ""
+                                               << "Dentist"
+                                               << "Dentist" << 0 << 1 << 0;
+    QTest::newRow("event changed on the server") << "Standup"
+                                                 << "Standup"
+                                                 << "Standup\nin room 4"
+                                                 << "Standup\nin room 4" << 0 << 1 << 0;
+    QTest::newRow("event deleted on the server") << "Standup"
+                                                 << "Standup"
+                                                 << ""
+                                                 << "" << 0 << 1 << 0;
+    QTest::newRow("both changed") << "Standup"
+                                  << "Standup 10 min"
+                                  << "Standup in room 4"
                                   << "Standup 10 min" + marker + "Standup in room 4" << 0 << 0 << 1;
-    QTest::newRow("both changed alike") << "Standup" << "Standup 10 min" << "Standup 10 min" << "Standup 10 min" << 0 << 0 << 0;
-    QTest::newRow("both added, each its own") << "" << "Lunch" << "Lunch with Bo" << "Lunch" + marker + "Lunch with Bo" << 0 << 0 << 1;
-    QTest::newRow("deleted in Respito, changed on the server")
-        << "Standup" << "" << "Standup in room 4" << "Standup in room 4" << 0 << 1 << 0;
-    QTest::newRow("changed in Respito, deleted on the server")
-        << "Standup" << "Standup 10 min" << "" << "Standup 10 min" << 1 << 0 << 0;
-    QTest::newRow("deleted on both sides") << "Standup" << "" << "" << "" << 0 << 0 << 0;
-    QTest::newRow("non-Latin-1 summary from the server")
-        << "" << "" << "\u4F1A\u8B70 \u03A9mega \u2013 \U0001F4C5" << "\u4F1A\u8B70 \u03A9mega \u2013 \U0001F4C5" << 0 << 1 << 0;
+    QTest::newRow("both changed alike") << "Standup"
+                                        << "Standup 10 min"
+                                        << "Standup 10 min"
+                                        << "Standup 10 min" << 0 << 0 << 0;
+    QTest::newRow("both added, each its own") << ""
+                                              << "Lunch"
+                                              << "Lunch with Bo"
+                                              << "Lunch" + marker + "Lunch with Bo" << 0 << 0 << 1;
+    QTest::newRow("deleted in Respito, changed on the server") << "Standup"
+                                                               << ""
+                                                               << "Standup in room 4"
+                                                               << "Standup in room 4" << 0 << 1 << 0;
+    QTest::newRow("changed in Respito, deleted on the server") << "Standup"
+                                                               << "Standup 10 min"
+                                                               << ""
+                                                               << "Standup 10 min" << 1 << 0 << 0;
+    QTest::newRow("deleted on both sides") << "Standup"
+                                           << ""
+                                           << ""
+                                           << "" << 0 << 0 << 0;
+    QTest::newRow("non-Latin-1 summary from the server") << ""
+                                                         << ""
+                                                         << "\u4F1A\u8B70 \u03A9mega \u2013 \U0001F4C5"
+                                                         << "\u4F1A\u8B70 \u03A9mega \u2013 \U0001F4C5" << 0 << 1 << 0;
   }
   void aChangeOnEitherSide() {
     QFETCH(QString, agreed);
@@ -184,29 +223,38 @@ class SyncEngineTest : public QObject {
     const auto at9 = [](const QString& summary, const QString& description, const QString& more = QString()) {
       return phoneEvent("m@x", ":20261215T080000Z", ":20261215T090000Z", summary, description, more);
     };
-    QTest::newRow("summary alone") << at9("Dentist", "") << "20261215T090000" << "Dentist";
+    QTest::newRow("summary alone") << at9("Dentist", "") << "20261215T090000"
+                                   << "Dentist";
     QTest::newRow("notes below the summary") << at9("Dentist", "bring the card") << "20261215T090000"
                                              << "Dentist\nbring the card";
     QTest::newRow("the memo's own: the description begins with the summary")
-        << at9("Dentist", "Dentist\nbring the card") << "20261215T090000" << "Dentist\nbring the card";
-    QTest::newRow("escaped text") << at9("Tea\\; cake\\, milk", "") << "20261215T090000" << "Tea; cake, milk";
+        << at9("Dentist", "Dentist\nbring the card") << "20261215T090000"
+        << "Dentist\nbring the card";
+    QTest::newRow("escaped text") << at9("Tea\\; cake\\, milk", "") << "20261215T090000"
+                                  << "Tea; cake, milk";
     QTest::newRow("half an hour at a full hour")
-        << phoneEvent("m@x", ":20261215T080000Z", ":20261215T083000Z", "Short") << "20261215T090000" << "Short";
+        << phoneEvent("m@x", ":20261215T080000Z", ":20261215T083000Z", "Short") << "20261215T090000"
+        << "Short";
     QTest::newRow("a whole day from a full hour")
-        << phoneEvent("m@x", ":20261215T080000Z", ":20261216T080000Z", "Long") << "20261215T090000" << "Long";
+        << phoneEvent("m@x", ":20261215T080000Z", ":20261216T080000Z", "Long") << "20261215T090000"
+        << "Long";
     QTest::newRow("floating wall time") << phoneEvent("m@x", ":20261215T090000", ":20261215T100000", "Here")
-                                        << "20261215T090000" << "Here";
-    QTest::newRow("in another zone")
-        << phoneEvent("m@x", ";TZID=America/New_York:20261215T030000", ";TZID=America/New_York:20261215T040000", "Call NY")
-        << "20261215T090000" << "Call NY";
-    QTest::newRow("not at a full hour")
-        << phoneEvent("m@x", ":20261215T081500Z", ":20261215T091500Z", "Late") << "" << "";
-    QTest::newRow("longer than a day")
-        << phoneEvent("m@x", ":20261215T080000Z", ":20261216T090000Z", "Long") << "" << "";
-    QTest::newRow("all-day") << phoneEvent("m@x", ";VALUE=DATE:20261215", ";VALUE=DATE:20261216", "Off") << "" << "";
-    QTest::newRow("recurring") << at9("Weekly", "", "RRULE:FREQ=WEEKLY\r\n") << "" << "";
-    QTest::newRow("a changed occurrence")
-        << at9("Weekly", "", "RECURRENCE-ID:20261215T080000Z\r\n") << "" << "";
+                                        << "20261215T090000"
+                                        << "Here";
+    QTest::newRow("in another zone") << phoneEvent("m@x", ";TZID=America/New_York:20261215T030000",
+                                                   ";TZID=America/New_York:20261215T040000", "Call NY")
+                                     << "20261215T090000"
+                                     << "Call NY";
+    QTest::newRow("not at a full hour") << phoneEvent("m@x", ":20261215T081500Z", ":20261215T091500Z", "Late") << ""
+                                        << "";
+    QTest::newRow("longer than a day") << phoneEvent("m@x", ":20261215T080000Z", ":20261216T090000Z", "Long") << ""
+                                       << "";
+    QTest::newRow("all-day") << phoneEvent("m@x", ";VALUE=DATE:20261215", ";VALUE=DATE:20261216", "Off") << ""
+                             << "";
+    QTest::newRow("recurring") << at9("Weekly", "", "RRULE:FREQ=WEEKLY\r\n") << ""
+                               << "";
+    QTest::newRow("a changed occurrence") << at9("Weekly", "", "RECURRENCE-ID:20261215T080000Z\r\n") << ""
+                                          << "";
   }
   void anEventAsAMemo() {
     QFETCH(QByteArray, event);
@@ -230,7 +278,8 @@ class SyncEngineTest : public QObject {
     connect(sheet.get(), &DaySheet::ChangedElsewhere, this, [&heard] { ++heard; });
     QCOMPARE(sync().received, 1);
     QCOMPARE(heard, 1);
-    QCOMPARE(QByteArray::fromStdString(ReadFileBytes(recordFile())), QByteArray::fromStdString(line(16, 1, "Night train")));
+    QCOMPARE(QByteArray::fromStdString(ReadFileBytes(recordFile())),
+             QByteArray::fromStdString(line(16, 1, "Night train")));
     sheet->SetDay(QDate(2026, 12, 15));
     sheet->SetNightView(true);
     QCOMPARE(sheet->StoredText(SlotRowOf(1)), QString("Night train"));
@@ -244,7 +293,8 @@ class SyncEngineTest : public QObject {
     QCOMPARE(serverMemos()[slot(15, 9)], QString("Ring Bo"));
     serverWrites(15, 9, "Ring Bo at ten");
     QCOMPARE(sync().received, 1);
-    QCOMPARE(QByteArray::fromStdString(ReadFileBytes(recordFile())), QByteArray::fromStdString(line(15, 9, "Ring Bo at ten")));
+    QCOMPARE(QByteArray::fromStdString(ReadFileBytes(recordFile())),
+             QByteArray::fromStdString(line(15, 9, "Ring Bo at ten")));
   }
 
   // Our own event as the server holds it: an hour in the user's zone, the
@@ -311,8 +361,10 @@ class SyncEngineTest : public QObject {
   void aNewMemoWhoseEventIsThereAlready_data() {
     QTest::addColumn<QString>("theirs");
     QTest::addColumn<QString>("result");
-    QTest::newRow("the same text") << "Standup" << "Standup";
-    QTest::newRow("another text") << "Standup in room 4" << "Standup\n\u2014 changed on the server: Standup in room 4";
+    QTest::newRow("the same text") << "Standup"
+                                   << "Standup";
+    QTest::newRow("another text") << "Standup in room 4"
+                                  << "Standup\n\u2014 changed on the server: Standup in room 4";
   }
   void aNewMemoWhoseEventIsThereAlready() {
     QFETCH(QString, theirs);
@@ -326,7 +378,8 @@ class SyncEngineTest : public QObject {
     QCOMPARE(synced.merged, theirs == "Standup" ? 0 : 1);
     QCOMPARE(server->events.size(), std::size_t(1));
     QCOMPARE(serverMemos(), (std::map<QDateTime, QString>{{slot(15, 9), result}}));
-    QCOMPARE(QByteArray::fromStdString(ReadFileBytes(recordFile())), QByteArray::fromStdString(line(15, 9, FromQString(result))));
+    QCOMPARE(QByteArray::fromStdString(ReadFileBytes(recordFile())),
+             QByteArray::fromStdString(line(15, 9, FromQString(result))));
     // Agreed: the state holds the event as the server does.
     const auto agreed = engine->State().events.find(mapping().UidOf(slot(15, 9)));
     QVERIFY(agreed != engine->State().events.end());
@@ -338,12 +391,12 @@ class SyncEngineTest : public QObject {
     QTest::addColumn<QByteArray>("event");
     QTest::addColumn<QDate>("day");
     QTest::addColumn<QString>("shown");  // "HH:mm summary", or "all day summary"; "" for nothing
-    QTest::newRow("not at a full hour")
-        << phoneEvent("a@x", ":20261215T093000Z", ":20261215T100000Z", "Call Bo") << QDate(2026, 12, 15) << "10:30 Call Bo";
+    QTest::newRow("not at a full hour") << phoneEvent("a@x", ":20261215T093000Z", ":20261215T100000Z", "Call Bo")
+                                        << QDate(2026, 12, 15) << "10:30 Call Bo";
     QTest::newRow("all-day") << phoneEvent("b@x", ";VALUE=DATE:20261215", ";VALUE=DATE:20261216", "Holiday")
                              << QDate(2026, 12, 15) << "all day Holiday";
-    QTest::newRow("all-day, the day after") << phoneEvent("b@x", ";VALUE=DATE:20261215", ";VALUE=DATE:20261216", "Holiday")
-                                            << QDate(2026, 12, 16) << "";
+    QTest::newRow("all-day, the day after")
+        << phoneEvent("b@x", ";VALUE=DATE:20261215", ";VALUE=DATE:20261216", "Holiday") << QDate(2026, 12, 16) << "";
     QTest::newRow("longer than a day, its second day")
         << phoneEvent("c@x", ":20261215T080000Z", ":20261217T080000Z", "Conference") << QDate(2026, 12, 16)
         << "all day Conference";
@@ -397,7 +450,10 @@ class SyncEngineTest : public QObject {
                   phoneEvent("p1@x", ":20261215T080000Z", ":20261215T090000Z", "Cr\u00E8me br\u00FBl\u00E9e"));
     QCOMPARE(sync().received, 1);
     QCOMPARE(QByteArray::fromStdString(ReadFileBytes(recordFile())),
-             QByteArray::fromStdString(line(15, 9, "Cr\xE8me br\xFBl\xE9" "e") + line(14, 9, "Caf\xE9")));
+             QByteArray::fromStdString(line(15, 9,
+                                            "Cr\xE8me br\xFBl\xE9"
+                                            "e") +
+                                       line(14, 9, "Caf\xE9")));
     // The server holds the older program's memo in UTF-8.
     QCOMPARE(serverMemos()[slot(14, 9)], QString("Caf\u00E9"));
   }
@@ -430,16 +486,24 @@ class SyncEngineTest : public QObject {
     sync();
     serverWrites(15, 9, "Standup in room 4");
     const MemoSnapshot before = engine->Snapshot();
-    SyncPlan plan = SyncEngine::Exchange(*server, engine->Mapping(), before, engine->State(), engine->Peers(),
-                                         QDateTime::currentDateTimeUtc());
+    // The server is asked on a thread of its own while the user types.
+    SyncPlan plan;
+    std::thread exchange([&] {
+      plan = SyncEngine::Exchange(*server, engine->Mapping(), before, engine->State(), engine->Peers(),
+                                  QDateTime::currentDateTimeUtc());
+    });
     type(15, 9, "Standup 10 min");
+    exchange.join();
+    QCOMPARE(plan.changes.size(), std::size_t(1));
     engine->Apply(std::move(plan));
-    QCOMPARE(QByteArray::fromStdString(ReadFileBytes(recordFile())), QByteArray::fromStdString(line(15, 9, "Standup 10 min")));
+    QCOMPARE(QByteArray::fromStdString(ReadFileBytes(recordFile())),
+             QByteArray::fromStdString(line(15, 9, "Standup 10 min")));
     const SyncResult next = sync();
     QCOMPARE(next.merged, 1);
     const QString merged = "Standup 10 min\n\u2014 changed on the server: Standup in room 4";
     QCOMPARE(serverMemos(), (std::map<QDateTime, QString>{{slot(15, 9), merged}}));
-    QCOMPARE(QByteArray::fromStdString(ReadFileBytes(recordFile())), QByteArray::fromStdString(line(15, 9, FromQString(merged))));
+    QCOMPARE(QByteArray::fromStdString(ReadFileBytes(recordFile())),
+             QByteArray::fromStdString(line(15, 9, FromQString(merged))));
   }
 
   // The state file read back is the state written; another calendar's state
