@@ -22,6 +22,7 @@ PACKAGES = cmake g++ clang libclang-rt-14-dev make pkg-config libgtest-dev libbe
            xvfb xauth xdotool wmctrl xclip x11-utils openbox trayer libglib2.0-bin \
            desktop-file-utils appstream imagemagick fonts-dejavu-core \
            libxss-dev libwayland-dev wayland-protocols dbus-daemon faketime at-spi2-core python3-pyatspi strace python3-icalendar python3-vobject libical-dev \
+           radicale xandikos python3-caldav openssl \
            qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n \
            dpkg-dev debhelper lintian
 # The cross-build of the core for 64-bit Windows and Wine to run its tests;
@@ -83,7 +84,7 @@ test: build locales
 # form tests and the command line, without the X server, Wine, the
 # sanitizers or the packages.
 check: build locales
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) -LE '^(e2e|package)$$'
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) -LE '^(e2e|package|sync)$$'
 
 # The core's GoogleTest suite alone.
 test-core: build locales

@@ -1,6 +1,8 @@
 #include "desktop/Reminder.h"
 
 #include <QCoreApplication>
+#include <QDate>
+#include <QLocale>
 #include <utility>
 
 #include "desktop/BreakClock.h"
@@ -21,6 +23,10 @@ Reminder::Reminder(BreakClock& clock, std::function<const CDaybook&()> memos, st
     Log(BreakEventNow(BreakEventKind::Held, 0,
                       reason == Presenting::FullScreen ? HoldReason::FullScreen : HoldReason::Inhibited));
   });
+  // However the pause ended, no length is marked any more.
+  connect(&clock_, &BreakClock::PauseChanged, this, [this] {
+    if (clock_.PauseLeftMilliseconds() < 0) chosen_ = -1;
+  });
 }
 
 void Reminder::Log(const BreakEvent& event) {
@@ -29,6 +35,15 @@ void Reminder::Log(const BreakEvent& event) {
   logFailed_ = true;
   emit LogNotWritable();
 }
+
+namespace {
+QString announcedFor(const QString& text, const QString& memo) {
+  return memo.isEmpty() ? text.simplified() : text.simplified() + " " + memo.simplified();
+}
+}  // namespace
+
+// Under the notice's own context, where its form has it.
+QString Reminder::BreakText() { return QCoreApplication::translate("TBreakForm", "It is your break time!"); }
 
 bool Reminder::PeriodEndBringsTheNotice() const { return !clock_.Postponed(); }
 
@@ -42,6 +57,7 @@ std::optional<Reminder::Notice> Reminder::BreakNotice(bool visible) {
   notice.headline = QString();
   notice.memo = joining ? hourLine_ : MemoForTheNotice();
   notice.slides = !visible;
+  notice.announced = announcedFor(BreakText(), notice.memo);
   return notice;
 }
 
@@ -57,9 +73,11 @@ std::optional<Reminder::Notice> Reminder::HoursMemoNotice(TDateTime hour, bool v
   if (visible && !hourNotice_) {
     // The break notice shows: one notice tells both.
     notice.memo = hourLine_;
+    notice.announced = announcedFor(BreakText(), notice.memo);
   } else {
     hourNotice_ = true;
     notice.headline = hourLine_;
+    notice.announced = announcedFor(hourLine_, QString());
   }
   return notice;
 }
@@ -83,16 +101,48 @@ void Reminder::Postpone(int minutes) {
 }
 
 void Reminder::PauseFor(int minutes) {
+  // Before the clock, which tells the change at once.
+  chosen_ = minutes;
   clock_.PauseFor(int64_t{minutes} * 60000);
   Log(BreakEventNow(BreakEventKind::Paused, minutes));
 }
 
 void Reminder::PauseUntilTomorrow(const WorkingHours& hours) {
+  chosen_ = 0;
   clock_.PauseUntil(hours.UntilTomorrow(Now()));
   Log(BreakEventNow(BreakEventKind::PausedUntilTomorrow));
 }
 
+void Reminder::TogglePause() {
+  chosen_ = -1;
+  clock_.SetPaused(!clock_.Paused());
+}
+
 bool Reminder::CanPostpone(bool visible) const { return visible || clock_.Postponed() || clock_.Held(); }
+
+namespace {
+// "16:30" today, "Mon 07:00" within the week, the short date beyond.
+QString pauseEndText(TDateTime end, TDateTime now) {
+  int hour, minute, second, millisecond;
+  DecodeTime(end, hour, minute, second, millisecond);
+  const QString time = QString("%1:%2").arg(hour, 2, 10, QChar('0')).arg(minute, 2, 10, QChar('0'));
+  const QDate day = QDateOf(end), today = QDateOf(now);
+  if (day == today) return time;
+  const QLocale locale;
+  if (today.daysTo(day) < 7) return locale.dayName(day.dayOfWeek(), QLocale::ShortFormat) + " " + time;
+  return locale.toString(day, QLocale::ShortFormat) + " " + time;
+}
+}  // namespace
+
+Reminder::PauseMarks Reminder::PauseMarksNow(bool visible) const {
+  PauseMarks marks;
+  marks.paused = clock_.Paused();
+  marks.chosen = chosen_;
+  if (const std::optional<TDateTime> end = clock_.TimedPauseEnd())
+    marks.until = QCoreApplication::translate("TForm1", "Paused until %1").arg(pauseEndText(*end, Now()));
+  marks.postponing = CanPostpone(visible);
+  return marks;
+}
 
 // The texts keep the main window's context, under which they were translated.
 QString Reminder::MemoForTheNotice() const {

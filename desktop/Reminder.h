@@ -36,6 +36,9 @@ class Reminder : public QObject {
     QString memo;
     // The notice was hidden: it slides up.
     bool slides = false;
+    // What a screen reader says the moment it appears: the text shown and
+    // the memo, on one line.
+    QString announced;
     // The buttons that put the break off.
     bool LaterButtons() const { return !headline.has_value() || headline->isEmpty(); }
   };
@@ -61,8 +64,26 @@ class Reminder : public QObject {
   // hours begin; both are logged.
   void PauseFor(int minutes);
   void PauseUntilTomorrow(const WorkingHours& hours);
+  // Pause Break switched: on without an end, or off.
+  void TogglePause();
   // Postponing needs a notice that shows or waits.
   bool CanPostpone(bool visible) const;
+
+  // What the pause menus mark: Pause Break's check, the length checked under
+  // "Pause for" (its minutes, 0 for Until Tomorrow, -1 for none: no timed
+  // pause runs, or it was taken up from the last run), the line "Paused
+  // until 16:30" (empty without a timed pause) and whether Postpone Break
+  // can be chosen.
+  struct PauseMarks {
+    bool paused = false;
+    int chosen = -1;
+    QString until;
+    bool postponing = false;
+  };
+  PauseMarks PauseMarksNow(bool visible) const;
+
+  // The notice's own text, which a headline replaces.
+  static QString BreakText();
 
   // What the notice tells of the day: the memo of the present hour's slot,
   // or "Next: 14:00 …" with the day's next memo; empty when none is left.
@@ -94,4 +115,6 @@ class Reminder : public QObject {
   // The notice shows an hour's memo and no break; hourLine_ is what it says.
   bool hourNotice_ = false;
   QString hourLine_;
+  // The length chosen under "Pause for", as PauseMarks tells it.
+  int chosen_ = -1;
 };

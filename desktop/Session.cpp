@@ -12,6 +12,7 @@
 #include "desktop/IdleSource.h"
 #include "desktop/PresentationWatch.h"
 #include "desktop/RecordFileWatch.h"
+#include "desktop/Reminder.h"
 #include "platform/AnsiText.h"
 #include "platform/Application.h"
 #include "platform/MonotonicClock.h"
@@ -38,6 +39,10 @@ Session::Session(QObject* parent, const TakeOverQuestion& takeOver) : QObject(pa
                           MonotonicMilliseconds, this);
   clock_->SetWorkingHours([setting] { return setting->Hours(); });
   clock_->SetPresentationWatch(MakePresentationWatch(), [setting] { return setting->HoldBreaks == 1; });
+  reminder_ = new Reminder(
+      *clock_, [this]() -> const CDaybook& { return *memos_; }, [setting] { return setting->Delay; },
+      [setting] { return setting->HourMemos == 1; }, [this](const BreakEvent& event) { return LogBreak(event); },
+      this);
   const AwayWatch* away = &clock_->Away();
   connect(away, &AwayWatch::CameBack, this, [this, away] {
     LogBreak(BreakEventNow(BreakEventKind::Away, static_cast<int>(away->LastAbsenceMilliseconds() / 60000)));
@@ -55,6 +60,7 @@ Session::Session(QObject* parent, const TakeOverQuestion& takeOver) : QObject(pa
 Session::~Session() {
   // They ask the settings and the store until they go.
   delete recordWatch_;
+  delete reminder_;
   delete clock_;
   if (current == this) current = nullptr;
 }

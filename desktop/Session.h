@@ -1,7 +1,7 @@
 // The program's state, made once at start: the settings, the memo store and
 // its record file's watch, the day sheet with the last commit that Ctrl+Z can
-// take back, and the countdown to the next break. The forms show and change
-// it through here.
+// take back, the countdown to the next break and the reminder that follows
+// it. The forms show and change it through here.
 #pragma once
 
 #include <QObject>
@@ -18,6 +18,7 @@ class DaySheet;
 class HourWatch;
 struct BreakEvent;
 class RecordFileWatch;
+class Reminder;
 
 class Session : public QObject {
   Q_OBJECT
@@ -39,6 +40,8 @@ class Session : public QObject {
   HourWatch& HourWatcher() { return *hourWatch_; }
   // The day sheet's state and its commits.
   DaySheet& Sheet() { return *sheet_; }
+  // When the notice shows, what it, the countdown and the pause menus say.
+  Reminder& Notices() { return *reminder_; }
 
   // The one save of a memo: set under the key, or deleted for an empty
   // text, and the record file written.
@@ -60,6 +63,7 @@ class Session : public QObject {
   RecordFileWatch* recordWatch_;
   HourWatch* hourWatch_;
   DaySheet* sheet_;
+  Reminder* reminder_;
 
   // A timed pause outlives the program: its end is stored while it runs and
   // taken up at the next start while it is still ahead.

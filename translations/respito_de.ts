@@ -105,6 +105,89 @@ wird nicht verwendet, weil %2; die Notizen werden gespeichert in
     </message>
 </context>
 <context>
+    <name>CalDav</name>
+    <message>
+        <source>no calendar at this address</source>
+        <translation>kein Kalender unter dieser Adresse</translation>
+    </message>
+    <message>
+        <source>not a calendar</source>
+        <translation>kein Kalender</translation>
+    </message>
+    <message>
+        <source>the calendar holds too many events (over %1)</source>
+        <translation>der Kalender enthält zu viele Termine (über %1)</translation>
+    </message>
+    <message>
+        <source>an event is too large (over %1 MB)</source>
+        <translation>ein Termin ist zu groß (über %1 MB)</translation>
+    </message>
+    <message>
+        <source>no calendar found at this address</source>
+        <translation>unter dieser Adresse wurde kein Kalender gefunden</translation>
+    </message>
+    <message>
+        <source>changed on the server meanwhile</source>
+        <translation>inzwischen auf dem Server geändert</translation>
+    </message>
+    <message>
+        <source>not found on the server</source>
+        <translation>auf dem Server nicht gefunden</translation>
+    </message>
+    <message>
+        <source>the server refused it as too large</source>
+        <translation>der Server hat es als zu groß abgelehnt</translation>
+    </message>
+    <message>
+        <source>the server answered %1</source>
+        <translation>der Server antwortete %1</translation>
+    </message>
+    <message>
+        <source>plain http to %1 is not secure</source>
+        <translation>unverschlüsseltes http zu %1 ist nicht sicher</translation>
+    </message>
+    <message>
+        <source>not an http or https address</source>
+        <translation>keine http- oder https-Adresse</translation>
+    </message>
+    <message>
+        <source>redirected to another server: %1</source>
+        <translation>zu einem anderen Server umgeleitet: %1</translation>
+    </message>
+    <message>
+        <source>too many redirects</source>
+        <translation>zu viele Umleitungen</translation>
+    </message>
+    <message>
+        <source>the server&apos;s answer is too large (over %1 MB)</source>
+        <translation>die Antwort des Servers ist zu groß (über %1 MB)</translation>
+    </message>
+    <message>
+        <source>server not reachable: no answer within %1 s</source>
+        <translation>Server nicht erreichbar: keine Antwort innerhalb von %1 s</translation>
+    </message>
+    <message>
+        <source>certificate not trusted: %1 (SHA-256 fingerprint %2)</source>
+        <translation>Zertifikat nicht vertrauenswürdig: %1 (SHA-256-Fingerabdruck %2)</translation>
+    </message>
+    <message>
+        <source>server not reachable: %1</source>
+        <translation>Server nicht erreichbar: %1</translation>
+    </message>
+    <message>
+        <source>password refused</source>
+        <translation>Passwort abgelehnt</translation>
+    </message>
+    <message>
+        <source>the server&apos;s answer is unreadable: %1</source>
+        <translation>die Antwort des Servers ist unlesbar: %1</translation>
+    </message>
+    <message>
+        <source>the sync token is no longer valid</source>
+        <translation>das Sync-Token ist nicht mehr gültig</translation>
+    </message>
+</context>
+<context>
     <name>CommandLine</name>
     <message>
         <source>A memo cannot hold the control characters 0x03 and 0x00.</source>

@@ -7,7 +7,6 @@
 #include <QTextCharFormat>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSpinBox>
@@ -111,7 +110,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm1) {
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   takeComponents();
   makeStatusBar();
-  makeReminder();
+  followTheReminder();
   makeTray();
   makeBreakMenus();
   followTheBreakClock();
@@ -237,8 +236,8 @@ QMenu* TForm1::makePauseForMenu(QMenu* into, QAction* before, QAction* anHour, c
   QAction* tomorrow = menu->addAction(tr("Until Tomorrow"));
   tomorrow->setObjectName("PauseUntilTomorrow" + suffix);
   connect(tomorrow, &QAction::triggered, this, Handled(this, &TForm1::PauseUntilTomorrowClick));
-  // The length that runs is marked, one at a time; its data is
-  // pauseChoice_'s value.
+  // The length that runs is marked, one at a time; its data is the
+  // reminder's value for it.
   auto* group = new QActionGroup(menu);
   group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
   const std::pair<QAction*, int> lengths[] = {{half, 30}, {anHour, 60}, {two, 120}, {tomorrow, 0}};
@@ -275,7 +274,7 @@ QMenu* TForm1::makePostponeMenu(QMenu* into, QAction* before, const QString& suf
 }
 
 void TForm1::enablePostponing() {
-  const bool due = Notices().CanPostpone(BreakForm != nullptr && BreakForm->isVisible());
+  const bool due = Notices().PauseMarksNow(BreakForm != nullptr && BreakForm->isVisible()).postponing;
   PostponeBreak1->menuAction()->setEnabled(due);
   PostponeBreak2->menuAction()->setEnabled(due);
 }
@@ -288,13 +287,8 @@ void TForm1::FollowTheNotice() {
           }));
 }
 
-void TForm1::makeReminder() {
-  BreakClock& clock = CurrentSession().Clock();
-  reminder_ = std::make_unique<Reminder>(
-      clock, [] { return std::cref(CurrentSession().Memos()); }, [] { return CurrentSession().Settings().Delay; },
-      [] { return CurrentSession().Settings().HourMemos == 1; },
-      [](const BreakEvent& event) { return CurrentSession().LogBreak(event); });
-  connect(reminder_.get(), &Reminder::LogNotWritable, this, [this] {
+void TForm1::followTheReminder() {
+  connect(&Notices(), &Reminder::LogNotWritable, this, [this] {
     // Said once: the breaks go on all the same.
     showStatus(StatusPanel1, tr("Break log not writable"),
                tr("The break log %1 cannot be written")
@@ -311,10 +305,7 @@ void TForm1::followTheBreakClock() {
   connect(&clock, &BreakClock::HoldEnded, this, Handled(this, &TForm1::ShowTheNotice));
   connect(&CurrentSession().HourWatcher(), &HourWatch::HourBegan, this,
           Handled([this](TDateTime hour) { ShowTheHoursMemo(hour); }));
-  connect(&clock, &BreakClock::PauseChanged, this, Handled([this] {
-            if (CurrentSession().Clock().PauseLeftMilliseconds() < 0) pauseChoice_ = -1;
-            ShowTimeLeft();
-          }));
+  connect(&clock, &BreakClock::PauseChanged, this, Handled(this, &TForm1::ShowTimeLeft));
   connect(&CurrentSession(), &Session::PauseNotStored, this, [this](const QString& why) {
     // Said once: the pause runs all the same, until the program ends.
     if (std::exchange(pauseFailureShown_, true)) return;
@@ -325,31 +316,15 @@ void TForm1::followTheBreakClock() {
   showThePause();
 }
 
-namespace {
-// "16:30" today, "Mon 07:00" within the week, the short date beyond.
-QString pauseEndText(TDateTime end, TDateTime now) {
-  int hour, minute, second, millisecond;
-  DecodeTime(end, hour, minute, second, millisecond);
-  const QString time = QString("%1:%2").arg(hour, 2, 10, QChar('0')).arg(minute, 2, 10, QChar('0'));
-  const QDate day = QDateOf(end), today = QDateOf(now);
-  if (day == today) return time;
-  const QLocale locale;
-  if (today.daysTo(day) < 7) return locale.dayName(day.dayOfWeek(), QLocale::ShortFormat) + " " + time;
-  return locale.toString(day, QLocale::ShortFormat) + " " + time;
-}
-}  // namespace
-
 void TForm1::showThePause() {
-  const BreakClock& clock = CurrentSession().Clock();
-  PauseBreak1->setChecked(clock.Paused());
-  PauseBreak2->setChecked(clock.Paused());
+  const Reminder::PauseMarks marks = Notices().PauseMarksNow(BreakForm != nullptr && BreakForm->isVisible());
+  PauseBreak1->setChecked(marks.paused);
+  PauseBreak2->setChecked(marks.paused);
   for (QMenu* menu : {PauseFor1, PauseFor2})
-    for (QAction* length : menu->actions()) length->setChecked(length->data().toInt() == pauseChoice_);
-  const std::optional<TDateTime> end = clock.TimedPauseEnd();
-  const QString text = end ? tr("Paused until %1").arg(pauseEndText(*end, Now())) : QString();
+    for (QAction* length : menu->actions()) length->setChecked(length->data().toInt() == marks.chosen);
   for (QAction* until : {PausedUntil1, PausedUntil2}) {
-    if (until->text() != text) until->setText(text);
-    until->setVisible(end.has_value());
+    if (until->text() != marks.until) until->setText(marks.until);
+    until->setVisible(!marks.until.isEmpty());
   }
 }
 
@@ -446,7 +421,7 @@ void TForm1::showLabels() {
 
 DaySheet& TForm1::Sheet() const { return CurrentSession().Sheet(); }
 
-Reminder& TForm1::Notices() const { return *reminder_; }
+Reminder& TForm1::Notices() const { return CurrentSession().Notices(); }
 
 bool TForm1::NightView() const { return Sheet().NightView(); }
 
@@ -814,7 +789,9 @@ void TForm1::Timer1Timer() {
 
 void TForm1::drawNotice(const Reminder::Notice& notice) {
   if (notice.headline) BreakForm->ShowHeadline(*notice.headline);
+  BreakForm->ShowLaterButtons(notice.LaterButtons());
   BreakForm->ShowMemo(notice.memo);
+  BreakForm->SetAnnouncement(notice.announced);
   BreakForm->Show();
   if (notice.slides) BreakForm->StartSlide();
 }
@@ -840,23 +817,13 @@ void TForm1::ShowTheHoursMemo(TDateTime hour) {
 
 QString TForm1::MemoForTheNotice() const { return Notices().MemoForTheNotice(); }
 
-void TForm1::PauseBreak1Click() {
-  pauseChoice_ = -1;
-  BreakClock& clock = CurrentSession().Clock();
-  clock.SetPaused(!clock.Paused());
-}
+void TForm1::PauseBreak1Click() { Notices().TogglePause(); }
 
 void TForm1::PauseForAnHour1Click() { PauseForClick(60); }
 
-void TForm1::PauseForClick(int minutes) {
-  pauseChoice_ = minutes;
-  Notices().PauseFor(minutes);
-}
+void TForm1::PauseForClick(int minutes) { Notices().PauseFor(minutes); }
 
-void TForm1::PauseUntilTomorrowClick() {
-  pauseChoice_ = 0;
-  Notices().PauseUntilTomorrow(CurrentSession().Settings().Hours());
-}
+void TForm1::PauseUntilTomorrowClick() { Notices().PauseUntilTomorrow(CurrentSession().Settings().Hours()); }
 
 void TForm1::PauseForAnHour2Click() { PauseForAnHour1Click(); }
 

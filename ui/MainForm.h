@@ -198,7 +198,7 @@ class TForm1 : public QMainWindow {
   // the day sheet's events, the names a screen reader says, the menus.
   void takeComponents();
   void makeStatusBar();
-  void makeReminder();
+  void followTheReminder();
   void makeTray();
   // The submenus that the tray's menu and the File menu both hold.
   void makeBreakMenus();
@@ -253,10 +253,6 @@ class TForm1 : public QMainWindow {
   bool closeConfirmed_ = false;
   bool pickedBySelection_ = false;
   bool pauseFailureShown_ = false;
-  // The length chosen under "Pause for" in minutes, 0 for Until Tomorrow,
-  // -1 when none runs or the pause was taken up from the last run.
-  int pauseChoice_ = -1;
-  std::unique_ptr<Reminder> reminder_;
   // Draws the notice that the reminder decided on.
   void drawNotice(const Reminder::Notice& notice);
 };

@@ -64,7 +64,7 @@ TBreakForm::TBreakForm(QWidget* parent)
   designSize_ = size();
   breakSize_ = size();
   breakText_ = StaticText1->text();
-  headline_ = breakText_;
+  announcement_ = breakText_;
 
   BreakTimer = new TTimer(10, false, this);
   BreakTimer->setObjectName("BreakTimer");
@@ -105,11 +105,11 @@ void TBreakForm::placeButtons() {
   setFixedSize(qMax(width(), Later10->geometry().right() + 16), qMax(height(), Later10->geometry().bottom() + 12));
 }
 
+void TBreakForm::SetAnnouncement(const QString& words) { announcement_ = words; }
+
 void TBreakForm::Show() {
-  // Said whole, memo and all, the moment it appears.
-  const QString memo = MemoLine->isVisibleTo(this) ? memo_.simplified() : QString();
-  const QString headline = headline_.simplified();
-  setAccessibleName(memo.isEmpty() ? headline : headline + " " + memo);
+  // Said the moment it appears.
+  setAccessibleName(announcement_);
   show();
   raise();
   QAccessibleEvent alert(this, QAccessible::Alert);
@@ -147,7 +147,6 @@ QString toolTipFor(const QString& whole, const QStringList& lines) {
 }  // namespace
 
 void TBreakForm::ShowMemo(const QString& memo) {
-  memo_ = memo;
   if (memo.isEmpty()) {
     MemoLine->hide();
     MemoLine->clear();
@@ -175,7 +174,6 @@ void TBreakForm::ShowMemo(const QString& memo) {
 
 void TBreakForm::ShowHeadline(const QString& headline) {
   const bool isBreak = headline.isEmpty();
-  headline_ = isBreak ? breakText_ : headline;
   const int widest = 320 - 2 * 16;
   if (isBreak) {
     StaticText1->setText(breakText_);
@@ -190,10 +188,13 @@ void TBreakForm::ShowHeadline(const QString& headline) {
   }
   const int textWidth = qMax(StaticText1->width(), 121);
   StaticText1->setGeometry(16, 48, textWidth, qMax(StaticText1->height(), 20));
-  Later5->setVisible(isBreak);
-  Later10->setVisible(isBreak);
   designSize_ = QSize(qMax(breakSize_.width(), textWidth + 2 * 16 + 6),
                       qMax(breakSize_.height(), StaticText1->geometry().bottom() + 1 + 51));
+}
+
+void TBreakForm::ShowLaterButtons(bool shown) {
+  Later5->setVisible(shown);
+  Later10->setVisible(shown);
 }
 
 void TBreakForm::StartSlide() {

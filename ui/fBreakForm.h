@@ -28,11 +28,14 @@ class TBreakForm : public QWidget {
   // notice's text: on two lines at the most, the whole in the tooltip.
   // Empty shows nothing more.
   void ShowMemo(const QString& memo);
-  // The text in place of the break's, for a notice that is no break: the
-  // buttons that put a break off go. Two lines at the most, as the memo.
-  // Empty brings the break back. Called before ShowMemo, which sizes the
-  // window.
+  // The text in place of the break's, for a notice that is no break. Two
+  // lines at the most, as the memo. Empty brings the break back. Called
+  // before ShowMemo, which sizes the window.
   void ShowHeadline(const QString& headline);
+  // The buttons that put a break off, which a notice that is no break lacks.
+  void ShowLaterButtons(bool shown);
+  // What a screen reader says when Show makes the notice appear.
+  void SetAnnouncement(const QString& words);
 
   QLabel* StaticText1;
   QLabel* MemoLine;
@@ -71,9 +74,7 @@ class TBreakForm : public QWidget {
   QSize designSize_;
   QSize breakSize_;
   QString breakText_;
-  // What the labels show, whole: they may show less.
-  QString headline_;
-  QString memo_;
+  QString announcement_;
 };
 
 extern TBreakForm* BreakForm;

@@ -9,19 +9,22 @@ build=$1 qt=$2 version=$3 deps=$4
 folder=$build/deploy/Respito
 objdump=x86_64-w64-mingw32-objdump
 rm -rf "$build/deploy"
-mkdir -p "$folder/platforms" "$folder/styles"
+mkdir -p "$folder/platforms" "$folder/styles" "$folder/tls"
 cp "$build/respito.exe" "$build/respito.com" "$folder/"
 # The platform plugin is the one Qt cannot run without; the style gives the
 # system's look.
 cp "$qt/plugins/platforms/qwindows.dll" "$folder/platforms/"
 cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$folder/styles/"
+# Qt's https goes through a TLS plugin: Schannel, the system's own.
+cp "$qt/plugins/tls/qschannelbackend.dll" "$folder/tls/"
 # libical's zones, beside the program where it is told to look (Windows has
 # no zone data of its own that libical reads).
 cp -r "$deps/share/libical/zoneinfo" "$folder/"
 
 # The DLLs that come with Windows itself are left to Windows.
 search=("$qt/bin" "$deps/bin" /usr/lib/gcc/x86_64-w64-mingw32/*-posix /usr/x86_64-w64-mingw32/lib)
-queue=("$folder/respito.exe" "$folder/respito.com" "$folder/platforms/qwindows.dll" "$folder/styles/qwindowsvistastyle.dll")
+queue=("$folder/respito.exe" "$folder/respito.com" "$folder/platforms/qwindows.dll" "$folder/styles/qwindowsvistastyle.dll"
+       "$folder/tls/qschannelbackend.dll")
 while ((${#queue[@]})); do
   file=${queue[0]}
   queue=("${queue[@]:1}")

@@ -98,6 +98,7 @@ Section "Uninstall"
   RMDir /r "$INSTDIR\platforms"
   RMDir /r "$INSTDIR\styles"
   RMDir /r "$INSTDIR\zoneinfo"
+  RMDir /r "$INSTDIR\tls"
   Delete "$INSTDIR\.respito.lock"
   Delete "$INSTDIR\uninstall.exe"
   ; Only when nothing else is left in it.

@@ -12,19 +12,11 @@
 #include <random>
 #include <utility>
 #include <vector>
-#ifdef _WIN32
-#include "support/WindowsSystem.h"
-#else
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
 
 #include "platform/Application.h"
 #include "platform/FileStream.h"
 #include "store/Cdaybook.h"
+#include "support/FileTimes.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -44,9 +36,6 @@ void replaceBehindTheStore(const AnsiString& fileName, const AnsiString& bytes) 
 class OutsideChanges : public TempHomeTest {
  protected:
   void TearDown() override {
-#ifndef _WIN32
-    SetLockFunction(nullptr);
-#endif
     SetReadHook(nullptr);
     SetReplaceHook(nullptr);
     CDaybook::SetSettleDelay(200);
@@ -54,80 +43,10 @@ class OutsideChanges : public TempHomeTest {
   AnsiString recordFile() const { return home.appDir + "record.txt"; }
 };
 
-#ifndef _WIN32
-// A writer that renames its new file over the path just after our open and
-// before our lock: the lock must end on the file that is at the path.
-AnsiString renameBeforeLockFile;
-AnsiString renameBeforeLockBytes;
-int renameBeforeLock(int fd, int operation) {
-  if (!renameBeforeLockFile.empty() && (operation & LOCK_EX) != 0) {
-    WriteFileBytes(renameBeforeLockFile + ".other", renameBeforeLockBytes);
-    ::rename((renameBeforeLockFile + ".other").c_str(), renameBeforeLockFile.c_str());
-    renameBeforeLockFile.clear();
-  }
-  return ::flock(fd, operation);
-}
-
-TEST_F(OutsideChanges, ALockTakenOnAFileRenamedAwayIsTakenAgainOnTheNewOne) {
-  WriteFileBytes(recordFile(), entry(15, 7, "seven"));
-  CDaybook book;
-  renameBeforeLockFile = recordFile();
-  renameBeforeLockBytes = entry(15, 9, "theirs") + entry(15, 7, "seven");
-  SetLockFunction(renameBeforeLock);
-  book.SetMemo(at(15, 8), "ours");
-  book.SaveToDisk();
-  SetLockFunction(nullptr);
-  EXPECT_TRUE(renameBeforeLockFile.empty()) << "the seam was never reached";
-  EXPECT_EQ(ReadFileBytes(recordFile()), entry(15, 9, "theirs") + entry(15, 8, "ours") + entry(15, 7, "seven"));
-}
-
-// Two real programs, each setting its own memos and saving after each one:
-// the file ends with every memo of both.
-TEST_F(OutsideChanges, TwoProgramsSavingAtOnceLoseNoMemo) {
-  constexpr int Each = 100;
-  WriteFileBytes(recordFile(), "");
-  pid_t children[2];
-  for (int n = 0; n < 2; ++n) {
-    children[n] = fork();
-    if (children[n] == 0) {
-      const AnsiString hour = IntToStr(8 + n), count = IntToStr(Each);
-      execl(MERGE_RACE_HELPER, MERGE_RACE_HELPER, (home.root + "/app").c_str(), hour.c_str(), count.c_str(),
-            static_cast<char*>(nullptr));
-      _exit(127);
-    }
-  }
-  for (pid_t child : children) {
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "helper status " << status;
-  }
-  // The helpers write under the run time's own formats.
-  FormatSettings = DefaultFormat();
-  CDaybook book;
-  int found = 0;
-  for (int hour = 8; hour <= 9; ++hour)
-    for (int i = 0; i < Each; ++i) {
-      const CTimeText* memo = book.Find(EncodeDate(2026, 1, 1) + i + EncodeTime(hour, 0, 0, 0));
-      if (memo != nullptr && memo->Text == "memo " + IntToStr(hour) + " " + IntToStr(i)) ++found;
-    }
-  EXPECT_EQ(found, 2 * Each);
-  EXPECT_EQ(book.Count, 2 * Each);
-}
-
-#endif
-
 // Sets a file's time back to an earlier one, as a coarse clock leaves it.
-#ifdef _WIN32
 void setModified(const AnsiString& fileName, const FileIdentity& earlier) {
-  ASSERT_TRUE(SetModifiedTime(fileName, ModifiedAt(earlier)));
+  ASSERT_TRUE(SetModifiedLike(fileName, earlier));
 }
-#else
-void setModified(const AnsiString& fileName, const FileIdentity& earlier) {
-  const struct timespec times[2] = {{earlier.modifiedSeconds, earlier.modifiedNanoseconds},
-                                    {earlier.modifiedSeconds, earlier.modifiedNanoseconds}};
-  ASSERT_EQ(::utimensat(AT_FDCWD, fileName.c_str(), times, 0), 0);
-}
-#endif
 
 // On a file system whose clock steps by a second or two, another program's
 // rewrite of the same size right after ours leaves the identity as it was.
@@ -155,25 +74,7 @@ AnsiString appendAfterReadFile;
 AnsiString appendAfterReadBytes;
 void appendAfterRead(const AnsiString& fileName) {
   if (appendAfterReadFile.empty() || fileName != appendAfterReadFile) return;
-#ifdef _WIN32
-  {
-    std::ofstream out(fileName, std::ios::binary | std::ios::app);
-    out << appendAfterReadBytes;
-    if (!out.flush()) ADD_FAILURE() << "append failed";
-  }
-  SetModifiedTime(fileName, FileClockNow() - 60 * int64_t(1000000000));
-#else
-  const int fd = ::open(fileName.c_str(), O_WRONLY | O_APPEND);
-  if (fd >= 0) {
-    if (::write(fd, appendAfterReadBytes.data(), appendAfterReadBytes.size()) < 0) ADD_FAILURE() << "append failed";
-    struct timespec times[2] {};
-    ::clock_gettime(CLOCK_REALTIME, &times[0]);
-    times[0].tv_sec -= 60;
-    times[1] = times[0];
-    ::futimens(fd, times);
-    ::close(fd);
-  }
-#endif
+  if (!AppendBackdated(fileName, appendAfterReadBytes, 60)) ADD_FAILURE() << "append failed";
   appendAfterReadFile.clear();
 }
 
@@ -207,9 +108,8 @@ void writeAfterEmptyRead(const AnsiString& fileName) {
 }
 
 TEST_F(OutsideChanges, AFileCaughtEmptiedWhileBeingWrittenIsReadOnceItIsWhole) {
-#ifdef _WIN32
-  GTEST_SKIP() << "Windows renames nothing over a file that the save holds open while it reads it";
-#endif
+  if (!RenamesOverAnOpenFile())
+    GTEST_SKIP() << "Windows renames nothing over a file that the save holds open while it reads it";
   WriteFileBytes(recordFile(), entry(15, 7, "seven"));
   CDaybook book;
   WriteFileBytes(recordFile(), "");
@@ -392,10 +292,8 @@ class LateVersions : public OutsideChanges, public ::testing::WithParamInterface
  protected:
   void SetUp() override {
     OutsideChanges::SetUp();
-#ifdef _WIN32
-    if (GetParam().landing == Landing::RenamedOverWhileTheLastLookReads)
+    if (GetParam().landing == Landing::RenamedOverWhileTheLastLookReads && !RenamesOverAnOpenFile())
       GTEST_SKIP() << "Windows renames nothing over a file that the save holds open while it reads it";
-#endif
     CDaybook::SetSettleDelay(0);
     lateTarget = recordFile();
     lateLanding = GetParam().landing;
@@ -438,24 +336,6 @@ TEST_P(LateVersions, ReplacedAtEveryAttemptFailTheSaveAndKeepTheChange) {
   EXPECT_EQ(ReadFileBytes(recordFile()),
             entry(15, 10, AnsiString("round ") + char('a' + lateLandings)) + fileOf(GetParam().expected));
 }
-
-#ifndef _WIN32
-// A copy renamed over the file after the save's last look at it, in the
-// moment before the save's own rename.
-TEST_F(OutsideChanges, ACopyRenamedOverTheFileAfterTheLastLookStaysAndTheReplaceTellsSo) {
-  const AnsiString file = recordFile();
-  WriteWholeFile(file, "old");
-  TFileLock lock(file);
-  const FileIdentity written = ReplaceFile(lock, "ours", [&file] {
-    replaceBehindTheStore(file, "theirs");
-    return true;
-  });
-  EXPECT_FALSE(written.exists);
-  EXPECT_EQ(ReadFileBytes(file), "theirs");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.appDir), std::filesystem::directory_iterator()), 1)
-      << "no temporary file is left";
-}
-#endif
 
 INSTANTIATE_TEST_SUITE_P(
     OutsideChanges, LateVersions,

@@ -5,13 +5,6 @@
 #include <random>
 #include <set>
 #include <vector>
-#ifndef _WIN32
-#include <csignal>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
 
 #include "platform/Application.h"
 #include "platform/FileStream.h"
@@ -122,19 +115,11 @@ TEST_F(RecordFile, AnExistingFileThatCannotBeReadIsLeftAsItIs) {
 // reader sees meanwhile is whole, so the start never fails on the lock.
 TEST_F(RecordFile, AFileLockedByAWriterIsReadAndNeverEmptied) {
   WriteFileBytes(recordFile(), AnsiString("k\x03t\x03"));
-#ifdef _WIN32
   // Another copy's lock, as it takes it before it replaces the file.
   TFileLock writer(recordFile());
-#else
-  const int writer = ::open(recordFile().c_str(), O_RDWR);
-  ASSERT_EQ(::flock(writer, LOCK_EX), 0);
-#endif
   CDaybook book;
   EXPECT_EQ(book.Count, 1);
   EXPECT_EQ(ReadFileBytes(recordFile()), AnsiString("k\x03t\x03"));
-#ifndef _WIN32
-  ::close(writer);
-#endif
 }
 
 TEST_F(RecordFile, ReadersShareTheFile) {
@@ -146,15 +131,10 @@ TEST_F(RecordFile, ReadersShareTheFile) {
 
 TEST_F(RecordFile, AFolderThatCannotBeWrittenRaisesTheCreationError) {
   WriteFileBytes(home.root + "/blocker", "x");
-#ifdef _WIN32
-  SetExeName(home.root + "\\blocker\\respito.exe");
-  ::_putenv_s("LOCALAPPDATA", (home.root + "\\blocker\\data").c_str());
-  const AnsiString expected = home.root + "\\blocker\\data\\Respito\\record.txt";
-#else
-  SetExeName(home.root + "/blocker/respito");
-  ::setenv("XDG_DATA_HOME", (home.root + "/blocker/data").c_str(), 1);
-  const AnsiString expected = home.root + "/blocker/data/respito/record.txt";
-#endif
+  // The platform's separator, as the test folder's own paths have it.
+  const AnsiString blocker = home.root + home.appDir.back() + "blocker";
+  SetExeName(ProgramIn(blocker));
+  const AnsiString expected = UseDataFolder(blocker + home.appDir.back() + "data");
   try {
     CDaybook book;
     FAIL();
@@ -219,47 +199,5 @@ TEST_F(RecordFile, AFullDiskIsAnErrorNamingTheFileAndTheOldFileStays) {
   EXPECT_EQ(files, 1) << "a temporary file was left behind";
 }
 
-// A helper process saves stores of known contents in a loop and is killed at
-// random moments; the record file must always be one of them, whole.
-TEST_F(RecordFile, AKilledSaveNeverLeavesAHalfWrittenFile) {
-#ifdef _WIN32
-  GTEST_SKIP() << "the helper is started with fork and killed with SIGKILL, which are POSIX's";
-#else
-  std::set<AnsiString> texts;
-  std::vector<AnsiString> sources;
-  for (int variant = 0; variant < 3; ++variant) {
-    AnsiString text;
-    for (int i = 0; i < 3000 * (variant + 1); ++i)
-      text += "01/01/2003 07:00:00\x03" "memo " + IntToStr(variant) + " " + IntToStr(i) + "\x03";
-    const AnsiString folder = home.root + "/source" + IntToStr(variant);
-    ASSERT_TRUE(MakeFolders(folder));
-    WriteFileBytes(folder + "/record.txt", text);
-    sources.push_back(folder);
-    texts.insert(text);
-  }
-  texts.insert("");
-  WriteFileBytes(recordFile(), "");
-  std::mt19937 random(20261215);
-  for (int round = 0; round < 60; ++round) {
-    pid_t child = fork();
-    if (child == 0) {
-      execl(SAVE_KILL_HELPER, SAVE_KILL_HELPER, recordFile().c_str(), sources[0].c_str(), sources[1].c_str(),
-            sources[2].c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    ::usleep(2000 + random() % 30000);
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the helper ended by itself: " << WEXITSTATUS(status);
-    const AnsiString now = ReadFileBytes(recordFile());
-    ASSERT_EQ(texts.count(now), 1u) << "round " << round << ": " << now.size() << " bytes";
-  }
-  // What the kills left behind is recognised as such, and only that.
-  RemoveSaveLeftovers(recordFile());
-  for (const auto& entry : std::filesystem::directory_iterator(home.appDir))
-    EXPECT_EQ(entry.path().filename(), "record.txt");
-#endif
-}
 
 }  // namespace

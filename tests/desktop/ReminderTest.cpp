@@ -1,6 +1,8 @@
 // The reminder without a window: when the notice shows, what it says, what
 // goes to the break log and what the countdown says, on the test's clocks.
 #include <QCoreApplication>
+#include <QDate>
+#include <QLocale>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -178,6 +180,7 @@ class ReminderTest : public QObject {
     QVERIFY(notice->LaterButtons());
     QCOMPARE(notice->memo, memo);
     QCOMPARE(notice->slides, slides);
+    QCOMPARE(notice->announced, "It is your break time! " + memo);
     // Clicked away, it was a break.
     reminder->NoticeDismissed();
     QCOMPARE(logged.back(), BreakEventKind::NoticeClicked);
@@ -244,9 +247,19 @@ class ReminderTest : public QObject {
     QCOMPARE(notice->headline, headline == "-" ? std::nullopt : std::optional<QString>(headline));
     QCOMPARE(notice->memo, memo);
     QCOMPARE(notice->slides, !visible);
+    QCOMPARE(notice->announced, headline == "-" ? "It is your break time! " + memo : headline);
     // Clicked away, an hour's memo alone is no break; one that joined a break's is.
     reminder->NoticeDismissed();
     QCOMPARE(logged.size(), size_t(before == "break" ? 1 : 0));
+  }
+
+  // A screen reader hears the notice's text and its memo as one line.
+  void theNoticeIsAnnouncedOnOneLine() {
+    memos->SetMemo(at(10), "Team meeting,\nroom 4");
+    QCOMPARE(reminder->BreakNotice(false)->announced, QString("It is your break time! Team meeting, room 4"));
+    reminder->NoticeDismissed();
+    TempHome::SetFixedNow(at(15));
+    QCOMPARE(reminder->BreakNotice(false)->announced, QString("It is your break time!"));
   }
 
   // The day's memo under the break's text: the present hour's, or the next one.
@@ -273,6 +286,69 @@ class ReminderTest : public QObject {
     reminder->Postpone(0);
     QCOMPARE(logged.back(), BreakEventKind::Postponed);
     QCOMPARE(loggedMinutes, 30);
+  }
+
+  // The pause menus' marks after the user's choices, on Tuesday 15 December
+  // at 10:30: Pause Break's check, the length checked under "Pause for"
+  // (-1 none, 0 Until Tomorrow) and the line with the pause's end.
+  void thePauseMarks_data() {
+    QTest::addColumn<QStringList>("chosen");
+    QTest::addColumn<bool>("paused");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("until");
+    QTest::newRow("nothing") << QStringList{} << false << -1 << "";
+    QTest::newRow("30 minutes") << QStringList{"30"} << true << 30 << "Paused until 11:00";
+    QTest::newRow("1 hour") << QStringList{"60"} << true << 60 << "Paused until 11:30";
+    QTest::newRow("2 hours") << QStringList{"120"} << true << 120 << "Paused until 12:30";
+    QTest::newRow("until midnight") << QStringList{"tomorrow"} << true << 0 << "Paused until Wed 00:00";
+    QTest::newRow("until tomorrow's working hours")
+        << QStringList{"tomorrow at 7"} << true << 0 << "Paused until Wed 07:00";
+    QTest::newRow("Pause Break") << QStringList{"break"} << true << -1 << "";
+    QTest::newRow("Pause Break switched off") << QStringList{"break", "break"} << false << -1 << "";
+    QTest::newRow("2 hours, then Pause Break over it") << QStringList{"120", "break"} << false << -1 << "";
+    QTest::newRow("Pause Break, then 30 minutes") << QStringList{"break", "30"} << true << 30 << "Paused until 11:00";
+    QTest::newRow("30 minutes, then 2 hours") << QStringList{"30", "120"} << true << 120 << "Paused until 12:30";
+    QTest::newRow("30 minutes, run out") << QStringList{"30", "later"} << false << -1 << "";
+    QTest::newRow("taken up from the last run") << QStringList{"taken up"} << true << -1 << "Paused until 12:00";
+  }
+  void thePauseMarks() {
+    QFETCH(QStringList, chosen);
+    QFETCH(bool, paused);
+    QFETCH(int, length);
+    QFETCH(QString, until);
+    for (const QString& choice : chosen) {
+      if (choice == "break")
+        reminder->TogglePause();
+      else if (choice == "tomorrow")
+        reminder->PauseUntilTomorrow(WorkingHours());
+      else if (choice == "tomorrow at 7")
+        reminder->PauseUntilTomorrow(WorkingHours(true, 7 * 60, 17 * 60, 0x7f));
+      else if (choice == "taken up")
+        clock->PauseUntil(at(12));
+      else if (choice == "later") {
+        mono += 31 * Minute;
+        QSignalSpy changed(clock.get(), &BreakClock::PauseChanged);
+        clock->findChild<QTimer*>("PauseEnds")->start(0);
+        QTRY_COMPARE(changed.count(), 1);
+      } else
+        reminder->PauseFor(choice.toInt());
+    }
+    const Reminder::PauseMarks marks = reminder->PauseMarksNow(false);
+    QCOMPARE(marks.paused, paused);
+    QCOMPARE(marks.chosen, length);
+    QCOMPARE(marks.until, until);
+    QVERIFY(!marks.postponing);
+    QVERIFY(reminder->PauseMarksNow(true).postponing);
+  }
+
+  // A pause ending on another day names the day, one more than a week ahead
+  // its date.
+  void thePausesEndNamesItsDay() {
+    clock->PauseUntil(EncodeDate(2026, 12, 21) + EncodeTime(7, 0, 0, 0));
+    QCOMPARE(reminder->PauseMarksNow(false).until, QString("Paused until Mon 07:00"));
+    clock->PauseUntil(EncodeDate(2026, 12, 23) + EncodeTime(7, 0, 0, 0));
+    QCOMPARE(reminder->PauseMarksNow(false).until,
+             "Paused until " + QLocale().toString(QDate(2026, 12, 23), QLocale::ShortFormat) + " 07:00");
   }
 
   // A failing break log is told once; the events go on to it all the same.

@@ -15,6 +15,13 @@ bool FileExists(const AnsiString& fileName);
 // Renames a file over another, as sync tools and editors replace a file.
 bool RenameOver(const AnsiString& from, const AnsiString& to);
 
+// The platform's halves (support/linux, support/windows):
+// The program's file in the folder: "respito", "respito.exe" on Windows.
+AnsiString ProgramIn(const AnsiString& folder);
+// Points the user's data folder (XDG_DATA_HOME, LOCALAPPDATA) at the folder,
+// which holds the record file by default: its path there.
+AnsiString UseDataFolder(const AnsiString& folder);
+
 // Day-month-year with a 24-hour clock, as in Britain.
 TFormatSettings BritishFormat();
 // The run time's defaults: month-day-two-digit-year, 12-hour clock.
@@ -42,11 +49,13 @@ class TempHome {
 
  private:
   TFormatSettings savedFormat_;
-#ifdef _WIN32
-  // The registry key that stands in for HKEY_CURRENT_USER and
-  // HKEY_LOCAL_MACHINE while the test runs.
-  AnsiString registryName_;
-#endif
+  // The folder's own name. On Windows the registry key that stands in for
+  // HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE while the test runs has it too.
+  AnsiString name_;
+  // The platform's half (support/linux, support/windows): makes the folder
+  // and points the user's folders into it; leave undoes what it must.
+  void enter();
+  void leave();
 };
 
 // A file system of a few kilobytes that fills up for real; mounting needs

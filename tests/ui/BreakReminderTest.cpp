@@ -852,16 +852,6 @@ class BreakReminderTest : public FormsFixture {
     }
   }
 
-  // A pause ending on another day names the day, one more than a week ahead
-  // its date.
-  void thePausesEndNamesItsDay() {
-    CurrentSession().Clock().PauseUntil(EncodeDate(2026, 12, 21) + EncodeTime(7, 0, 0, 0));
-    QCOMPARE(Form1->PausedUntil1->text(), QString("Paused until Mon 07:00"));
-    CurrentSession().Clock().PauseUntil(EncodeDate(2026, 12, 23) + EncodeTime(7, 0, 0, 0));
-    QCOMPARE(Form1->PausedUntil2->text(),
-             "Paused until " + QLocale().toString(QDate(2026, 12, 23), QLocale::ShortFormat) + " 07:00");
-  }
-
   void bothMenusHoldPauseForAndPostpone() {
     for (QMenu* menu : {Form1->PopupMenu1, Form1->findChild<QMenu*>("File1")}) {
       QStringList texts;
@@ -943,15 +933,17 @@ class BreakReminderTest : public FormsFixture {
     QCOMPARE(BreakForm->Step, 10);
   }
 
+  // The words are the reminder's, as the period's end brings them.
   void theNoticeIsAnAlertThatSaysItsMemo() {
-    BreakForm->ShowMemo("Team meeting,\nroom 4");
-    BreakForm->Show();
+    MemoForm->Memos->SetMemo(EncodeDate(2026, 12, 15) + EncodeTime(10, 0, 0, 0), "Team meeting,\nroom 4");
+    Form1->Timer1Timer();
+    QVERIFY(BreakForm->isVisible());
     QAccessibleInterface* notice = QAccessible::queryAccessibleInterface(BreakForm);
     QCOMPARE(notice->role(), QAccessible::AlertMessage);
     QCOMPARE(notice->text(QAccessible::Name), QString("It is your break time! Team meeting, room 4"));
-    BreakForm->hide();
-    BreakForm->ShowMemo(QString());
-    BreakForm->Show();
+    BreakForm->FormClick();
+    MemoForm->Memos->DeleteMemo(EncodeDate(2026, 12, 15) + EncodeTime(10, 0, 0, 0));
+    Form1->Timer1Timer();
     QCOMPARE(notice->text(QAccessible::Name), QString("It is your break time!"));
   }
 

@@ -70,30 +70,6 @@ void FormsFixture::useGermanTexts() {
   });
 }
 
-#ifdef _WIN32
-// The same value lines, written into the registry the test stands in for.
-void FormsFixture::writeSettings(const AnsiString& valueLines) {
-  TRegistry registry;
-  registry.RootKey = HKEY_LOCAL_MACHINE;
-  if (!registry.OpenKey("\\Software\\Varnholt\\Daybook", true)) QFAIL("the settings key cannot be made");
-  for (const QString& line : QString::fromStdString(valueLines).split('\n', Qt::SkipEmptyParts)) {
-    const qsizetype equals = line.indexOf("\"=");
-    const AnsiString name = line.mid(1, equals - 1).toStdString();
-    const QString value = line.mid(equals + 2);
-    if (value.startsWith("dword:"))
-      registry.WriteInteger(name, static_cast<int32_t>(value.mid(6).toUInt(nullptr, 16)));
-    else
-      registry.WriteString(name, value.mid(1, value.size() - 2).toStdString());
-  }
-}
-#else
-void FormsFixture::writeSettings(const AnsiString& valueLines) {
-  MakeFolders(ConfigHome() + "/respito");
-  WriteFileBytes(TRegistry::StoreFileName(),
-                 "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Varnholt\\Daybook]\n" + valueLines);
-}
-#endif
-
 AnsiString FormsFixture::storedSettings() {
   static const char* const names[] = {"Delay",      "AutoRun", "IdleReset", "HoldBreaks",  "HourMemos",
                                       "WorkFrom",   "WorkTo",  "WorkDays",  "WorkOnly", "PauseUntil",
@@ -119,41 +95,6 @@ bool FormsFixture::fontsMeasureText() { return !QFontDatabase::families().isEmpt
 AnsiString FormsFixture::recordFile() const { return home->appDir + "record.txt"; }
 
 AnsiString FormsFixture::recordBytes() const { return ReadFileBytes(recordFile()); }
-
-#ifdef _WIN32
-namespace {
-const char* const RunKey = "\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\";
-}  // namespace
-
-bool FormsFixture::autostartEntryExists() {
-  TRegistry registry;
-  registry.RootKey = HKEY_LOCAL_MACHINE;
-  return registry.OpenKey(RunKey, false) && registry.ValueExists("Daybook");
-}
-
-void FormsFixture::makeAutostartEntry() {
-  TRegistry registry;
-  registry.RootKey = HKEY_LOCAL_MACHINE;
-  if (!registry.OpenKey(RunKey, true)) QFAIL("the Run key cannot be made");
-  registry.WriteString("Daybook", "C:\\Elsewhere\\respito.exe");
-}
-#else
-bool FormsFixture::autostartEntryExists() { return FileExists(TRegistry::AutostartFolder() + "/Daybook.desktop"); }
-
-void FormsFixture::makeAutostartEntry() {
-  MakeFolders(TRegistry::AutostartFolder());
-  WriteFileBytes(TRegistry::AutostartFolder() + "/Daybook.desktop",
-                 "[Desktop Entry]\nType=Application\nName=Respito\nExec=respito\n");
-}
-#endif
-
-QString FormsFixture::notAFolderReason() {
-#ifdef _WIN32
-  return "Path not found";
-#else
-  return "Not a directory";
-#endif
-}
 
 AnsiString FormsFixture::keyOf(int year, int month, int day, int hour) {
   return DateTimeToStr(EncodeDate(year, month, day) + EncodeTime(hour, 0, 0, 0));

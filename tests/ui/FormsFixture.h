@@ -55,6 +55,53 @@ class FormsFixture : public QObject {
   static void makeAutostartEntry();
   // What the system says of a path under a regular file, without the stop.
   static QString notAFolderReason();
+  // Whether the tests run on Linux, where what only a Linux desktop has is
+  // tested.
+  static bool OnLinux();
+  // A symbolic link; false where making one takes an administrator (Windows).
+  static bool makeLink(const AnsiString& target, const AnsiString& link);
+  // The format settings of a locale such as "en_US.UTF-8": glibc's, from the
+  // locale the build made (false when it made none), or Windows' own
+  // regional formats of the same place ("en-US").
+  static bool useFormatsOf(const QString& locale);
+  // A named pipe in a folder; false where there is none (Windows).
+  static bool makeNamedPipe(const AnsiString& name);
+  // Linux alone, where the end of the session comes as a signal: the
+  // program's handlers of SIGTERM, SIGHUP and SIGINT, as its start installs
+  // them, none left ignored by a test run in the background; and the signal
+  // of that name raised in this process.
+  static void quitOnSignalsAsTheProgramDoes();
+  static void raiseSignal(const QString& name);
+  // Windows alone: the older program's settings from a .reg file of its
+  // values, as its installer and Setup left them under HKEY_LOCAL_MACHINE,
+  // which the test redirects to a key of its own.
+  static void putTheOlderProgramsSettings(const AnsiString& regFile);
+  // A program folder that may not keep the record file, with its
+  // separator: a per-user installation's on Windows, where the program is
+  // then taken to live, and on Linux its own folder made writable by all.
+  // Empty when it cannot be made so.
+  AnsiString programFolderThatKeepsNoRecordFile();
+  // The marks around the version block that the program reads from its own
+  // file; false where it reads the version resource (Windows).
+  static bool versionBlockMarks(QByteArray& start, QByteArray& end);
+  // The region, such as "de_DE", that the program exports under while this
+  // lives. On Linux it is the locale of it that the build made, put in
+  // LC_ALL and taken back afterwards; Windows gives a process its user's
+  // region alone, so there it is the region only when the run gave the
+  // user that one. separator is the list separator the system gives the
+  // region.
+  class UnderRegion {
+   public:
+    explicit UnderRegion(const QString& region);
+    ~UnderRegion();
+    UnderRegion(const UnderRegion&) = delete;
+    UnderRegion& operator=(const UnderRegion&) = delete;
+    bool exporting = false;
+    QByteArray separator;
+
+   private:
+    QByteArray locationBefore_, localeBefore_;
+  };
   // The key text of a slot of a day of the fixed clock's year.
   static AnsiString keyOf(int year, int month, int day, int hour);
 
@@ -83,13 +130,10 @@ TApplication& testApplication();
 
 // For what only a Linux desktop has (glibc's locales, signals, links, the
 // settings file); the Windows means are tested beside them.
-#ifdef _WIN32
-#define RESPITO_LINUX_ONLY(why) QSKIP(why)
-#else
-#define RESPITO_LINUX_ONLY(why) \
-  do {                          \
+#define RESPITO_LINUX_ONLY(why)               \
+  do {                                        \
+    if (!FormsFixture::OnLinux()) QSKIP(why); \
   } while (false)
-#endif
 
 #define RESPITO_FORMS_TEST_MAIN(TestClass)            \
   int main(int argc, char** argv) {                   \

@@ -1,9 +1,6 @@
 #include <cmath>
 #include <csignal>
 #include <sys/stat.h>
-#ifndef _WIN32
-#include <unistd.h>
-#endif
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -360,34 +357,27 @@ class MainWindowTest : public FormsFixture {
     QCOMPARE(recordBytes(), keyOf(2026, 12, 15, 8) + "\x03second memo\x03");
   }
 
-#ifndef _WIN32
   // The end of the session comes as a signal: the slot being typed is saved
   // without a question, and the window closes.
   void aSignalToEndSavesTheSlotBeingTyped_data() {
-    QTest::addColumn<int>("number");
-    QTest::newRow("SIGTERM") << SIGTERM;
-    QTest::newRow("SIGHUP") << SIGHUP;
-    QTest::newRow("SIGINT") << SIGINT;
+    RESPITO_LINUX_ONLY("the end of the session comes as a signal on Linux");
+    QTest::addColumn<QString>("name");
+    for (const char* name : {"SIGTERM", "SIGHUP", "SIGINT"}) QTest::newRow(name) << QString(name);
   }
   void aSignalToEndSavesTheSlotBeingTyped() {
-    QFETCH(int, number);
+    QFETCH(QString, name);
     startForms();
     Form1->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form1));
     // A test run in the background starts with SIGINT ignored, which the
     // program leaves so.
-    for (int each : {SIGTERM, SIGHUP, SIGINT}) {
-      struct sigaction before {};
-      if (::sigaction(each, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) ::signal(each, SIG_DFL);
-    }
-    QuitOnSignals();
+    quitOnSignalsAsTheProgramDoes();
     typeIntoTheGrid(1, "second memo");
-    ::raise(number);
+    raiseSignal(name);
     QTRY_VERIFY(!Form1->isVisible());
     QVERIFY(shown.isEmpty());
     QCOMPARE(recordBytes(), keyOf(2026, 12, 15, 8) + "\x03second memo\x03");
   }
-#endif
 
   // The message names the file the user knows, after the words of the run
   // time, then why it cannot be written, and through a link the file it
@@ -405,11 +395,10 @@ class MainWindowTest : public FormsFixture {
     MakeFolders(ExtractFilePath(target));
     WriteFileBytes(target, "");
     QVERIFY(::chmod(target.c_str(), 0444) == 0);
-#ifdef _WIN32
-    if (kind == "link") QSKIP("links need an administrator on Windows");
-#else
-    if (kind == "link") QVERIFY(::symlink(target.c_str(), recordFile().c_str()) == 0);
-#endif
+    if (kind == "link" && !makeLink(target, recordFile())) {
+      QVERIFY2(!OnLinux(), "the link cannot be made");
+      QSKIP("links need an administrator on Windows");
+    }
     startForms();
     Form1->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form1));
@@ -456,9 +445,7 @@ class MainWindowTest : public FormsFixture {
     QTest::newRow("File > Exit") << "Exit1" << true;
     QTest::newRow("tray menu Exit") << "Exit2" << true;
     QTest::newRow("close box") << "close" << true;
-#ifndef _WIN32
-    QTest::newRow("end of the session") << "SIGTERM" << false;
-#endif
+    if (OnLinux()) QTest::newRow("end of the session") << "SIGTERM" << false;
   }
   void aFailedSaveNeverTrapsQuitting() {
     QFETCH(QString, way);
@@ -468,13 +455,7 @@ class MainWindowTest : public FormsFixture {
     startForms();
     Form1->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form1));
-#ifndef _WIN32
-    if (way == "SIGTERM") {
-      struct sigaction before {};
-      if (::sigaction(SIGTERM, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) ::signal(SIGTERM, SIG_DFL);
-      QuitOnSignals();
-    }
-#endif
+    if (way == "SIGTERM") quitOnSignalsAsTheProgramDoes();
     typeIntoTheGrid(1, "not lost");
     // Enter saves, which fails and says why.
     QTest::keyClick(editor(), Qt::Key_Return);
@@ -486,10 +467,8 @@ class MainWindowTest : public FormsFixture {
     answers << IDYES;
     if (way == "close") {
       Form1->close();
-#ifndef _WIN32
     } else if (way == "SIGTERM") {
-      ::raise(SIGTERM);
-#endif
+      raiseSignal(way);
     } else {
       Form1->findChild<QAction*>(way)->trigger();
     }
@@ -750,19 +729,20 @@ class MainWindowTest : public FormsFixture {
     QTest::addColumn<bool>("german");
     QTest::addColumn<QStringList>("named");
     QTest::addColumn<QStringList>("notNamed");
-#ifdef _WIN32
-    const QStringList windows = {"HKEY_CURRENT_USER\\Software\\Varnholt\\Daybook", "%LOCALAPPDATA%\\Respito\\",
-                                 "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run", "respito.exe"};
-    const QStringList linux = {"~/.local", "~/.config", ".desktop", "X11", "Wayland", "GNOME"};
-    QTest::newRow("en") << false << (windows + QStringList{"Start menu"}) << (linux + QStringList{"X server"});
-    QTest::newRow("de") << true << (windows + QStringList{"Startmenü"}) << (linux + QStringList{"X-Server"});
-#else
-    const QStringList linux = {"~/.local/share/respito/", "~/.config/respito/registry.reg",
-                               "~/.config/autostart/Daybook.desktop", "X11", "Wayland"};
-    const QStringList windows = {"HKEY_CURRENT_USER", "%LOCALAPPDATA%"};
-    QTest::newRow("en") << false << (linux + QStringList{"X server"}) << (windows + QStringList{"Start menu"});
-    QTest::newRow("de") << true << (linux + QStringList{"X-Server"}) << (windows + QStringList{"Startmenü"});
-#endif
+    if (OnLinux()) {
+      const QStringList linux = {"~/.local/share/respito/", "~/.config/respito/registry.reg",
+                                 "~/.config/autostart/Daybook.desktop", "X11", "Wayland"};
+      const QStringList windows = {"HKEY_CURRENT_USER", "%LOCALAPPDATA%"};
+      QTest::newRow("en") << false << (linux + QStringList{"X server"}) << (windows + QStringList{"Start menu"});
+      QTest::newRow("de") << true << (linux + QStringList{"X-Server"}) << (windows + QStringList{"Startmenü"});
+    } else {
+      const QStringList windows = {"HKEY_CURRENT_USER\\Software\\Varnholt\\Daybook", "%LOCALAPPDATA%\\Respito\\",
+                                   "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run",
+                                   "respito.exe"};
+      const QStringList linux = {"~/.local", "~/.config", ".desktop", "X11", "Wayland", "GNOME"};
+      QTest::newRow("en") << false << (windows + QStringList{"Start menu"}) << (linux + QStringList{"X server"});
+      QTest::newRow("de") << true << (windows + QStringList{"Startmenü"}) << (linux + QStringList{"X-Server"});
+    }
   }
   void theManualNamesItsOwnSystemsPlaces() {
     QFETCH(bool, german);

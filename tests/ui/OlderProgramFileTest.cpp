@@ -35,17 +35,7 @@ class OlderProgramFileTest : public FormsFixture {
   bool startWithTheFixture() {
     QFETCH(QString, locale);
     QFETCH(QString, fixture);
-#ifdef _WIN32
-    // Windows' own regional formats of the same place: "en-US" for "en_US.UTF-8".
-    FormatSettings = FormatSettingsFromLocale(locale.left(5).replace('_', '-').toStdString().c_str());
-#else
-    const AnsiString localeFolder = AnsiString(RESPITO_LOCALE_DIR) + "/" + locale.toStdString();
-    struct stat info {};
-    if (::stat(localeFolder.c_str(), &info) != 0) return false;
-    qputenv("LOCPATH", RESPITO_LOCALE_DIR);
-    FormatSettings = FormatSettingsFromLocale(locale.toStdString().c_str());
-    qunsetenv("LOCPATH");
-#endif
+    if (!useFormatsOf(locale)) return false;
     original = ReadFileBytes(AnsiString(RESPITO_FIXTURES) + "/" + fixture.toStdString());
     WriteFileBytes(recordFile(), original);
     startForms();

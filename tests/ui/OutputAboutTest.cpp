@@ -1,9 +1,6 @@
 #include <QCheckBox>
 #include <cerrno>
 #include <sys/stat.h>
-#ifndef _WIN32
-#include <unistd.h>
-#endif
 #include <QDateEdit>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -79,11 +76,8 @@ class OutputAboutTest : public FormsFixture {
     return events;
   }
   static bool canRead(const QString& library) {
-#ifdef _WIN32
     // The readers are Debian's Python modules.
-    Q_UNUSED(library);
-    return false;
-#endif
+    if (!OnLinux()) return false;
     return QFile::exists("/usr/bin/python3") && QProcess::execute("/usr/bin/python3", {"-c", "import " + library}) == 0;
   }
 
@@ -407,28 +401,11 @@ class OutputAboutTest : public FormsFixture {
   void excelExportSeparatesByTheRegionsListSeparator() {
     QFETCH(QString, region);
     QFETCH(QByteArray, separator);
-#ifdef _WIN32
-    // Windows gives a process its user's region alone: the export is made
-    // under the region the run gave the user, and the others are asked.
-    QString windowsName = region;
-    windowsName.replace('_', '-');
-    QCOMPARE(QByteArray::fromStdString(ListSeparatorOf(windowsName.toUtf8().constData())), separator);
-    if (windowsName != qEnvironmentVariable("RESPITO_USER_LOCALE")) return;
-#else
-    const QString locale = region + ".UTF-8";
-    if (!QFile::exists(RESPITO_LOCALE_DIR "/" + locale)) QSKIP("the locale is not built (make locales)");
-    const QByteArray locationBefore = qgetenv("LOCPATH"), localeBefore = qgetenv("LC_ALL");
-    const auto putBack = qScopeGuard([&] {
-      for (const auto& [name, value] : {std::pair{"LOCPATH", locationBefore}, std::pair{"LC_ALL", localeBefore}}) {
-        if (value.isEmpty())
-          qunsetenv(name);
-        else
-          qputenv(name, value);
-      }
-    });
-    qputenv("LOCPATH", RESPITO_LOCALE_DIR);
-    qputenv("LC_ALL", locale.toUtf8());
-#endif
+    const UnderRegion under(region);
+    if (!under.exporting && OnLinux()) QSKIP("the locale is not built (make locales)");
+    // Windows asks the system for each region; it exports under the user's alone.
+    QCOMPARE(under.separator, separator);
+    if (!under.exporting) return;
     storeMemo(15, 7, "Milk, bread");
     storeMemo(15, 18, "Tea; cake");
     OutputForm->DateTimePicker1->setDate(QDate(2026, 12, 15));
@@ -570,10 +547,7 @@ class OutputAboutTest : public FormsFixture {
     QFETCH(QString, own);
     QFETCH(QString, what);
     QFETCH(bool, throughALink);
-#ifdef _WIN32
-    if (throughALink) QSKIP("links need an administrator on Windows");
-    if (own == "store") QSKIP("the settings are in the registry");
-#endif
+    if (own == "store" && !OnLinux()) QSKIP("the settings are in the registry");
     storeTwoDays();
     MemoForm->Memos->SaveToDisk();
     const AnsiString ownFile = own == "record" ? recordFile()
@@ -582,12 +556,13 @@ class OutputAboutTest : public FormsFixture {
     if (!FileExists(ownFile)) WriteFileBytes(ownFile, "");
     const AnsiString before = ReadFileBytes(ownFile);
     AnsiString name = ownFile;
-#ifndef _WIN32
     if (throughALink) {
       name = outputFile("output.txt");
-      QVERIFY(::symlink(ownFile.c_str(), name.c_str()) == 0);
+      if (!makeLink(ownFile, name)) {
+        QVERIFY2(!OnLinux(), "the link cannot be made");
+        QSKIP("links need an administrator on Windows");
+      }
     }
-#endif
     answers << IDYES;
     exportTo(name);
     QCOMPARE(ReadFileBytes(ownFile), before);
@@ -598,17 +573,14 @@ class OutputAboutTest : public FormsFixture {
   }
 
   void aFifoIsRefusedAtOnce() {
-#ifdef _WIN32
-    QSKIP("Windows has no named pipes in folders");
-#else
+    RESPITO_LINUX_ONLY("Windows has no named pipes in folders");
     storeTwoDays();
     const AnsiString name = outputFile("pipe.txt");
-    QVERIFY(::mkfifo(name.c_str(), 0600) == 0);
+    QVERIFY(makeNamedPipe(name));
     OutputForm->Edit1->setText(QString::fromStdString(name));
     OutputForm->btnOKClick();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].text, QString::fromStdString("Cannot write " + name + ": it is not a regular file."));
-#endif
   }
 
   // A spreadsheet reads the file back with every memo in one cell.
@@ -639,11 +611,8 @@ class OutputAboutTest : public FormsFixture {
   void theVersionLabelComesFromTheExecutable_data() {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("label");
-#ifdef _WIN32
-    QSKIP("Windows reads the version resource, as the test below does");
-#else
-    const QByteArray start = QByteArray::fromStdString(VersionBlockStart());
-    const QByteArray end = QByteArray::fromStdString(VersionBlockEnd());
+    QByteArray start, end;
+    if (!versionBlockMarks(start, end)) QSKIP("Windows reads the version resource, as the test below does");
     QTest::newRow("no version block") << QByteArray("\x7f" "ELF and nothing else") << "Version 1.2";
     QTest::newRow("the US English table")
         << "junk" + start + "StringFileInfo\\040904E4\\ProductName\tRespito\nStringFileInfo\\040904E4\\FileVersion\t1.2.0.1\n" + end + "junk"
@@ -651,7 +620,6 @@ class OutputAboutTest : public FormsFixture {
     QTest::newRow("another language only")
         << start + "StringFileInfo\\040704B0\\FileVersion\t9.9.9.9\n" + end << "Version 1.2";
     QTest::newRow("a block without its end") << start + "StringFileInfo\\040904E4\\FileVersion\t1.2.0.1\n" << "Version 1.2";
-#endif
   }
   void theVersionLabelComesFromTheExecutable() {
     QFETCH(QByteArray, file);

@@ -39,13 +39,10 @@ class TranslationTest : public FormsFixture {
   // gave the user: Wine takes it from the locale it starts under. Linux has
   // none but the variables, and without them, English.
   static QString displayLanguageMenuTitles() {
-#ifdef _WIN32
+    if (OnLinux()) return "&File|&Help";
     const QString given = qEnvironmentVariable("RESPITO_USER_LOCALE");
     if (given.isEmpty()) return QString();
     return QLocale(given).language() == QLocale::German ? "&Datei|&Hilfe" : "&File|&Help";
-#else
-    return "&File|&Help";
-#endif
   }
 
   static void setLanguage(const char* lcAll, const char* lcMessages, const char* lang,
@@ -113,10 +110,8 @@ class TranslationTest : public FormsFixture {
     QTest::addColumn<QByteArray>("lang");
     QTest::newRow("English listed first") << QByteArray("en_GB:de") << QByteArray("de_DE.UTF-8");
     QTest::newRow("the C locale") << QByteArray("de") << QByteArray("C");
-#ifndef _WIN32
     // On Windows no locale at all is the display language's (below).
-    QTest::newRow("no locale at all") << QByteArray("de") << QByteArray();
-#endif
+    if (OnLinux()) QTest::newRow("no locale at all") << QByteArray("de") << QByteArray();
   }
   void englishFirstOrACLocaleLoadsNoTranslation() {
     QFETCH(QByteArray, language);

@@ -21,9 +21,6 @@
 #include "ui/MainForm.h"
 #include "ui/Startup.h"
 #include "ui/TStringGrid.h"
-#ifdef _WIN32
-#include "platform/win32/RegistryKeys.h"
-#endif
 
 namespace {
 
@@ -50,29 +47,6 @@ void layOut(const AnsiString& file, const QString& holds) {
 class UpgradeTest : public FormsFixture {
   Q_OBJECT
 
-#ifdef _WIN32
-  // The values the older program's installer and Setup left under
-  // HKEY_LOCAL_MACHINE, which the test redirects to a key of its own.
-  void putTheOlderProgramsSettings() {
-    const AnsiString lines = ReadFileBytes(AnsiString(RESPITO_FIXTURES) + "/older-program-hklm.reg");
-    long error = 0;
-    void* key = RegistryKeys::Open(RegistryKeys::Root::LocalMachine, "Software\\Varnholt\\Daybook", true, true,
-                                   RegistryKeys::View::Native, error);
-    QVERIFY(key != nullptr);
-    for (QString line : QString::fromStdString(lines).split('\n', Qt::SkipEmptyParts)) {
-      line = line.trimmed();
-      const qsizetype equals = line.indexOf("\"=");
-      if (!line.startsWith('"') || equals < 0) continue;
-      const AnsiString name = line.mid(1, equals - 1).toStdString();
-      const QString value = line.mid(equals + 2);
-      if (value.startsWith("dword:"))
-        RegistryKeys::SetDword(key, name, value.mid(6).toUInt(nullptr, 16));
-      else
-        RegistryKeys::SetString(key, name, value.mid(1, value.size() - 2).replace("\\\\", "\\").toStdString());
-    }
-    RegistryKeys::Close(key);
-  }
-#endif
 
   // Where a 32-bit older program without administrator rights wrote its
   // memos: Windows' per-user copy of its folder under Program Files.
@@ -85,8 +59,8 @@ class UpgradeTest : public FormsFixture {
   // The older program's settings and its record file in the VirtualStore;
   // the program starts with the answers given.
   bool startAfterTheOlderProgram(QList<int> given) {
-#ifdef _WIN32
-    putTheOlderProgramsSettings();
+    if (OnLinux()) return false;
+    putTheOlderProgramsSettings(AnsiString(RESPITO_FIXTURES) + "/older-program-hklm.reg");
     original = ReadFileBytes(AnsiString(RESPITO_FIXTURES) + "/older-program-us.txt");
     if (original.empty()) return false;
     MakeFolders(ExtractFilePath(virtualStoreRecordFile()));
@@ -97,10 +71,6 @@ class UpgradeTest : public FormsFixture {
     Form1->show();
     Form1->MonthCalendar1->setSelectedDate(QDate(2026, 12, 16));
     return true;
-#else
-    Q_UNUSED(given);
-    return false;
-#endif
   }
 
   void restart() {
@@ -211,15 +181,8 @@ class UpgradeTest : public FormsFixture {
   // message names both paths, each whole on a line of its own, also as the
   // box lays it out.
   void theUnusedFilesMessageKeepsEachPathWhole() {
-#ifdef _WIN32
-    // A per-user installation's folder never keeps the record file.
-    const AnsiString folder = CacheHome() + "\\Programs\\Respito\\";
-    MakeFolders(folder);
-    SetExeName(folder + "respito.exe");
-#else
-    const AnsiString folder = home->appDir;
-    QCOMPARE(::chmod(folder.c_str(), 0777), 0);
-#endif
+    const AnsiString folder = programFolderThatKeepsNoRecordFile();
+    QVERIFY(!folder.empty());
     WriteFileBytes(folder + "record.txt", "");
     startForms();
     QCOMPARE(shown.size(), 1);
