@@ -84,9 +84,14 @@ EventReading EventMapping::Read(const QByteArray& ics) const {
   const QString description = ComparableMemo(textOf(icalcomponent_get_description(event)));
   // The memo's own events carry it whole in the description, its first line
   // as the summary; a phone's summary comes first, its notes below.
+  // Where a calendar changed only the title of a memo's own event, the
+  // title is the memo's first line now, and the description's first line
+  // the one it replaced.
   QString text = summary;
   if (description == summary || description.startsWith(summary + "\n") || summary.isEmpty())
     text = description;
+  else if (reading.uid.endsWith("@respito"))
+    text = description.contains('\n') ? summary + description.mid(description.indexOf('\n')) : summary;
   else if (!description.isEmpty())
     text = summary + "\n" + description;
   if (text.trimmed().isEmpty()) return reading;
