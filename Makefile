@@ -10,6 +10,8 @@ WINDOWS_BUILD ?= $(BUILD)/windows
 # that builds it where the archive is missing.
 TOOLCHAINS ?= $(CURDIR)/../shared/toolchains
 QT_WINDOWS_ARCHIVE = $(TOOLCHAINS)/qt-6.4.2-mingw64.tar.xz
+# libical (and qtkeychain) cross-built for it, with libical's zone data.
+DEPS_WINDOWS_ARCHIVE = $(TOOLCHAINS)/deps-mingw64.tar.xz
 # Debian puts no wine64 on the PATH.
 WINE = /usr/lib/wine/wine64
 WINESERVER = /usr/lib/wine/wineserver
@@ -19,7 +21,7 @@ PACKAGES = cmake g++ clang libclang-rt-14-dev make pkg-config libgtest-dev libbe
            qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6 libgl-dev \
            xvfb xauth xdotool wmctrl xclip x11-utils openbox trayer libglib2.0-bin \
            desktop-file-utils appstream imagemagick fonts-dejavu-core \
-           libxss-dev libwayland-dev wayland-protocols dbus-daemon faketime at-spi2-core python3-pyatspi strace python3-icalendar python3-vobject \
+           libxss-dev libwayland-dev wayland-protocols dbus-daemon faketime at-spi2-core python3-pyatspi strace python3-icalendar python3-vobject libical-dev \
            radicale xandikos python3-caldav openssl \
            qtkeychain-qt6-dev gnome-keyring \
            qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n \
@@ -140,9 +142,10 @@ test-windows: windows
 # with the DLLs and plugins it needs, zipped, and the per-user installer.
 VERSION = $(shell grep -m1 -o '^project.*VERSION [0-9.]*' CMakeLists.txt | grep -o '[0-9.]*$$')
 QT_WINDOWS = $(CURDIR)/$(WINDOWS_BUILD)/qt/qt-6.4.2-mingw64
+DEPS_WINDOWS = $(CURDIR)/$(WINDOWS_BUILD)/qt/deps-mingw64
 windows: windows-configure
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target respito respito_console
-	packaging/windows/deploy.sh $(WINDOWS_BUILD) $(QT_WINDOWS) $(VERSION)
+	packaging/windows/deploy.sh $(WINDOWS_BUILD) $(QT_WINDOWS) $(VERSION) $(DEPS_WINDOWS)
 	makensis -V2 -DVERSION=$(VERSION) -DSOURCE=$(CURDIR)/$(WINDOWS_BUILD)/deploy/Respito \
 	  -DOUTFILE=$(CURDIR)/$(WINDOWS_BUILD)/respito-$(VERSION)-win64-setup.exe packaging/windows/respito.nsi
 	@echo "Built $(WINDOWS_BUILD)/respito-$(VERSION)-win64-setup.exe ($$(du -k $(WINDOWS_BUILD)/respito-$(VERSION)-win64-setup.exe | cut -f1) KB)"
@@ -158,13 +161,23 @@ windows-configure: deps-windows locales windows-qt
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(QT_WINDOWS)/lib/cmake/Qt6/qt.toolchain.cmake \
 	  -DQT_CHAINLOAD_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
 	  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+	  -DQT_ADDITIONAL_PACKAGES_PREFIX_PATH=$(DEPS_WINDOWS) \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRESPITO_CORE_ONLY=OFF
 
 # The Qt for Windows that the program's Windows build links, unpacked into
 # the build folder; where the archive is missing it is built from Debian's
-# sources, which takes long, and make says so.
+# sources, which takes long, and make says so. The libraries built against
+# it go beside it, in a build folder that had the Qt before them too.
 windows-qt:
-	@if [ -f $(WINDOWS_BUILD)/qt/.unpacked ]; then exit 0; fi; \
+	@if [ ! -f $(WINDOWS_BUILD)/qt/.deps-unpacked ]; then \
+	  mkdir -p $(WINDOWS_BUILD)/qt; \
+	  if [ ! -f $(DEPS_WINDOWS_ARCHIVE) ]; then \
+	    echo "*** $(DEPS_WINDOWS_ARCHIVE) is missing: building libical and qtkeychain with build-deps-mingw.sh ***"; \
+	    ( cd $(TOOLCHAINS) && ./build-deps-mingw.sh ) || exit 1; \
+	  fi; \
+	  tar -xJf $(DEPS_WINDOWS_ARCHIVE) -C $(WINDOWS_BUILD)/qt && touch $(WINDOWS_BUILD)/qt/.deps-unpacked || exit 1; \
+	fi; \
+	if [ -f $(WINDOWS_BUILD)/qt/.unpacked ]; then exit 0; fi; \
 	mkdir -p $(WINDOWS_BUILD)/qt; \
 	if [ ! -f $(QT_WINDOWS_ARCHIVE) ]; then \
 	  echo "*** $(QT_WINDOWS_ARCHIVE) is missing: building Qt for Windows with build-qt-mingw.sh (about 40 minutes on 2 cores) ***"; \

@@ -3,7 +3,7 @@
 # (desktop/none), in a build folder of its own: the shared code builds for
 # Windows without the Windows back-ends, and the program then imports none of
 # the system libraries that only they use. Skipped (77) without the Qt for
-# Windows that make windows unpacks.
+# Windows and the libical beside it that make windows unpacks.
 set -euo pipefail
 SRC=${1:?the source folder}
 BUILD=${2:?the build folder}
@@ -12,13 +12,16 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 toolchain="$QT_WINDOWS/lib/cmake/Qt6/qt.toolchain.cmake"
 [ -f "$toolchain" ] || { echo "SKIP: no Qt for Windows at $QT_WINDOWS (make windows unpacks it)"; exit 77; }
+# libical for Windows, which make windows unpacks beside the Qt.
+deps="$(dirname "$QT_WINDOWS")/deps-mingw64"
+[ -d "$deps/lib/cmake/LibIcal" ] || { echo "SKIP: no libical for Windows at $deps (make windows unpacks it)"; exit 77; }
 objdump=$(command -v x86_64-w64-mingw32-objdump) || fail "no x86_64-w64-mingw32-objdump (make deps-windows)"
 
 folder="$BUILD/platform-none-windows"
 mkdir -p "$folder"
 cmake -S "$SRC" -B "$folder" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DQT_CHAINLOAD_TOOLCHAIN_FILE="$SRC/cmake/mingw-w64-x86_64.cmake" \
-  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake -DQT_ADDITIONAL_PACKAGES_PREFIX_PATH="$deps" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRESPITO_CORE_ONLY=OFF -DRESPITO_PLATFORM=none -DRESPITO_BUILD_TESTS=OFF \
   >"$folder.log" 2>&1 || { tail -40 "$folder.log"; fail "configure"; }
 grep -q '^RESPITO_PLATFORM:STRING=none$' "$folder/CMakeCache.txt" || fail "the cache does not hold RESPITO_PLATFORM=none"

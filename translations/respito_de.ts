@@ -502,6 +502,13 @@ Die Datei enthält %n Notizen. Sie in Respito übernehmen? Die Datei bleibt, wie
     </message>
 </context>
 <context>
+    <name>SyncEngine</name>
+    <message>
+        <source>— changed on the server: </source>
+        <translation>— auf dem Server geändert: </translation>
+    </message>
+</context>
+<context>
     <name>SyncSettings</name>
     <message>
         <source>The calendar sync&apos;s settings in %1 cannot be read (%2); sync is not set up until they are saved again.</source>

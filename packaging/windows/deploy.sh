@@ -3,9 +3,9 @@
 # and Qt's plugins into one folder and zips it. A cross build has no
 # windeployqt: the DLLs are found by following the import tables from the
 # programs and the plugins to what they name.
-# deploy.sh <build folder> <Qt for Windows> <version>
+# deploy.sh <build folder> <Qt for Windows> <version> <libical and qtkeychain for Windows>
 set -euo pipefail
-build=$1 qt=$2 version=$3
+build=$1 qt=$2 version=$3 deps=$4
 folder=$build/deploy/Respito
 objdump=x86_64-w64-mingw32-objdump
 rm -rf "$build/deploy"
@@ -17,9 +17,12 @@ cp "$qt/plugins/platforms/qwindows.dll" "$folder/platforms/"
 cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$folder/styles/"
 # Qt's https goes through a TLS plugin: Schannel, the system's own.
 cp "$qt/plugins/tls/qschannelbackend.dll" "$folder/tls/"
+# libical's zones, beside the program where it is told to look (Windows has
+# no zone data of its own that libical reads).
+cp -r "$deps/share/libical/zoneinfo" "$folder/"
 
 # The DLLs that come with Windows itself are left to Windows.
-search=("$qt/bin" /usr/lib/gcc/x86_64-w64-mingw32/*-posix /usr/x86_64-w64-mingw32/lib)
+search=("$qt/bin" "$deps/bin" /usr/lib/gcc/x86_64-w64-mingw32/*-posix /usr/x86_64-w64-mingw32/lib)
 queue=("$folder/respito.exe" "$folder/respito.com" "$folder/platforms/qwindows.dll" "$folder/styles/qwindowsvistastyle.dll"
        "$folder/tls/qschannelbackend.dll")
 while ((${#queue[@]})); do
