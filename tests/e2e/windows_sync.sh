@@ -169,4 +169,12 @@ expect_record '1/4/2027 3:00:00 PM\003Call Hamburg\0031/4/2027 10:00:00 AM\003De
   { peer events >&2; fail "the server holds other events after the second sync"; }
 # Nothing changed: nothing goes either way.
 sync_once "the idle sync" 'sent 0, received 0, merged 0, failed 0'
+# The server takes another password now: the sync says so, in a line
+# without the password, gives 1 and leaves the record file as it was.
+printf '%s:%s\n' "$USER_NAME" 'another one' >"$WORK/users"
+(cd "$APP" && timeout 120 "$WINE" sync_once.exe) >"$WORK/refused" 2>&1 && { cat "$WORK/refused" >&2; fail "a refused password gave 0"; }
+grep -aq 'password refused' "$WORK/refused" || { cat "$WORK/refused" >&2; fail "the refusal did not say why"; }
+! grep -aqF "$PASSWORD" "$WORK/refused" || fail "the refusal showed the password"
+expect_record '1/4/2027 3:00:00 PM\003Call Hamburg\0031/4/2027 10:00:00 AM\003Dentist, bring the card\0031/4/2027 8:00:00 AM\003Standup in room 4\003' \
+  "the refused sync"
 echo "Windows calendar sync under $("$WINE" --version) against Radicale $(radicale --version 2>/dev/null | head -n 1): 1 passed, 0 failed"
