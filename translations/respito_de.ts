@@ -241,10 +241,6 @@ wird nicht verwendet, weil %2; die Notizen werden gespeichert in
         <source>Calendar sync is not set up: give --calendar and --user, or use File, Calendar Sync.</source>
         <translation>Der Kalenderabgleich ist nicht eingerichtet: --calendar und --user angeben, oder Datei, Kalenderabgleich verwenden.</translation>
     </message>
-    <message>
-        <source>The sync did not end in time; it goes on in the running Respito.</source>
-        <translation>Der Abgleich endete nicht rechtzeitig; er läuft im laufenden Respito weiter.</translation>
-    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -283,10 +279,6 @@ wird nicht verwendet, weil %2; die Notizen werden gespeichert in
     <message>
         <source>Prints the memos that hold every one of the words, as Find Memos lists them.</source>
         <translation>Gibt die Notizen aus, die jedes der Wörter enthalten, wie „Notizen suchen“ sie auflistet.</translation>
-    </message>
-    <message>
-        <source>Give one of --add, --list, --find, --quit and --calendar.</source>
-        <translation>Geben Sie genau eine der Optionen --add, --list, --find, --quit und --calendar an.</translation>
     </message>
     <message>
         <source>--list takes one day.</source>
@@ -463,6 +455,26 @@ wird nicht verwendet, weil %2; die Notizen werden gespeichert in
     <message>
         <source>--user needs the user name.</source>
         <translation>--user braucht den Benutzernamen.</translation>
+    </message>
+    <message>
+        <source>Sync: %1</source>
+        <translation>Abgleich: %1</translation>
+    </message>
+    <message>
+        <source>Respito is already running with %1, but that copy did not answer; no sync was done here.</source>
+        <translation>Respito läuft bereits mit %1, doch diese Kopie hat nicht geantwortet; hier wurde nichts abgeglichen.</translation>
+    </message>
+    <message>
+        <source>Syncs the memos with the calendar set up, through the running Respito if one runs, and prints what was sent, received and merged.</source>
+        <translation>Gleicht die Notizen mit dem eingerichteten Kalender ab, über das laufende Respito, wenn eines läuft, und gibt aus, was gesendet, empfangen und zusammengeführt wurde.</translation>
+    </message>
+    <message>
+        <source>Give one of --add, --list, --find, --quit, --calendar and --sync.</source>
+        <translation>Geben Sie genau eine der Optionen --add, --list, --find, --quit, --calendar und --sync an.</translation>
+    </message>
+    <message>
+        <source>--sync takes no argument.</source>
+        <translation>--sync nimmt kein Argument.</translation>
     </message>
 </context>
 <context>

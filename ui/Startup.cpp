@@ -169,6 +169,9 @@ int RunProgram(int& argc, char** argv) {
       }
       return CommandLine::Answer(CurrentSession(), request);
     });
+    instance.AnswerLaterWith([](const QByteArray& request, SingleInstance::Reply reply) {
+      CommandLine::AnswerSync(CurrentSession(), request, reply);
+    });
     QuitOnSignals();
     SaveTypingWhenTheDisplayIsLost();
     Form1->show();

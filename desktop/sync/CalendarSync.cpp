@@ -1,7 +1,6 @@
 #include "desktop/sync/CalendarSync.h"
 
 #include <QDateTime>
-#include <QEventLoop>
 #include <QThread>
 #include <QTimeZone>
 #include <QTimer>
@@ -181,28 +180,21 @@ void CalendarSync::finish(const SyncResult& result) {
   ++finished_;
   schedule_.Finished();
   emit Finished(result, status_);
+  std::vector<std::pair<quint64, Done>> still;
+  for (auto& [awaited, done] : std::exchange(waiting_, {}))
+    if (finished_ >= awaited)
+      done(result, QString());
+    else
+      still.emplace_back(awaited, std::move(done));
+  for (auto& waiter : still) waiting_.push_back(std::move(waiter));
 }
 
-std::optional<SyncResult> CalendarSync::SyncAndWait(qint64 deadline, QString* why) {
+void CalendarSync::SyncThen(Done done) {
   if (!SyncSettings::Load().Configured()) {
-    if (why != nullptr) *why = tr("Calendar sync is not set up: give --calendar and --user, or use File, Calendar Sync.");
-    return std::nullopt;
+    done(std::nullopt, tr("Calendar sync is not set up: give --calendar and --user, or use File, Calendar Sync."));
+    return;
   }
   // The sync asked for now, not one that runs already.
-  const quint64 awaited = started_ + 1;
-  QEventLoop loop;
-  QTimer limit;
-  limit.setSingleShot(true);
-  connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-  connect(this, &CalendarSync::Finished, &loop, [this, &loop, awaited] {
-    if (finished_ >= awaited) loop.quit();
-  });
-  limit.start(static_cast<int>(std::max<qint64>(0, deadline - QDateTime::currentMSecsSinceEpoch())));
+  waiting_.emplace_back(started_ + 1, std::move(done));
   SyncNow();
-  if (finished_ < awaited) loop.exec();
-  if (finished_ < awaited) {
-    if (why != nullptr) *why = tr("The sync did not end in time; it goes on in the running Respito.");
-    return std::nullopt;
-  }
-  return last_;
 }

@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "desktop/sync/CalendarCollection.h"
 #include "desktop/sync/DavClient.h"
@@ -51,10 +53,10 @@ class CalendarSync : public QObject {
   void Saved();
   // A sync now, even where the schedule has not started.
   void SyncNow();
-  // Runs one sync now and waits for its end, the events of the window
-  // going on meanwhile; nothing when it did not end by the deadline
-  // (milliseconds since 1970) or sync is not set up (*why says so).
-  std::optional<SyncResult> SyncAndWait(qint64 deadline, QString* why);
+  // Runs one sync now and hands its result to done when it has ended; at
+  // once, with nothing and the reason, where sync is not set up.
+  using Done = std::function<void(const std::optional<SyncResult>& result, const QString& why)>;
+  void SyncThen(Done done);
 
   bool Running() const { return schedule_.Running(); }
   // True while the server's memos are committed.
@@ -98,6 +100,8 @@ class CalendarSync : public QObject {
   quint64 started_ = 0;
   quint64 finished_ = 0;
   SyncResult last_;
+  // Who waits for which sync to end.
+  std::vector<std::pair<quint64, Done>> waiting_;
   int quitWaitMs_ = 3000;
   bool committing_ = false;
   QString status_;

@@ -189,8 +189,13 @@ class CalendarSyncTest : public QObject {
     QSignalSpy ended(sync.get(), &CalendarSync::Finished);
     QVERIFY(!ended.wait(200));
     QString why;
-    QVERIFY(!sync->SyncAndWait(QDateTime::currentMSecsSinceEpoch() + 5000, &why));
-    QVERIFY(!why.isEmpty());
+    bool told = false;
+    sync->SyncThen([&](const std::optional<SyncResult>& result, const QString& reason) {
+      told = !result;
+      why = reason;
+    });
+    QVERIFY(told);
+    QVERIFY(why.contains("not set up"));
     QCOMPARE(made.load(), 0);
   }
 
