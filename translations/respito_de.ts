@@ -241,6 +241,42 @@ wird nicht verwendet, weil %2; die Notizen werden gespeichert in
         <source>Calendar sync is not set up: give --calendar and --user, or use File, Calendar Sync.</source>
         <translation>Der Kalenderabgleich ist nicht eingerichtet: --calendar und --user angeben, oder Datei, Kalenderabgleich verwenden.</translation>
     </message>
+    <message>
+        <source>Sync: server not reachable</source>
+        <translation>Abgleich: Server fern</translation>
+    </message>
+    <message>
+        <source>Sync: password refused</source>
+        <translation>Abgleich: Passwort falsch</translation>
+    </message>
+    <message>
+        <source>Sync: certificate untrusted</source>
+        <translation>Abgleich: Zertifikat fremd</translation>
+    </message>
+    <message>
+        <source>Sync: no calendar there</source>
+        <translation>Abgleich: kein Kalender</translation>
+    </message>
+    <message>
+        <source>Sync: retried later</source>
+        <translation>Abgleich: folgt später</translation>
+    </message>
+    <message>
+        <source>Sync: calendar gone</source>
+        <translation>Abgleich: Kalender fort</translation>
+    </message>
+    <message>
+        <source>Sync: answer too large</source>
+        <translation>Abgleich: zu groß</translation>
+    </message>
+    <message>
+        <source>Sync: plain http refused</source>
+        <translation>Abgleich: http verboten</translation>
+    </message>
+    <message>
+        <source>Sync: server refused</source>
+        <translation>Abgleich: abgelehnt</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>

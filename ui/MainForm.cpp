@@ -304,12 +304,14 @@ void TForm1::followTheSync() {
   CalendarSync& sync = CurrentSession().Sync();
   connect(&sync, &CalendarSync::Finished, this, [this](const SyncResult& result, const QString& status) {
     // A message of its own stays; only the sync's own goes.
+    const QString shown = CalendarSync::ShortFailureText(result.error.kind);
     if (!status.isEmpty())
-      showStatus(StatusPanel1, status,
+      showStatus(StatusPanel1, shown,
                  result.error.detail.isEmpty() ? status : tr("%1 (%2)").arg(status, result.error.detail));
-    else if (!syncStatus_.isEmpty() && StatusPanel1->Shown() == syncStatus_)
+    else if (!syncPanel_.isEmpty() && StatusPanel1->Shown() == syncPanel_)
       showStatus(StatusPanel1, QString());
     syncStatus_ = status;
+    syncPanel_ = shown;
     ShowTimeLeft();
   });
   // As any save that fails: the server's memos wait for the next sync.

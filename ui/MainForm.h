@@ -259,6 +259,7 @@ class TForm1 : public QMainWindow {
   bool pauseFailureShown_ = false;
   // What the last calendar sync failed with; empty after one that succeeded.
   QString syncStatus_;
+  QString syncPanel_;
   // Draws the notice that the reminder decided on.
   void drawNotice(const Reminder::Notice& notice);
 };

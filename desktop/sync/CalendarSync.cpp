@@ -82,6 +82,22 @@ QString CalendarSync::FailureText(CalendarFailure kind) {
   return QString();
 }
 
+QString CalendarSync::ShortFailureText(CalendarFailure kind) {
+  switch (kind) {
+    case CalendarFailure::None: return QString();
+    case CalendarFailure::Unreachable: return tr("Sync: server not reachable");
+    case CalendarFailure::PasswordRefused: return tr("Sync: password refused");
+    case CalendarFailure::Certificate: return tr("Sync: certificate untrusted");
+    case CalendarFailure::NotACalendar: return tr("Sync: no calendar there");
+    case CalendarFailure::Changed: return tr("Sync: retried later");
+    case CalendarFailure::NotFound: return tr("Sync: calendar gone");
+    case CalendarFailure::TooLarge: return tr("Sync: answer too large");
+    case CalendarFailure::Insecure: return tr("Sync: plain http refused");
+    case CalendarFailure::Server: return tr("Sync: server refused");
+  }
+  return QString();
+}
+
 QString CalendarSync::ResultText(const SyncResult& result) {
   if (result.error.kind != CalendarFailure::None) {
     const QString failure = FailureText(result.error.kind);

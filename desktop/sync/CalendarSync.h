@@ -71,6 +71,8 @@ class CalendarSync : public QObject {
   // "Calendar sync failed: server not reachable" and the like, one for
   // each kind; empty for none.
   static QString FailureText(CalendarFailure kind);
+  // The same, short enough for the status bar beside the countdown.
+  static QString ShortFailureText(CalendarFailure kind);
   // "3 sent, 1 received, 0 merged, 0 failed", or the failure's reason.
   static QString ResultText(const SyncResult& result);
   // The one a settings file and a keyring give: a CalDAV collection.
