@@ -147,8 +147,41 @@ if [ -n "${SHOT:-}" ]; then
   sleep 0.5
   import -window "$window" "$SHOT"
 fi
+# A server that takes the connection and never answers: quitting does not
+# wait for it, and nothing is lost.
+$PY -c "
+import socket, time
+s = socket.socket(); s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+s.bind(('127.0.0.1', $PORT)); s.listen(8)
+held = []
+while True:
+    held.append(s.accept()[0])
+" &
+SILENT_PID=$!
+sleep 0.5
+(cd "$WORK/app" && env -u DISPLAY -u XAUTHORITY timeout 120 ./respito --sync) >"$WORK/hung.out" 2>&1 &
+HUNG_PID=$!
+sleep 1
+run --add "Typed before the end" --at "2027-01-04 12:00"
+expect 0 "" "" "--add while a sync hangs"
 run --quit
-expect 0 "" "" "--quit"
-for _ in $(seq 100); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$APP_PID" 2>/dev/null && fail "the window did not quit"
+expect 0 "" "" "--quit while a sync hangs"
+APP_CODE=0
+wait "$APP_PID" || APP_CODE=$?
+APP_PID=""
+[ "$APP_CODE" -eq 0 ] || fail "the window ended with $APP_CODE: $(cat "$WORK/program.log")"
+HUNG_CODE=0
+wait "$HUNG_PID" || HUNG_CODE=$?
+kill "$SILENT_PID" 2>/dev/null || true
+[ "$HUNG_CODE" -eq 1 ] && grep -q "did not answer" "$WORK/hung.out" ||
+  fail "--sync to a copy that quit ended with $HUNG_CODE: $(cat "$WORK/hung.out")"
+grep -aqF "$(printf '04/01/27 12:00:00\003Typed before the end\003')" "$WORK/app/record.txt" ||
+  fail "record.txt holds $(od -c "$WORK/app/record.txt")"
+# The memo goes out at the next sync, once the server is back.
+start_radicale
+run --sync
+expect 0 '^Sync: 1 sent, 0 received, 0 merged, 0 failed$' "" "--sync after the server came back"
+events=$(peer events)
+grep -qP '\tTyped before the end$' <<<"$events" || fail "the server holds: $events"
+[ "$(grep -c . <<<"$events")" -eq 4 ] || fail "the server holds other than four events: $events"
 echo "calendar sync: all passed"
