@@ -13,7 +13,9 @@
 #include "desktop/PresentationWatch.h"
 #include "desktop/RecordFileWatch.h"
 #include "desktop/Reminder.h"
+#include "desktop/SingleInstance.h"
 #include "desktop/SleepAndLock.h"
+#include "desktop/sync/CalendarSync.h"
 #include "platform/AnsiText.h"
 #include "platform/Application.h"
 #include "platform/MonotonicClock.h"
@@ -59,11 +61,14 @@ Session::Session(QObject* parent, const TakeOverQuestion& takeOver, Services ser
   // The countdown's ticks and polls go on after a suspend or a change of the
   // clock, when the hour's timer may be far off the wall clock.
   connect(clock_, &BreakClock::TimeLeftChanged, hourWatch_, &HourWatch::Look);
+  sync_ = new CalendarSync(*sheet_, SingleInstance::RealRecordFile(setting_->DaybookFile), SyncSchedule::Intervals(),
+                           this);
   current = this;
 }
 
 Session::~Session() {
   // They ask the settings and the store until they go.
+  delete sync_;
   delete recordWatch_;
   delete reminder_;
   delete clock_;
@@ -117,6 +122,8 @@ void SaveMemoIn(CDaybook& memos, TDateTime key, const AnsiString& text) {
 
 void Session::SaveMemo(TDateTime key, const AnsiString& text) {
   SaveMemoIn(*memos_, key, text);
+  // The sync's own commits bring the server's memos; they go nowhere.
+  sync_->Saved();
   // After the save, not within it: a box must not hold up a memo handed
   // over from the command line, whose sender waits for the answer.
   for (const AnsiString& note : memos_->TakeNotes())

@@ -13,6 +13,7 @@
 #include "platform/DateTime.h"
 
 class BreakClock;
+class CalendarSync;
 class CDaybook;
 class CSetting;
 class DaySheet;
@@ -46,6 +47,8 @@ class Session : public QObject {
   DaySheet& Sheet() { return *sheet_; }
   // When the notice shows, what it, the countdown and the pause menus say.
   Reminder& Notices() { return *reminder_; }
+  // The calendar sync; it waits while sync is not set up.
+  CalendarSync& Sync() { return *sync_; }
 
   // The one save of a memo: set under the key, or deleted for an empty
   // text, and the record file written.
@@ -69,6 +72,7 @@ class Session : public QObject {
   HourWatch* hourWatch_;
   DaySheet* sheet_;
   Reminder* reminder_;
+  CalendarSync* sync_;
 
   // A timed pause outlives the program: its end is stored while it runs and
   // taken up at the next start while it is still ahead.
