@@ -116,7 +116,7 @@ test-asan: deps locales
 # (tests/e2e/windows_sync.sh), and the installer and uninstaller, silent,
 # in a prefix made afresh. A failing test fails make test.
 test-windows: windows
-	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target core_tests WindowsBackendsTest form_tests sync_once
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target core_tests WindowsBackendsTest form_tests
 	@prefix=$(CURDIR)/$(WINDOWS_BUILD)/wineprefix; home=$(CURDIR)/$(WINDOWS_BUILD)/wine-home; mkdir -p $$home; \
 	export WINEPREFIX=$$prefix HOME=$$home WINEDEBUG=-all LOCPATH=$(CURDIR)/$(BUILD)/locales LC_ALL=en_US.UTF-8 \
 	  RESPITO_USER_LOCALE=en-US; \

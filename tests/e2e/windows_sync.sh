@@ -3,13 +3,13 @@
 # the host's 127.0.0.1 (Wine shares the host's network): "respito
 # --calendar URL --user NAME" from the command prompt with the password on
 # standard input keeps it in the Credential Manager, where a second process
-# reads it back, and no file of the prefix holds it readable; then one sync
-# (sync_once.exe, as the program is set up) sends a memo and takes the
-# server's events, one in UTC and one in Europe/Berlin, and a second sync
-# takes a change each way. (Radicale adds the zone's VTIMEZONE to an event
-# that names its zone alone, so the zone data the program brings is tested
-# by SyncEngineTest under Wine, not here.) The server is read with python3-caldav, the memos in
-# record.txt's bytes.
+# reads it back, and no file of the prefix holds it readable; then one
+# "respito --sync" from the prompt sends a memo and takes the server's
+# events, one in UTC and one in Europe/Berlin, a second takes a change each
+# way, and one with a password the server no longer takes fails. The server
+# is read with python3-caldav, the memos in record.txt's bytes. (Radicale
+# adds the zone's VTIMEZONE to an event that names its zone alone, so the
+# zone data the program brings is tested by SyncEngineTest under Wine.)
 # windows_sync.sh <deployed program folder> <built locales> <Windows build folder>
 set -euo pipefail
 DEPLOYED=$(cd "${1:?the deployed program folder}" && pwd)
@@ -83,8 +83,8 @@ APP=$WORK/app
 # Linked, not copied, where the file system allows: nothing here writes to
 # the program's files.
 cp -rl "$DEPLOYED" "$APP" 2>/dev/null || { rm -rf "$APP"; cp -r "$DEPLOYED" "$APP"; }
-cp -l "$BUILD/tests/sync_once.exe" "$BUILD/tests/ui/SecretsTest.exe" "$BUILD/qt/qt-6.4.2-mingw64/bin/Qt6Test.dll" "$APP/" 2>/dev/null ||
-  cp "$BUILD/tests/sync_once.exe" "$BUILD/tests/ui/SecretsTest.exe" "$BUILD/qt/qt-6.4.2-mingw64/bin/Qt6Test.dll" "$APP/"
+cp -l "$BUILD/tests/ui/SecretsTest.exe" "$BUILD/qt/qt-6.4.2-mingw64/bin/Qt6Test.dll" "$APP/" 2>/dev/null ||
+  cp "$BUILD/tests/ui/SecretsTest.exe" "$BUILD/qt/qt-6.4.2-mingw64/bin/Qt6Test.dll" "$APP/"
 RECORD=$APP/record.txt
 # A memo at 08:00 on 4 January 2027 (07:00 UTC), in the record file beside
 # the program, as a portable copy keeps it.
@@ -131,9 +131,11 @@ for pattern in "$utf8" "$utf16"; do
 done
 grep -aqF "$CALENDAR" "$ROAMING/respito/sync.json" || fail "the settings do not name the calendar"
 
-sync_once() {
-  (cd "$APP" && timeout 120 "$WINE" sync_once.exe) >"$WORK/sync" 2>&1 || { cat "$WORK/sync" >&2; fail "$1: the sync failed"; }
-  grep -aq "^$2 (zone " "$WORK/sync" || { cat "$WORK/sync" >&2; fail "$1: the sync said another result"; }
+# One sync from the prompt, as cron or a user would run it.
+sync_from_prompt() {
+  (cd "$APP" && timeout 120 "$WINE" cmd /c 'respito --sync & echo rc=%ERRORLEVEL%') >"$WORK/sync" 2>&1 || true
+  grep -aq '^rc=0' "$WORK/sync" || { cat "$WORK/sync" >&2; fail "$1: the sync failed"; }
+  grep -aqxF "Sync: $2" <(tr -d '\r' <"$WORK/sync") || { cat "$WORK/sync" >&2; fail "$1: the sync said another result"; }
 }
 # The record file's bytes, the latest memo first, as the program writes them.
 expect_record() {
@@ -145,7 +147,7 @@ expect_record() {
 sorted_lines() { printf "$@" | LC_ALL=C sort; }
 our_uid() { peer events | awk -F'\t' '$2 == "'"$1"'" { print $1 }'; }
 
-sync_once "the first sync" 'sent 1, received 2, merged 0, failed 0'
+sync_from_prompt "the first sync" '1 sent, 2 received, 0 merged, 0 failed'
 expect_record '1/4/2027 3:00:00 PM\003Call Hamburg\0031/4/2027 10:00:00 AM\003Dentist\0031/4/2027 8:00:00 AM\003Standup\003' \
   "the first sync"
 STANDUP=$(our_uid Standup)
@@ -162,17 +164,18 @@ STANDUP=$(our_uid Standup)
 peer change phone-1@example.org 'Dentist, bring the card'
 printf '1/4/2027 3:00:00 PM\003Call Hamburg\0031/4/2027 10:00:00 AM\003Dentist\0031/4/2027 8:00:00 AM\003Standup in room 4\003' \
   >"$RECORD"
-sync_once "the second sync" 'sent 1, received 1, merged 0, failed 0'
+sync_from_prompt "the second sync" '1 sent, 1 received, 0 merged, 0 failed'
 expect_record '1/4/2027 3:00:00 PM\003Call Hamburg\0031/4/2027 10:00:00 AM\003Dentist, bring the card\0031/4/2027 8:00:00 AM\003Standup in room 4\003' \
   "the second sync"
 [ "$(peer events | LC_ALL=C sort)" = "$(sorted_lines 'berlin-1@example.org\tCall Hamburg\nphone-1@example.org\tDentist, bring the card\n%s\tStandup in room 4' "$STANDUP")" ] ||
   { peer events >&2; fail "the server holds other events after the second sync"; }
 # Nothing changed: nothing goes either way.
-sync_once "the idle sync" 'sent 0, received 0, merged 0, failed 0'
+sync_from_prompt "the idle sync" '0 sent, 0 received, 0 merged, 0 failed'
 # The server takes another password now: the sync says so, in a line
 # without the password, gives 1 and leaves the record file as it was.
 printf '%s:%s\n' "$USER_NAME" 'another one' >"$WORK/users"
-(cd "$APP" && timeout 120 "$WINE" sync_once.exe) >"$WORK/refused" 2>&1 && { cat "$WORK/refused" >&2; fail "a refused password gave 0"; }
+(cd "$APP" && timeout 120 "$WINE" cmd /c 'respito --sync & echo rc=%ERRORLEVEL%') >"$WORK/refused" 2>&1 || true
+grep -aq '^rc=1' "$WORK/refused" || { cat "$WORK/refused" >&2; fail "a refused password gave another code than 1"; }
 grep -aq 'password refused' "$WORK/refused" || { cat "$WORK/refused" >&2; fail "the refusal did not say why"; }
 ! grep -aqF "$PASSWORD" "$WORK/refused" || fail "the refusal showed the password"
 expect_record '1/4/2027 3:00:00 PM\003Call Hamburg\0031/4/2027 10:00:00 AM\003Dentist, bring the card\0031/4/2027 8:00:00 AM\003Standup in room 4\003' \
