@@ -103,6 +103,11 @@ bool TSyncForm::gather(SyncSettings& settings) {
     // What the last sync said was of another calendar.
     settings.lastSync = QDateTime();
     settings.lastResult.clear();
+  } else {
+    // A sync that ended while the window was open said it last.
+    const SyncSettings now = SyncSettings::Load();
+    settings.lastSync = now.lastSync;
+    settings.lastResult = now.lastResult;
   }
   settings.serverAddress = address;
   settings.user = user;

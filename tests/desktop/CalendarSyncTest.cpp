@@ -70,6 +70,8 @@ class CalendarSyncTest : public QObject {
   QSemaphore entered, gate;
   bool gated = false;
   bool withPassword = true;
+  // The record file cannot be written.
+  bool savesFail = false;
 
   static TDateTime at(int hour) { return EncodeDate(2026, 12, 15) + EncodeTime(hour, 0, 0, 0); }
   static QDateTime slot(int hour) { return QDateTime(QDate(2026, 12, 15), QTime(hour, 0), Qt::UTC); }
@@ -122,6 +124,7 @@ class CalendarSyncTest : public QObject {
     memos.reset(new CDaybook);
     // As the session saves: every save but the sync's own brings a sync.
     sheet.reset(new DaySheet(*memos, [this](TDateTime key, const AnsiString& text) {
+      if (savesFail) throw EFCreateError("Cannot create file record.txt. Permission denied");
       SaveMemoIn(*memos, key, text);
       sync->Saved();
     }));
@@ -129,6 +132,7 @@ class CalendarSyncTest : public QObject {
     made = 0;
     gated = false;
     withPassword = true;
+    savesFail = false;
     configure();
     newSync(SyncSchedule::Intervals{60 * 60 * 1000, 20});
   }
@@ -238,6 +242,23 @@ class CalendarSyncTest : public QObject {
     // The save meanwhile asked for another sync, which merges.
     QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 2, 5000);
     QCOMPARE(memoAt(9), QString("Mine\n\u2014 changed on the server: Dentist"));
+  }
+
+  // The server's memo that cannot be saved is reported as a failed save,
+  // and comes at the next sync that can save it.
+  void aSaveThatFailsIsReportedAndRetried() {
+    serverWrites(9, "Dentist");
+    savesFail = true;
+    QSignalSpy failed(sync.get(), &CalendarSync::SaveFailed);
+    syncNow();
+    QCOMPARE(failed.size(), 1);
+    QVERIFY2(failed.at(0).at(0).toString().contains("Permission denied"), qPrintable(failed.at(0).at(0).toString()));
+    QVERIFY(!sync->Status().isEmpty());
+    savesFail = false;
+    syncNow();
+    QCOMPARE(memoAt(9), QString("Dentist"));
+    QCOMPARE(sync->Status(), QString());
+    QCOMPARE(failed.size(), 1);
   }
 
   // The end of the program does not wait for a server that does not answer.

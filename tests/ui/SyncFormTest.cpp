@@ -402,6 +402,22 @@ class SyncFormTest : public FormsFixture {
     QVERIFY(form_->LastSync->text().endsWith(": 1 sent, 0 received, 0 merged, 0 failed"));
   }
 
+  // A sync that ends while the window is open: Save keeps what it said.
+  void saveKeepsTheLineOfASyncMeanwhile() {
+    open();
+    fill("https://cal.example.org/", "ann", password);
+    save();
+    open();
+    SyncSettings settings = SyncSettings::Load();
+    settings.lastSync = QDateTime(QDate(2027, 1, 2), QTime(9, 30), Qt::UTC);
+    settings.lastResult = "2 sent, 0 received, 0 merged, 0 failed";
+    settings.Save();
+    save();
+    QCOMPARE(form_->result(), int(QDialog::Accepted));
+    QCOMPARE(SyncSettings::Load().lastResult, QString("2 sent, 0 received, 0 merged, 0 failed"));
+    QCOMPARE(SyncSettings::Load().lastSync, QDateTime(QDate(2027, 1, 2), QTime(9, 30), Qt::UTC));
+  }
+
   void theFileMenuOpensIt() {
     startForms();
     QAction* item = Form1->findChild<QAction*>("CalendarSync1");
