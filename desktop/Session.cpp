@@ -14,6 +14,8 @@
 #include "desktop/RecordFileWatch.h"
 #include "desktop/Reminder.h"
 #include "desktop/SleepAndLock.h"
+#include "desktop/sync/Subscriptions.h"
+#include "desktop/sync/SyncSettings.h"
 #include "platform/AnsiText.h"
 #include "platform/Application.h"
 #include "platform/MonotonicClock.h"
@@ -59,6 +61,12 @@ Session::Session(QObject* parent, const TakeOverQuestion& takeOver, Services ser
   // The countdown's ticks and polls go on after a suspend or a change of the
   // clock, when the hour's timer may be far off the wall clock.
   connect(clock_, &BreakClock::TimeLeftChanged, hourWatch_, &HourWatch::Look);
+  subscriptions_ = new Subscriptions(EventMapping(QTimeZone::systemTimeZone(), setting_->DaybookFile),
+                                     Subscriptions::DefaultCacheFile(), this);
+  // The copies kept show from the start, before any fetch, and offline.
+  subscriptions_->SetAddresses(SyncSettings::Load().subscriptions);
+  sheet_->AddPeerSource([this](const QDate& day) { return subscriptions_->PeerEventsOn(day); });
+  connect(subscriptions_, &Subscriptions::Changed, sheet_, &DaySheet::TellPeerEventsChanged);
   current = this;
 }
 
@@ -103,6 +111,14 @@ void Session::storeThePause() {
   } catch (const Exception& error) {
     emit PauseNotStored(QString::fromStdString(error.what()));
   }
+}
+
+void Session::FollowSubscriptions() {
+  const SyncSettings settings = SyncSettings::Load();
+  subscriptions_->SetAddresses(settings.subscriptions);
+  subscriptions_->SetPins(settings.pinnedCertificates);
+  subscriptions_->Start();
+  sheet_->TellPeerEventsChanged();
 }
 
 Session& CurrentSession() { return *current; }

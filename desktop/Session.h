@@ -20,6 +20,7 @@ class HourWatch;
 struct BreakEvent;
 class RecordFileWatch;
 class Reminder;
+class Subscriptions;
 
 class Session : public QObject {
   Q_OBJECT
@@ -46,6 +47,11 @@ class Session : public QObject {
   DaySheet& Sheet() { return *sheet_; }
   // When the notice shows, what it, the countdown and the pause menus say.
   Reminder& Notices() { return *reminder_; }
+  // The calendars subscribed to, whose events the day sheet shows.
+  Subscriptions& Subscribed() { return *subscriptions_; }
+  // Takes the subscriptions of the sync's settings anew and fetches them
+  // now, then hourly.
+  void FollowSubscriptions();
 
   // The one save of a memo: set under the key, or deleted for an empty
   // text, and the record file written.
@@ -69,6 +75,7 @@ class Session : public QObject {
   HourWatch* hourWatch_;
   DaySheet* sheet_;
   Reminder* reminder_;
+  Subscriptions* subscriptions_;
 
   // A timed pause outlives the program: its end is stored while it runs and
   // taken up at the next start while it is still ahead.

@@ -502,6 +502,25 @@ Die Datei enthält %n Notizen. Sie in Respito übernehmen? Die Datei bleibt, wie
     </message>
 </context>
 <context>
+    <name>Subscriptions</name>
+    <message>
+        <source>password refused</source>
+        <translation>Passwort abgelehnt</translation>
+    </message>
+    <message>
+        <source>not an iCalendar file</source>
+        <translation>keine iCalendar-Datei</translation>
+    </message>
+    <message>
+        <source>more than %1 events</source>
+        <translation>mehr als %1 Termine</translation>
+    </message>
+    <message>
+        <source>copy not kept: %1</source>
+        <translation>Kopie nicht gespeichert: %1</translation>
+    </message>
+</context>
+<context>
     <name>SyncEngine</name>
     <message>
         <source>— changed on the server: </source>
@@ -950,6 +969,14 @@ Die Datei enthält %n Notizen. Sie in Respito übernehmen? Die Datei bleibt, wie
     <message>
         <source>&amp;Calendar Sync…</source>
         <translation>&amp;Kalenderabgleich …</translation>
+    </message>
+    <message>
+        <source>All day</source>
+        <translation>Ganztägig</translation>
+    </message>
+    <message>
+        <source>Also today:</source>
+        <translation>Außerdem heute:</translation>
     </message>
 </context>
 <context>

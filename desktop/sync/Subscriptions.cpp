@@ -8,6 +8,7 @@
 #include <QThread>
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "platform/Application.h"
 #include "platform/FileStream.h"
@@ -90,11 +91,20 @@ std::optional<QByteArray> Subscriptions::Fetch(const CalDavAccount& account, con
   return answer->body;
 }
 
+CalDavAccount Subscriptions::accountFor(const QString& address) const {
+  CalDavAccount account = account_;
+  const QUrl url = AddressOf(address);
+  for (const PinnedCertificate& pin : pins_)
+    if (pin.host.compare(url.host(), Qt::CaseInsensitive) == 0 && pin.port == url.port(443))
+      account.pinnedCertificates << pin.sha256.toLatin1();
+  return account;
+}
+
 void Subscriptions::Refresh() {
   std::vector<SubscribedCalendar> fetched = calendars_;
   for (SubscribedCalendar& calendar : fetched) {
     QString failure;
-    const std::optional<QByteArray> ics = Fetch(account_, calendar.address, &failure);
+    const std::optional<QByteArray> ics = Fetch(accountFor(calendar.address), calendar.address, &failure);
     calendar.failure = failure;
     if (!ics) continue;
     calendar.ics = *ics;
@@ -110,13 +120,19 @@ void Subscriptions::Start(int intervalMs) {
 
 // A fetch waits on the network, up to the timeout: off the window's thread.
 void Subscriptions::refreshInThread() {
-  if (worker_ || calendars_.empty()) return;
+  if (worker_) {
+    again_ = true;
+    return;
+  }
+  if (calendars_.empty()) return;
   auto fetched = std::make_shared<std::vector<SubscribedCalendar>>(calendars_);
-  const CalDavAccount account = account_;
-  QThread* worker = QThread::create([fetched, account] {
-    for (SubscribedCalendar& calendar : *fetched) {
+  std::vector<CalDavAccount> accounts;
+  for (const SubscribedCalendar& calendar : calendars_) accounts.push_back(accountFor(calendar.address));
+  QThread* worker = QThread::create([fetched, accounts] {
+    for (size_t n = 0; n < fetched->size(); ++n) {
+      SubscribedCalendar& calendar = (*fetched)[n];
       QString failure;
-      const std::optional<QByteArray> ics = Fetch(account, calendar.address, &failure);
+      const std::optional<QByteArray> ics = Fetch(accounts[n], calendar.address, &failure);
       calendar.failure = failure;
       if (!ics) continue;
       calendar.ics = *ics;
@@ -128,6 +144,7 @@ void Subscriptions::refreshInThread() {
   connect(worker, &QThread::finished, this, [this, fetched] {
     worker_ = nullptr;
     take(*fetched);
+    if (std::exchange(again_, false)) refreshInThread();
   });
   worker->start();
 }

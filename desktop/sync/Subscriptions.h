@@ -19,6 +19,7 @@
 
 #include "desktop/sync/DavClient.h"
 #include "desktop/sync/EventMapping.h"
+#include "desktop/sync/SyncSettings.h"
 
 struct SubscribedCalendar {
   QString address;
@@ -48,6 +49,8 @@ class Subscriptions : public QObject {
   // What the account gives a fetch besides its address: pins, bounds, the
   // timeout, the consent to plain http.
   void SetAccount(const CalDavAccount& account) { account_ = account; }
+  // The certificates the user accepted, each for its host and port alone.
+  void SetPins(std::vector<PinnedCertificate> pins) { pins_ = std::move(pins); }
   const std::vector<SubscribedCalendar>& Calendars() const { return calendars_; }
 
   // Fetches every address now and waits; the calling thread runs an event
@@ -71,6 +74,7 @@ class Subscriptions : public QObject {
   void Changed();
 
  private:
+  CalDavAccount accountFor(const QString& address) const;
   void refreshInThread();
   void take(const std::vector<SubscribedCalendar>& fetched);
   void readCache();
@@ -79,9 +83,12 @@ class Subscriptions : public QObject {
   EventMapping mapping_;
   AnsiString cacheFile_;
   CalDavAccount account_;
+  std::vector<PinnedCertificate> pins_;
   std::vector<SubscribedCalendar> calendars_;
   QTimer hourly_;
   QPointer<QThread> worker_;
+  // Asked to refresh while a refresh ran: the list may be another.
+  bool again_ = false;
   // A day's events are asked for at every refill of the sheet; a large
   // calendar is parsed once a day shown.
   mutable std::map<QDate, std::vector<PeerEvent>> days_;
