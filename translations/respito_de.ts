@@ -1455,6 +1455,30 @@ Möchten Sie sie ersetzen?</translation>
         <source>Please save the calendar&apos;s settings first.</source>
         <translation>Bitte speichern Sie zuerst die Einstellungen des Kalenders.</translation>
     </message>
+    <message>
+        <source>Su&amp;bscribed:</source>
+        <translation>Ab&amp;onniert:</translation>
+    </message>
+    <message>
+        <source>Calendars (.ics) shown beside the memos, read-only:</source>
+        <translation>Kalender (.ics), neben den Notizen angezeigt, nur zum Lesen:</translation>
+    </message>
+    <message>
+        <source>Subscribed calendars</source>
+        <translation>Abonnierte Kalender</translation>
+    </message>
+    <message>
+        <source>&amp;Add</source>
+        <translation>&amp;Hinzufügen</translation>
+    </message>
+    <message>
+        <source>&amp;Remove</source>
+        <translation>&amp;Entfernen</translation>
+    </message>
+    <message>
+        <source>Please give the calendar&apos;s address, such as webcal://example.org/holidays.ics.</source>
+        <translation>Bitte geben Sie die Adresse des Kalenders an, etwa webcal://example.org/feiertage.ics.</translation>
+    </message>
 </context>
 <context>
     <name>TWeekChart</name>

@@ -31,6 +31,7 @@
 #include "desktop/RunTime.h"
 #include "desktop/Session.h"
 #include "desktop/UnsavedMemos.h"
+#include "desktop/sync/Subscriptions.h"
 #include "platform/AnsiText.h"
 #include "platform/Application.h"
 #include "platform/FileStream.h"
@@ -920,7 +921,9 @@ void TForm1::Setup2Click() { Setup1Click(); }
 void TForm1::CalendarSync1Click() {
   TSyncForm form(this);
   form.setObjectName("SyncForm");
-  form.exec();
+  form.ShowSubscriptionStatus(CurrentSession().Subscribed().Status());
+  // The calendars subscribed to now are fetched at once.
+  if (form.exec() == QDialog::Accepted) CurrentSession().FollowSubscriptions();
 }
 
 void TForm1::Output1Click() { OutputForm->exec(); }

@@ -17,6 +17,7 @@ class TSyncForm;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QLocale;
 class QPushButton;
 class Secrets;
@@ -35,6 +36,13 @@ class TSyncForm : public QDialog {
   QLabel* FindResult;
   QLabel* LastSync;
   QPushButton* SyncNow;
+  // The .ics addresses subscribed to, added and removed here, saved with
+  // the rest.
+  QListWidget* Subscriptions;
+  QLineEdit* SubscriptionAddress;
+  QPushButton* AddSubscription;
+  QPushButton* RemoveSubscription;
+  QLabel* SubscriptionStatus;
   QPushButton* btnSave;
   QPushButton* btnCancel;
 
@@ -63,6 +71,12 @@ class TSyncForm : public QDialog {
   // or the keyring refuses.
   void btnSaveClick();
   void ShowLastSync();
+  // Takes the address typed into the list; false with a message where it
+  // is no web address.
+  bool AddSubscriptionClick();
+  void RemoveSubscriptionClick();
+  // Why the subscribed calendars were not fetched last; empty when they were.
+  void ShowSubscriptionStatus(const QString& status);
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -71,6 +85,8 @@ class TSyncForm : public QDialog {
   Secrets& keyring() const;
   // What the fields say, checked; false with a message shown where not.
   bool gather(SyncSettings& settings);
+  QStringList subscriptions() const;
+  void enableSubscriptionButtons();
   std::unique_ptr<Ui::TSyncForm> ui;
   SyncSettings loaded_;
 };
