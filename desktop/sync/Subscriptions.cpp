@@ -25,6 +25,8 @@ Subscriptions::Subscriptions(EventMapping mapping, AnsiString cacheFile, QObject
     : QObject(parent), mapping_(std::move(mapping)), cacheFile_(std::move(cacheFile)) {
   hourly_.setTimerType(Qt::VeryCoarseTimer);
   connect(&hourly_, &QTimer::timeout, this, &Subscriptions::refreshInThread);
+  retry_.setSingleShot(true);
+  connect(&retry_, &QTimer::timeout, this, &Subscriptions::refreshInThread);
   readCache();
 }
 
@@ -113,8 +115,9 @@ void Subscriptions::Refresh() {
   take(fetched);
 }
 
-void Subscriptions::Start(int intervalMs) {
+void Subscriptions::Start(int intervalMs, int retryMs) {
   hourly_.start(intervalMs);
+  retry_.setInterval(retryMs);
   refreshInThread();
 }
 
@@ -144,7 +147,12 @@ void Subscriptions::refreshInThread() {
   connect(worker, &QThread::finished, this, [this, fetched] {
     worker_ = nullptr;
     take(*fetched);
-    if (std::exchange(again_, false)) refreshInThread();
+    const bool failed = std::any_of(fetched->begin(), fetched->end(),
+                                    [](const SubscribedCalendar& calendar) { return !calendar.failure.isEmpty(); });
+    if (std::exchange(again_, false))
+      refreshInThread();
+    else if (failed && retry_.interval() < hourly_.interval())
+      retry_.start();
   });
   worker->start();
 }

@@ -56,8 +56,9 @@ class Subscriptions : public QObject {
   // Fetches every address now and waits; the calling thread runs an event
   // loop meanwhile.
   void Refresh();
-  // Refreshes in a thread of its own now and then every interval.
-  void Start(int intervalMs = 60 * 60 * 1000);
+  // Refreshes in a thread of its own now and then every interval; after a
+  // failed fetch (a network not up yet at login) once more after retryMs.
+  void Start(int intervalMs = 60 * 60 * 1000, int retryMs = 5 * 60 * 1000);
   bool Refreshing() const { return worker_ != nullptr; }
 
   // The events of the day of every calendar, by their time, all-day ones last.
@@ -86,6 +87,7 @@ class Subscriptions : public QObject {
   std::vector<PinnedCertificate> pins_;
   std::vector<SubscribedCalendar> calendars_;
   QTimer hourly_;
+  QTimer retry_;
   QPointer<QThread> worker_;
   // Asked to refresh while a refresh ran: the list may be another.
   bool again_ = false;

@@ -206,6 +206,23 @@ class SubscriptionsTest : public QObject {
     QCOMPARE(Listed(subscriptions.PeerEventsOn(QDate(2026, 12, 24))), QString("all day Holiday"));
   }
 
+  // A network not up yet at the start: tried again soon, not an hour later.
+  void aFailedStartIsTriedAgainSoon() {
+    IcsServer server;
+    server.answer = Answer("503 Service Unavailable", "starting");
+    Subscriptions subscriptions(Mapping(), cache_);
+    subscriptions.SetAddresses({server.Address()});
+    QSignalSpy changed(&subscriptions, &Subscriptions::Changed);
+    subscriptions.Start(60 * 60 * 1000, 200);
+    QVERIFY(changed.wait(20 * 1000));
+    QVERIFY(subscriptions.Status().contains("503"));
+    server.answer = Answer("200 OK", kTeamCalendar);
+    QVERIFY(changed.wait(20 * 1000));
+    QCOMPARE(subscriptions.Status(), QString());
+    QCOMPARE(Listed(subscriptions.PeerEventsOn(QDate(2026, 12, 24))), QString("all day Holiday"));
+    QCOMPARE(server.requests, 2);
+  }
+
   void webcalIsHttps_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("address");
