@@ -33,7 +33,10 @@ Subscriptions::Subscriptions(EventMapping mapping, AnsiString cacheFile, QObject
 // A fetch still under way ends by its own timeout; its answer then finds no
 // one and goes.
 Subscriptions::~Subscriptions() {
-  if (worker_) worker_->disconnect(this);
+  if (!worker_) return;
+  worker_->disconnect(this);
+  // Ended, it waits only for a loop that would take its deleteLater.
+  if (worker_->isFinished()) delete worker_;
 }
 
 AnsiString Subscriptions::DefaultCacheFile() { return ConfigHome() + "/respito/subscriptions.json"; }

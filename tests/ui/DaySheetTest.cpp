@@ -194,7 +194,8 @@ class DaySheetTest : public FormsFixture {
     QVERIFY(!Form1->AlsoToday->isVisible());
     events->push_back({QTime(9, 30), "Stand-up"});
     CurrentSession().Sheet().TellPeerEventsChanged();
-    QCOMPARE(Form1->AlsoToday->text(), QString("Also today: 09:30 Stand-up"));
+    QCOMPARE(Form1->AlsoToday->accessibleName(), QString("Also today: 09:30 Stand-up"));
+    if (fontsMeasureText()) QCOMPARE(Form1->AlsoToday->text(), QString("Also today: 09:30 Stand-up"));
     QCOMPARE(plainTipOf(2), QString("09:30 Stand-up"));
     QVERIFY(Form1->height() > height);
     Form1->MonthCalendar1->setSelectedDate(QDate(2026, 12, 16));
