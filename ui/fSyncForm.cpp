@@ -79,8 +79,7 @@ bool TSyncForm::AddSubscriptionClick() {
   const QString typed = SubscriptionAddress->text().trimmed();
   if (typed.isEmpty()) return true;
   if (!SyncSettings::IsWebAddress(::Subscriptions::AddressOf(typed))) {
-    ShowMessage(tr("Please give the calendar's address, such as webcal://example.org/holidays.ics."),
-                MB_ICONWARNING);
+    ShowMessage(tr("Please give the calendar's address, such as webcal://example.org/holidays.ics."), MB_ICONWARNING);
     SubscriptionAddress->setFocus();
     return false;
   }
@@ -172,8 +171,8 @@ void TSyncForm::btnSaveClick() {
   SyncSettings settings;
   // Calendars to subscribe to need no account of the own.
   const bool subscriptionsAlone = loaded_.serverAddress.isEmpty() && loaded_.user.isEmpty() &&
-                                  ServerAddress->text().trimmed().isEmpty() &&
-                                  UserName->text().trimmed().isEmpty() && Password->text().isEmpty();
+                                  ServerAddress->text().trimmed().isEmpty() && UserName->text().trimmed().isEmpty() &&
+                                  Password->text().isEmpty();
   if (subscriptionsAlone) {
     settings = loaded_;
     settings.subscriptions = subscriptions();

@@ -348,7 +348,7 @@ class SyncFormTest : public FormsFixture {
     QVERIFY(!form_->AddSubscription->isEnabled());
     QVERIFY(!form_->RemoveSubscription->isEnabled());
     for (const QString& typed : QStringList{"webcal://example.org/holidays.ics", "intranet.example.com/team.ics",
-                                 "https://example.org/fairs.ics", "WEBCAL://example.org/holidays.ics"}) {
+                                            "https://example.org/fairs.ics", "WEBCAL://example.org/holidays.ics"}) {
       QTest::keyClicks(form_->SubscriptionAddress, typed);
       QVERIFY(form_->AddSubscription->isEnabled());
       QTest::mouseClick(form_->AddSubscription, Qt::LeftButton);
