@@ -111,10 +111,12 @@ test-asan: deps locales
 # (tests/windows_forms.sh). Then the program itself, as the zip holds
 # it, under Wine on an X server of its own (tests/e2e/windows.sh, with a
 # prefix of its own), the command line from the command prompt
-# (tests/e2e/windows_console.sh), and the installer and uninstaller, silent,
+# (tests/e2e/windows_console.sh), the calendar sync against a Radicale on
+# the host, with the password in the prefix's Credential Manager
+# (tests/e2e/windows_sync.sh), and the installer and uninstaller, silent,
 # in a prefix made afresh. A failing test fails make test.
 test-windows: windows
-	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target core_tests WindowsBackendsTest form_tests
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target core_tests WindowsBackendsTest form_tests sync_once
 	@prefix=$(CURDIR)/$(WINDOWS_BUILD)/wineprefix; home=$(CURDIR)/$(WINDOWS_BUILD)/wine-home; mkdir -p $$home; \
 	export WINEPREFIX=$$prefix HOME=$$home WINEDEBUG=-all LOCPATH=$(CURDIR)/$(BUILD)/locales LC_ALL=en_US.UTF-8 \
 	  RESPITO_USER_LOCALE=en-US; \
@@ -135,6 +137,8 @@ test-windows: windows
 	  { echo "Windows end-to-end test FAILED under Wine"; exit 1; }
 	bash tests/e2e/windows_console.sh $(WINDOWS_BUILD)/deploy/Respito $(BUILD)/locales $(WINDOWS_BUILD) || \
 	  { echo "Windows command prompt test FAILED under Wine"; exit 1; }
+	bash tests/e2e/windows_sync.sh $(WINDOWS_BUILD)/deploy/Respito $(BUILD)/locales $(WINDOWS_BUILD) || \
+	  { echo "Windows calendar sync test FAILED under Wine"; exit 1; }
 	bash tests/e2e/windows_installer.sh $(WINDOWS_BUILD)/respito-$(VERSION)-win64-setup.exe \
 	  $(WINDOWS_BUILD)/deploy/Respito $(WINDOWS_BUILD) || { echo "Windows installer test FAILED under Wine"; exit 1; }
 

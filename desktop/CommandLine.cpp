@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QThread>
+#include <QTimeZone>
 #include <QRegularExpression>
 #include <QUrl>
 #include <QStringDecoder>
@@ -22,7 +23,11 @@
 #include "desktop/SingleInstance.h"
 #include "desktop/Start.h"
 #include "desktop/Translations.h"
+#include "desktop/sync/CalDavCollection.h"
+#include "desktop/sync/CalendarSync.h"
 #include "desktop/sync/Secrets.h"
+#include "desktop/sync/SyncEngine.h"
+#include "desktop/sync/SyncState.h"
 #include "desktop/sync/SyncSettings.h"
 #include "platform/AnsiText.h"
 #include "platform/Application.h"
@@ -57,6 +62,8 @@ int windowOptionLength(const char* argument) {
                                        "display", "geometry", "name", "title", "visual"};
   if (argument[0] != '-') return 0;
   const char* name = argument + (argument[1] == '-' ? 2 : 1);
+  // X11's -sync is Qt's; --sync is the calendar's.
+  if (argument[1] == '-' && std::strcmp(name, "sync") == 0) return 0;
   for (const char* known : flags)
     if (std::strcmp(name, known) == 0) return 1;
   for (const char* known : valued)
@@ -350,6 +357,115 @@ int CommandLine::SetUpCalendar(const QString& address, const QString& user) {
   return Done;
 }
 
+QByteArray CommandLine::SyncRequestOf(qint64 deadline) { return "sync " + QByteArray::number(deadline); }
+
+void CommandLine::AnswerSync(Session& session, const QByteArray& request,
+                             const std::function<void(const QByteArray& answer)>& reply) {
+  const QList<QByteArray> parts = request.split(' ');
+  bool number = false;
+  if (parts.size() != 2 || parts[0] != "sync" || (parts[1].toLongLong(&number), !number)) {
+    reply("error " + tr("The request was not understood.").toUtf8().toBase64());
+    return;
+  }
+  session.Sync().SyncThen([reply](const std::optional<SyncResult>& result, const QString& why) {
+    if (!result)
+      reply("error " + why.toUtf8().toBase64());
+    else
+      reply((result->error.kind == CalendarFailure::None ? "ok " : "error ") +
+            CalendarSync::ResultText(*result).toUtf8().toBase64());
+  });
+}
+
+namespace {
+
+// The sync where no copy runs: this process holds the record file's lock.
+int syncAlone(const AnsiString& recordFile) {
+  QString note;
+  SyncSettings settings = SyncSettings::Load(&note);
+  if (!note.isEmpty()) print(stderr, "respito: " + note + "\n");
+  if (!settings.Configured()) {
+    print(stderr, "respito: " +
+                      CalendarSync::tr("Calendar sync is not set up: give --calendar and --user, or use File, "
+                                       "Calendar Sync.") +
+                      "\n");
+    return Failed;
+  }
+  QString error;
+  const std::optional<QString> password = SystemSecrets().Read(settings.serverAddress, settings.user, &error);
+  SyncResult result;
+  if (!password) {
+    result.failed = 1;
+    result.error = {CalendarFailure::PasswordRefused,
+                    error.isEmpty() ? CalendarSync::tr("no password in the system keyring") : error};
+  } else {
+    ClaimTheRecordFile(recordFile);
+    CDaybook memos(recordFile, CDaybook::Access::ReadWrite);
+    DaySheet sheet(memos, [&memos](TDateTime key, const AnsiString& text) { SaveMemoIn(memos, key, text); });
+    SyncEngine engine(sheet, EventMapping(QTimeZone::systemTimeZone(), SingleInstance::RealRecordFile(recordFile)),
+                      settings.calendarUrl, SyncState::DefaultFileName());
+    CalDavAccount account = CalendarSync::AccountOf(settings);
+    account.password = *password;
+    CalDavCollection calendar(account);
+    result = engine.Run(calendar);
+    for (const AnsiString& text : memos.TakeNotes()) print(stderr, "respito: " + ToQString(text) + "\n");
+  }
+  settings.lastSync = QDateTime::currentDateTimeUtc();
+  settings.lastResult = CalendarSync::ResultText(result);
+  if (note.isEmpty()) {
+    try {
+      settings.Save();
+    } catch (const std::exception&) {
+      // The line of the last sync is for the dialog alone.
+    }
+  }
+  if (result.error.kind != CalendarFailure::None) {
+    print(stderr, "respito: " + settings.lastResult + "\n");
+    return Failed;
+  }
+  print(stdout, CommandLine::tr("Sync: %1").arg(settings.lastResult) + "\n");
+  return Done;
+}
+
+}  // namespace
+
+int CommandLine::Sync() {
+  try {
+    const qint64 lockGivenUpAt = QDateTime::currentMSecsSinceEpoch() + LockWaitMilliseconds;
+    for (;;) {
+      GuardedRecordFile guarded = GuardTheRecordFile(SingleInstance::Role::CommandLine);
+      SingleInstance& instance = *guarded.guard;
+      if (!instance.Error().empty()) {
+        print(stderr, "respito: " + ToQString(instance.Error()) + "\n");
+        return Failed;
+      }
+      if (instance.IsFirst()) return syncAlone(guarded.recordFile);
+      const qint64 deadline = QDateTime::currentMSecsSinceEpoch() + SyncWaitMilliseconds;
+      bool reached = false;
+      const QByteArray answer = instance.Ask(SyncRequestOf(deadline), deadline, reached);
+      if (answer.startsWith("ok ")) {
+        print(stdout, tr("Sync: %1").arg(QString::fromUtf8(QByteArray::fromBase64(answer.mid(3)))) + "\n");
+        return Done;
+      }
+      if (answer.startsWith("error ")) {
+        print(stderr, "respito: " + QString::fromUtf8(QByteArray::fromBase64(answer.mid(6))) + "\n");
+        return Failed;
+      }
+      if (reached || QDateTime::currentMSecsSinceEpoch() > lockGivenUpAt) {
+        print(stderr, "respito: " +
+                          tr("Respito is already running with %1, but that copy did not answer; no sync was done "
+                             "here.")
+                              .arg(ToQString(SingleInstance::RealRecordFile(guarded.recordFile))) +
+                          "\n");
+        return Failed;
+      }
+      QThread::msleep(50);
+    }
+  } catch (const std::exception& error) {
+    print(stderr, "respito: " + TApplication::MessageOf(error) + "\n");
+    return Failed;
+  }
+}
+
 QString CommandLine::DayListing(const CDaybook& memos, const QDate& day, bool json) {
   QString listing;
   for (int hour = 0; hour < 24; ++hour) {
@@ -425,6 +541,8 @@ QString helpText() {
       {"--calendar <URL>", CommandLine::tr("With --user: sets up the sync with the calendar at <URL>. The password is "
                                            "read from standard input and kept in the system keyring.")},
       {"--user <" + CommandLine::tr("name") + ">", CommandLine::tr("With --calendar: the user name on its server.")},
+      {"--sync", CommandLine::tr("Syncs the memos with the calendar set up, through the running Respito if one "
+                                 "runs, and prints what was sent, received and merged.")},
   };
   QString help = CommandLine::tr("Usage: respito [options]") + "\n" +
                  wrapped(QString(), CommandLine::tr("Day memos and a break reminder. Without options the window opens.")) +
@@ -477,7 +595,8 @@ int CommandLine::Run(int& argc, char** argv) {
   const QCommandLineOption quit("quit", QString());
   const QCommandLineOption calendar("calendar", QString(), "URL");
   const QCommandLineOption user("user", QString(), "name");
-  parser.addOptions({help, version, add, at, replace, append, list, find, json, quit, calendar, user});
+  const QCommandLineOption sync("sync", QString());
+  parser.addOptions({help, version, add, at, replace, append, list, find, json, quit, calendar, user, sync});
 
   const auto wrong = [](const QString& why) {
     print(stderr, "respito: " + why + "\n" + tryHelp());
@@ -494,12 +613,12 @@ int CommandLine::Run(int& argc, char** argv) {
   }
   if (parser.isSet(user) != parser.isSet(calendar)) return wrong(tr("--calendar and --user go together."));
   const int commands = (parser.isSet(add) ? 1 : 0) + (parser.isSet(list) ? 1 : 0) + (parser.isSet(find) ? 1 : 0) +
-                       (parser.isSet(quit) ? 1 : 0) + (parser.isSet(calendar) ? 1 : 0);
-  if (commands != 1) return wrong(tr("Give one of --add, --list, --find, --quit and --calendar."));
+                       (parser.isSet(quit) ? 1 : 0) + (parser.isSet(calendar) ? 1 : 0) + (parser.isSet(sync) ? 1 : 0);
+  if (commands != 1) return wrong(tr("Give one of --add, --list, --find, --quit, --calendar and --sync."));
   if ((parser.isSet(at) || parser.isSet(append) || parser.isSet(replace)) && !parser.isSet(add))
     return wrong(tr("--at, --replace and --append go with --add."));
   if (parser.isSet(replace) && parser.isSet(append)) return wrong(tr("Give one of --replace and --append."));
-  if (parser.isSet(json) && (parser.isSet(add) || parser.isSet(quit) || parser.isSet(calendar)))
+  if (parser.isSet(json) && (parser.isSet(add) || parser.isSet(quit) || parser.isSet(calendar) || parser.isSet(sync)))
     return wrong(tr("--json goes with --list and --find."));
   const QStringList rest = parser.positionalArguments();
   if (parser.isSet(calendar)) {
@@ -511,6 +630,10 @@ int CommandLine::Run(int& argc, char** argv) {
       return wrong(tr("\"%1\" is not the http or https address of a calendar.").arg(address));
     if (parser.value(user).trimmed().isEmpty()) return wrong(tr("--user needs the user name."));
     return SetUpCalendar(address, parser.value(user).trimmed());
+  }
+  if (parser.isSet(sync)) {
+    if (!rest.isEmpty()) return wrong(tr("--sync takes no argument."));
+    return Sync();
   }
   if (parser.isSet(quit)) {
     if (!rest.isEmpty()) return wrong(tr("--quit takes no argument."));

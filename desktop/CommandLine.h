@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QString>
+#include <functional>
 
 #include "platform/DateTime.h"
 
@@ -64,6 +65,17 @@ class CommandLine {
   // into the sync's settings. 0 when both are kept, 1 with the reason.
   static int SetUpCalendar(const QString& address, const QString& user);
   static constexpr int LongestPassword = 4096;
+  // --sync: one calendar sync, by the running copy or, where none runs,
+  // here; prints "Sync: 3 sent, 1 received, 0 merged, 0 failed". 0 when it
+  // succeeded, 1 with the reason.
+  static int Sync();
+  // How long --sync waits for the running copy's sync.
+  static constexpr int SyncWaitMilliseconds = 3 * 60 * 1000;
+  // "sync <deadline>", and how a running copy answers it once its sync has
+  // ended: "ok" and the result line, or "error" with the reason.
+  static QByteArray SyncRequestOf(qint64 deadline);
+  static void AnswerSync(Session& session, const QByteArray& request,
+                         const std::function<void(const QByteArray& answer)>& reply);
   static bool QuitInTime(const QByteArray& request);
   static QByteArray RequestOf(const Addition& addition);
   static bool ReadRequest(const QByteArray& request, Addition& addition);

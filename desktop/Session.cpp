@@ -13,9 +13,11 @@
 #include "desktop/PresentationWatch.h"
 #include "desktop/RecordFileWatch.h"
 #include "desktop/Reminder.h"
+#include "desktop/SingleInstance.h"
 #include "desktop/SleepAndLock.h"
 #include "desktop/sync/Subscriptions.h"
 #include "desktop/sync/SyncSettings.h"
+#include "desktop/sync/CalendarSync.h"
 #include "platform/AnsiText.h"
 #include "platform/Application.h"
 #include "platform/MonotonicClock.h"
@@ -67,11 +69,21 @@ Session::Session(QObject* parent, const TakeOverQuestion& takeOver, Services ser
   subscriptions_->SetAddresses(SyncSettings::Load().subscriptions);
   sheet_->AddPeerSource([this](const QDate& day) { return subscriptions_->PeerEventsOn(day); });
   connect(subscriptions_, &Subscriptions::Changed, sheet_, &DaySheet::TellPeerEventsChanged);
+  sync_ = new CalendarSync(*sheet_, SingleInstance::RealRecordFile(setting_->DaybookFile), SyncSchedule::Intervals(),
+                           this);
+  // The calendar's events that are no memos show beside them, as the last
+  // sync brought them.
+  sheet_->AddPeerSource([this](const QDate& day) {
+    const SyncEngine* engine = sync_->Engine();
+    return engine != nullptr ? engine->PeerEventsOn(day) : std::vector<PeerEvent>{};
+  });
+  connect(sync_, &CalendarSync::Finished, sheet_, &DaySheet::TellPeerEventsChanged);
   current = this;
 }
 
 Session::~Session() {
   // They ask the settings and the store until they go.
+  delete sync_;
   delete recordWatch_;
   delete reminder_;
   delete clock_;
@@ -133,6 +145,8 @@ void SaveMemoIn(CDaybook& memos, TDateTime key, const AnsiString& text) {
 
 void Session::SaveMemo(TDateTime key, const AnsiString& text) {
   SaveMemoIn(*memos_, key, text);
+  // The sync's own commits bring the server's memos; they go nowhere.
+  sync_->Saved();
   // After the save, not within it: a box must not hold up a memo handed
   // over from the command line, whose sender waits for the answer.
   for (const AnsiString& note : memos_->TakeNotes())

@@ -13,6 +13,7 @@
 #include "platform/DateTime.h"
 
 class BreakClock;
+class CalendarSync;
 class CDaybook;
 class CSetting;
 class DaySheet;
@@ -52,6 +53,8 @@ class Session : public QObject {
   // Takes the subscriptions of the sync's settings anew and fetches them
   // now, then hourly.
   void FollowSubscriptions();
+  // The calendar sync; it waits while sync is not set up.
+  CalendarSync& Sync() { return *sync_; }
 
   // The one save of a memo: set under the key, or deleted for an empty
   // text, and the record file written.
@@ -76,6 +79,7 @@ class Session : public QObject {
   DaySheet* sheet_;
   Reminder* reminder_;
   Subscriptions* subscriptions_;
+  CalendarSync* sync_;
 
   // A timed pause outlives the program: its end is stored while it runs and
   // taken up at the next start while it is still ahead.

@@ -1,5 +1,7 @@
 #include "desktop/SingleInstance.h"
 
+#include <QPointer>
+
 #include <QDateTime>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -65,7 +67,16 @@ void SingleInstance::serve(QLocalSocket* client) {
       QByteArray line = client->readLine();
       line.chop(1);
       *answered = true;
-      if ((line.startsWith("add ") || line.startsWith("quit")) && answerer_) {
+      if (line.startsWith("sync") && laterAnswerer_) {
+        // The client waits for the sync as long as it likes.
+        silence->stop();
+        const QPointer<QLocalSocket> asker(client);
+        laterAnswerer_(line, [asker](const QByteArray& answer) {
+          if (asker.isNull() || asker->state() != QLocalSocket::ConnectedState) return;
+          asker->write(answer + "\n");
+          asker->flush();
+        });
+      } else if ((line.startsWith("add ") || line.startsWith("quit")) && answerer_) {
         client->write(answerer_(line) + "\n");
         client->flush();
       } else {

@@ -60,6 +60,12 @@ class SingleInstance : public QObject {
   // front: the answer goes back to the asker.
   using Answerer = std::function<QByteArray(const QByteArray& request)>;
   void AnswerRequestsWith(Answerer answerer) { answerer_ = std::move(answerer); }
+  // How it answers a request whose answer comes later ("sync …"): the
+  // answer is handed to reply once it is there; a client gone by then
+  // gets none.
+  using Reply = std::function<void(const QByteArray& answer)>;
+  using LaterAnswerer = std::function<void(const QByteArray& request, Reply reply)>;
+  void AnswerLaterWith(LaterAnswerer answerer) { laterAnswerer_ = std::move(answerer); }
 
  signals:
   void Activate();
@@ -84,6 +90,7 @@ class SingleInstance : public QObject {
   QLocalServer* server_ = nullptr;
   int clients_ = 0;
   Answerer answerer_;
+  LaterAnswerer laterAnswerer_;
   // Lets the running copy bring its window to the front where the system
   // allows that only to the program in front.
   static void yieldTheForeground();

@@ -103,9 +103,12 @@ check "--json with --add" 2 "" "--json goes with --list and --find" --add x --js
 check "--add without its text" 2 "" "Missing value after '--add'" --add
 check "--at without --add" 2 "" "go with --add" --at "2026-12-16 10:00" --list
 check "--append without --add" 2 "" "go with --add" --append --list
-check "two commands at once" 2 "" "one of --add, --list, --find, --quit and --calendar" --add x --list
-check "no command" 2 "" "one of --add, --list, --find, --quit and --calendar" --append
-check "--quit with another command" 2 "" "one of --add, --list, --find, --quit and --calendar" --quit --list
+check "two commands at once" 2 "" "one of --add, --list, --find, --quit, --calendar and --sync" --add x --list
+check "no command" 2 "" "one of --add, --list, --find, --quit, --calendar and --sync" --append
+check "--quit with another command" 2 "" "one of --add, --list, --find, --quit, --calendar and --sync" --quit --list
+check "--sync with a word" 2 "" "--sync takes no argument" --sync now
+check "--sync with --json" 2 "" "--json goes with --list and --find" --sync --json
+check "--sync when sync is not set up" 1 "" "Calendar sync is not set up: give --calendar and --user" --sync
 check "--quit with a word" 2 "" "--quit takes no argument" --quit now
 check "--json with --quit" 2 "" "--json goes with --list and --find" --quit --json
 # Nothing runs: nothing to wait for, nothing said, nothing made.

@@ -121,7 +121,7 @@ check "--calendar alone" 'pw' 2 "" "--calendar and --user go together" --calenda
 check "--user alone" 'pw' 2 "" "--calendar and --user go together" --user carol
 check "not a web address" 'pw' 2 "" "is not the http or https address of a calendar" --calendar ftp://x/ --user carol
 check "no user name" 'pw' 2 "" "--user needs the user name" --calendar "$URL" --user " "
-check "with --add" 'pw' 2 "" "Give one of --add, --list, --find, --quit and --calendar" --calendar "$URL" --user carol --add x
+check "with --add" 'pw' 2 "" "Give one of --add, --list, --find, --quit, --calendar and --sync" --calendar "$URL" --user carol --add x
 cmp -s "$SETTINGS" "$WORK/kept.json" || fail "a refused set-up changed the settings: $(cat "$SETTINGS")"
 [ -z "$(read_back "$URL" carol)" ] || fail "a refused set-up kept carol's password"
 

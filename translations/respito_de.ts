@@ -188,6 +188,97 @@ wird nicht verwendet, weil %2; die Notizen werden gespeichert in
     </message>
 </context>
 <context>
+    <name>CalendarSync</name>
+    <message>
+        <source>Calendar sync failed: server not reachable</source>
+        <translation>Kalenderabgleich fehlgeschlagen: Server nicht erreichbar</translation>
+    </message>
+    <message>
+        <source>Calendar sync failed: password refused</source>
+        <translation>Kalenderabgleich fehlgeschlagen: Passwort abgelehnt</translation>
+    </message>
+    <message>
+        <source>Calendar sync failed: certificate not trusted</source>
+        <translation>Kalenderabgleich fehlgeschlagen: Zertifikat nicht vertrauenswürdig</translation>
+    </message>
+    <message>
+        <source>Calendar sync failed: the address is no calendar</source>
+        <translation>Kalenderabgleich fehlgeschlagen: die Adresse ist kein Kalender</translation>
+    </message>
+    <message>
+        <source>Calendar sync failed: an event changed meanwhile, retried later</source>
+        <translation>Kalenderabgleich fehlgeschlagen: ein Termin wurde inzwischen geändert, später erneut versucht</translation>
+    </message>
+    <message>
+        <source>Calendar sync failed: the calendar is gone</source>
+        <translation>Kalenderabgleich fehlgeschlagen: der Kalender ist nicht mehr da</translation>
+    </message>
+    <message>
+        <source>Calendar sync failed: the server&apos;s answer is too large</source>
+        <translation>Kalenderabgleich fehlgeschlagen: die Antwort des Servers ist zu groß</translation>
+    </message>
+    <message>
+        <source>Calendar sync failed: plain http not allowed</source>
+        <translation>Kalenderabgleich fehlgeschlagen: unverschlüsseltes http nicht erlaubt</translation>
+    </message>
+    <message>
+        <source>Calendar sync failed: the server refused it</source>
+        <translation>Kalenderabgleich fehlgeschlagen: der Server hat abgelehnt</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>%1 sent, %2 received, %3 merged, %4 failed</source>
+        <translation>%1 gesendet, %2 empfangen, %3 zusammengeführt, %4 fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>no password in the system keyring</source>
+        <translation>kein Passwort im Schlüsselbund des Systems</translation>
+    </message>
+    <message>
+        <source>Calendar sync is not set up: give --calendar and --user, or use File, Calendar Sync.</source>
+        <translation>Der Kalenderabgleich ist nicht eingerichtet: --calendar und --user angeben, oder Datei, Kalenderabgleich verwenden.</translation>
+    </message>
+    <message>
+        <source>Sync: server not reachable</source>
+        <translation>Abgleich: Server fern</translation>
+    </message>
+    <message>
+        <source>Sync: password refused</source>
+        <translation>Abgleich: Passwort falsch</translation>
+    </message>
+    <message>
+        <source>Sync: certificate untrusted</source>
+        <translation>Abgleich: Zertifikat fremd</translation>
+    </message>
+    <message>
+        <source>Sync: no calendar there</source>
+        <translation>Abgleich: kein Kalender</translation>
+    </message>
+    <message>
+        <source>Sync: retried later</source>
+        <translation>Abgleich: folgt später</translation>
+    </message>
+    <message>
+        <source>Sync: calendar gone</source>
+        <translation>Abgleich: Kalender fort</translation>
+    </message>
+    <message>
+        <source>Sync: answer too large</source>
+        <translation>Abgleich: zu groß</translation>
+    </message>
+    <message>
+        <source>Sync: plain http refused</source>
+        <translation>Abgleich: http verboten</translation>
+    </message>
+    <message>
+        <source>Sync: server refused</source>
+        <translation>Abgleich: abgelehnt</translation>
+    </message>
+</context>
+<context>
     <name>CommandLine</name>
     <message>
         <source>A memo cannot hold the control characters 0x03 and 0x00.</source>
@@ -224,10 +315,6 @@ wird nicht verwendet, weil %2; die Notizen werden gespeichert in
     <message>
         <source>Prints the memos that hold every one of the words, as Find Memos lists them.</source>
         <translation>Gibt die Notizen aus, die jedes der Wörter enthalten, wie „Notizen suchen“ sie auflistet.</translation>
-    </message>
-    <message>
-        <source>Give one of --add, --list, --find, --quit and --calendar.</source>
-        <translation>Geben Sie genau eine der Optionen --add, --list, --find, --quit und --calendar an.</translation>
     </message>
     <message>
         <source>--list takes one day.</source>
@@ -404,6 +491,26 @@ wird nicht verwendet, weil %2; die Notizen werden gespeichert in
     <message>
         <source>--user needs the user name.</source>
         <translation>--user braucht den Benutzernamen.</translation>
+    </message>
+    <message>
+        <source>Sync: %1</source>
+        <translation>Abgleich: %1</translation>
+    </message>
+    <message>
+        <source>Respito is already running with %1, but that copy did not answer; no sync was done here.</source>
+        <translation>Respito läuft bereits mit %1, doch diese Kopie hat nicht geantwortet; hier wurde nichts abgeglichen.</translation>
+    </message>
+    <message>
+        <source>Syncs the memos with the calendar set up, through the running Respito if one runs, and prints what was sent, received and merged.</source>
+        <translation>Gleicht die Notizen mit dem eingerichteten Kalender ab, über das laufende Respito, wenn eines läuft, und gibt aus, was gesendet, empfangen und zusammengeführt wurde.</translation>
+    </message>
+    <message>
+        <source>Give one of --add, --list, --find, --quit, --calendar and --sync.</source>
+        <translation>Geben Sie genau eine der Optionen --add, --list, --find, --quit, --calendar und --sync an.</translation>
+    </message>
+    <message>
+        <source>--sync takes no argument.</source>
+        <translation>--sync nimmt kein Argument.</translation>
     </message>
 </context>
 <context>
@@ -978,6 +1085,10 @@ Die Datei enthält %n Notizen. Sie in Respito übernehmen? Die Datei bleibt, wie
         <source>Also today:</source>
         <translation>Außerdem heute:</translation>
     </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
 </context>
 <context>
     <name>THelpForm</name>
@@ -1478,6 +1589,22 @@ Möchten Sie sie ersetzen?</translation>
     <message>
         <source>Please give the calendar&apos;s address, such as webcal://example.org/holidays.ics.</source>
         <translation>Bitte geben Sie die Adresse des Kalenders an, etwa webcal://example.org/feiertage.ics.</translation>
+    </message>
+    <message>
+        <source>The certificate of %1 is not trusted by this computer. Its SHA-256 fingerprint is:
+
+%2
+
+Trust it only when it is the one the server&apos;s administrator gave you. Trust this certificate for %1 from now on?</source>
+        <translation>Das Zertifikat von %1 ist für diesen Computer nicht vertrauenswürdig. Sein SHA-256-Fingerabdruck ist:
+
+%2
+
+Vertrauen Sie ihm nur, wenn es das ist, das Ihnen die Verwaltung des Servers genannt hat. Diesem Zertifikat für %1 künftig vertrauen?</translation>
+    </message>
+    <message>
+        <source>Syncing…</source>
+        <translation>Wird abgeglichen…</translation>
     </message>
 </context>
 <context>

@@ -32,6 +32,7 @@
 #include "desktop/Session.h"
 #include "desktop/UnsavedMemos.h"
 #include "desktop/sync/Subscriptions.h"
+#include "desktop/sync/CalendarSync.h"
 #include "platform/AnsiText.h"
 #include "platform/Application.h"
 #include "platform/FileStream.h"
@@ -116,6 +117,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm1) {
   makeStatusBar();
   followTheReminder();
   makeTray();
+  followTheSync();
   makeBreakMenus();
   followTheBreakClock();
   connectTheSheet();
@@ -300,6 +302,25 @@ void TForm1::followTheReminder() {
                tr("The break log %1 cannot be written")
                    .arg(ToQString(BreakLogFileName(CurrentSession().Settings().DaybookFile))));
   });
+}
+
+void TForm1::followTheSync() {
+  CalendarSync& sync = CurrentSession().Sync();
+  connect(&sync, &CalendarSync::Finished, this, [this](const SyncResult& result, const QString& status) {
+    // A message of its own stays; only the sync's own goes.
+    const QString shown = CalendarSync::ShortFailureText(result.error.kind);
+    if (!status.isEmpty())
+      showStatus(StatusPanel1, shown,
+                 result.error.detail.isEmpty() ? status : tr("%1 (%2)").arg(status, result.error.detail));
+    else if (!syncPanel_.isEmpty() && StatusPanel1->Shown() == syncPanel_)
+      showStatus(StatusPanel1, QString());
+    syncStatus_ = status;
+    syncPanel_ = shown;
+    ShowTimeLeft();
+  });
+  // As any save that fails: the server's memos wait for the next sync.
+  connect(&sync, &CalendarSync::SaveFailed, this,
+          [](const QString& why) { TApplication::ShowException(Exception(FromQString(why))); });
 }
 
 void TForm1::followTheBreakClock() {
@@ -879,7 +900,7 @@ void TForm1::ShowTimeLeft() {
   showThePause();
   const Reminder::Status status = Notices().StatusNow();
   showStatus(StatusPanel0, status.panel);
-  TrayIcon1->setToolTip(status.tooltip);
+  TrayIcon1->setToolTip(syncStatus_.isEmpty() ? status.tooltip : status.tooltip + "\n" + syncStatus_);
   setCountdownAccessibleText(status.accessible);
 }
 
@@ -922,8 +943,13 @@ void TForm1::CalendarSync1Click() {
   TSyncForm form(this);
   form.setObjectName("SyncForm");
   form.ShowSubscriptionStatus(CurrentSession().Subscribed().Status());
-  // The calendars subscribed to now are fetched at once.
-  if (form.exec() == QDialog::Accepted) CurrentSession().FollowSubscriptions();
+  connect(&CurrentSession().Sync(), &CalendarSync::Finished, &form, &TSyncForm::ShowLastSync);
+  // A new calendar or account is synced with at once, none stops the sync;
+  // the calendars subscribed to now are fetched at once.
+  if (form.exec() == QDialog::Accepted) {
+    CurrentSession().Sync().Start();
+    CurrentSession().FollowSubscriptions();
+  }
 }
 
 void TForm1::Output1Click() { OutputForm->exec(); }

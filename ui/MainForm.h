@@ -204,6 +204,8 @@ class TForm1 : public QMainWindow {
   void takeComponents();
   void makeStatusBar();
   void followTheReminder();
+  // A failed calendar sync says why in the status bar and the tray.
+  void followTheSync();
   void makeTray();
   // The submenus that the tray's menu and the File menu both hold.
   void makeBreakMenus();
@@ -262,6 +264,9 @@ class TForm1 : public QMainWindow {
   bool closeConfirmed_ = false;
   bool pickedBySelection_ = false;
   bool pauseFailureShown_ = false;
+  // What the last calendar sync failed with; empty after one that succeeded.
+  QString syncStatus_;
+  QString syncPanel_;
   // Draws the notice that the reminder decided on.
   void drawNotice(const Reminder::Notice& notice);
 };

@@ -16,12 +16,16 @@
 #include "desktop/Session.h"
 #include "desktop/SingleInstance.h"
 #include "desktop/Start.h"
+#include "desktop/sync/CalDavDiscovery.h"
+#include "desktop/sync/CalendarSync.h"
+#include "desktop/sync/SyncSettings.h"
 #include "ui/MainForm.h"
 #include "ui/fAboutForm.h"
 #include "ui/fBreakForm.h"
 #include "ui/fMemoForm.h"
 #include "ui/fOutputForm.h"
 #include "ui/fSettingForm.h"
+#include "ui/fSyncForm.h"
 #include "ui/WorkArea.h"
 
 namespace {
@@ -61,6 +65,32 @@ bool quitSaving() {
   // An exit outside the main loop would end every event loop still to come.
   if (inMainLoop) QCoreApplication::exit(code);
   return code == 0;
+}
+
+// Calendar Sync's "Find calendars": the server asked with the password
+// typed, the pins kept so far trusted.
+std::vector<CalendarInfo> findCalendars(const QString& address, const QString& user, const QString& password) {
+  SyncSettings settings = SyncSettings::Load();
+  settings.calendarUrl = CalDavAddress(address).toString();
+  settings.user = user;
+  settings.plainHttpConfirmed = settings.plainHttpConfirmed || !SyncSettings::NeedsPlainHttpConsent(address);
+  CalDavAccount account = CalendarSync::AccountOf(settings);
+  account.password = password;
+  CalDavDiscovery discovery(account);
+  CalendarError error;
+  const std::optional<std::vector<CalendarFound>> found = discovery.Calendars(&error);
+  if (!found) {
+    const QString why = error.detail.isEmpty() ? CalendarSync::FailureText(error.kind) : error.detail;
+    const QByteArray refused = discovery.RefusedCertificate();
+    if (error.kind == CalendarFailure::Certificate && !refused.isEmpty())
+      throw TSyncForm::UntrustedCertificate(why, account.url.host(), account.url.port(443),
+                                            QString::fromLatin1(refused).toLower());
+    throw std::runtime_error(why.toStdString());
+  }
+  std::vector<CalendarInfo> calendars;
+  for (const CalendarFound& calendar : *found)
+    if (calendar.holdsEvents) calendars.push_back({calendar.url.toString(), calendar.displayName});
+  return calendars;
 }
 
 }  // namespace
@@ -126,6 +156,8 @@ int RunProgram(int& argc, char** argv) {
   int code = 0;
   try {
     CreateForms(application);
+    TSyncForm::FindCalendarsWith = findCalendars;
+    TSyncForm::SyncNowWith = [] { CurrentSession().Sync().SyncNow(); };
     QObject::connect(&instance, &SingleInstance::Activate, Form1, &TForm1::Restore1Click);
     instance.AnswerRequestsWith([](const QByteArray& request) {
       // The window closes here; the answer still goes out before the event
@@ -138,9 +170,13 @@ int RunProgram(int& argc, char** argv) {
       }
       return CommandLine::Answer(CurrentSession(), request);
     });
+    instance.AnswerLaterWith([](const QByteArray& request, SingleInstance::Reply reply) {
+      CommandLine::AnswerSync(CurrentSession(), request, reply);
+    });
     QuitOnSignals();
     SaveTypingWhenTheDisplayIsLost();
     Form1->show();
+    CurrentSession().Sync().Start();
     if (!instance.Notice().empty()) ShowMessage(instance.Notice(), MB_ICONWARNING);
     inMainLoop = true;
     code = application.exec();

@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QUrl>
+#include <algorithm>
 
 #include "desktop/RunTime.h"
 #include "desktop/sync/Secrets.h"
@@ -237,7 +238,12 @@ void TSyncForm::FindCalendarsClick() {
   }
   std::vector<CalendarInfo> found;
   try {
-    found = FindCalendarsWith(address, user, password);
+    try {
+      found = FindCalendarsWith(address, user, password);
+    } catch (const UntrustedCertificate& certificate) {
+      if (!pin(certificate)) throw;
+      found = FindCalendarsWith(address, user, password);
+    }
   } catch (const std::exception& failure) {
     FindResult->setText(TApplication::MessageOf(failure));
     return;
@@ -253,6 +259,34 @@ void TSyncForm::FindCalendarsClick() {
                                     : tr("Calendars found: %1.").arg(found.size()));
 }
 
+bool TSyncForm::pin(const UntrustedCertificate& certificate) {
+  QString grouped;
+  for (int at = 0; at < certificate.sha256.size(); at += 2) {
+    if (at > 0) grouped += at % 32 == 0 ? "\n" : ":";
+    grouped += certificate.sha256.mid(at, 2).toUpper();
+  }
+  if (MessageBox(tr("The certificate of %1 is not trusted by this computer. Its SHA-256 fingerprint is:\n\n%2\n\n"
+                    "Trust it only when it is the one the server's administrator gave you. Trust this certificate "
+                    "for %1 from now on?")
+                     .arg(certificate.host, grouped),
+                 tr("Calendar Sync"), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
+    return false;
+  const PinnedCertificate pinned{certificate.host, certificate.port, certificate.sha256};
+  // Kept at once: the finder and the sync read the pins from the settings.
+  SyncSettings kept = SyncSettings::Load();
+  for (SyncSettings* settings : {&kept, &loaded_})
+    if (std::find(settings->pinnedCertificates.begin(), settings->pinnedCertificates.end(), pinned) ==
+        settings->pinnedCertificates.end())
+      settings->pinnedCertificates.push_back(pinned);
+  try {
+    kept.Save();
+  } catch (const std::exception& failure) {
+    FindResult->setText(tr("The settings were not saved: %1").arg(TApplication::MessageOf(failure)));
+    return false;
+  }
+  return true;
+}
+
 void TSyncForm::SyncNowClick() {
   if (!SyncNowWith) {
     LastSync->setText(tr("Sync is not available yet in this version."));
@@ -262,8 +296,13 @@ void TSyncForm::SyncNowClick() {
     ShowMessage(tr("Please save the calendar's settings first."), MB_ICONINFORMATION);
     return;
   }
+  const QDateTime before = SyncSettings::Load().lastSync;
   SyncNowWith();
-  ShowLastSync();
+  // A sync that talks to the server ends later, and the line follows then.
+  if (SyncSettings::Load().lastSync != before)
+    ShowLastSync();
+  else
+    LastSync->setText(tr("Syncing\u2026"));
 }
 
 void TSyncForm::changeEvent(QEvent* event) {

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "desktop/sync/CalendarInfo.h"
@@ -52,6 +53,16 @@ class TSyncForm : public QDialog {
   using CalendarFinder =
       std::function<std::vector<CalendarInfo>(const QString& address, const QString& user, const QString& password)>;
   static CalendarFinder FindCalendarsWith;
+  // What the finder raises for a certificate the system does not trust:
+  // the user may accept it by its fingerprint, which is then pinned.
+  struct UntrustedCertificate : std::runtime_error {
+    UntrustedCertificate(const QString& why, QString host, int port, QString sha256)
+        : std::runtime_error(why.toStdString()), host(std::move(host)), port(port), sha256(std::move(sha256)) {}
+    QString host;
+    int port;
+    // Lower-case hex, as pinned.
+    QString sha256;
+  };
   // Starts a sync with the saved settings; the last sync's line follows
   // the settings once it has ended (ShowLastSync).
   static std::function<void()> SyncNowWith;
@@ -87,6 +98,8 @@ class TSyncForm : public QDialog {
   bool gather(SyncSettings& settings);
   QStringList subscriptions() const;
   void enableSubscriptionButtons();
+  // Asks whether to trust the certificate; pins it where the user says yes.
+  bool pin(const UntrustedCertificate& certificate);
   std::unique_ptr<Ui::TSyncForm> ui;
   SyncSettings loaded_;
 };

@@ -39,6 +39,15 @@ while ((${#queue[@]})); do
     done
   done
 done
+# A build that found no libical or QtKeychain for Windows would still run,
+# with no calendar sync or no password kept: such a folder is not shipped.
+imports=$($objdump -p "$folder/respito.exe" | sed -n 's/^\s*DLL Name: //p')
+for needed in libical.dll libqt6keychain.dll; do
+  grep -qixF "$needed" <<<"$imports" || { echo "respito.exe was built without $needed" >&2; exit 1; }
+  [ -f "$folder/$needed" ] || { echo "$needed was not found in $deps/bin" >&2; exit 1; }
+done
+[ -f "$folder/zoneinfo/zones.tab" ] && [ -f "$folder/zoneinfo/Europe/Berlin.ics" ] ||
+  { echo "libical's zone data is missing from $deps/share/libical/zoneinfo" >&2; exit 1; }
 # The debugging symbols stay in the build's own copy.
 find "$folder" -name '*.exe' -o -name '*.com' -o -name '*.dll' | xargs x86_64-w64-mingw32-strip --strip-unneeded
 

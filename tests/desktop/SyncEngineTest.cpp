@@ -276,6 +276,41 @@ class SyncEngineTest : public QObject {
     QCOMPARE(reading.text, text);
   }
 
+  // An event in Berlin's time by the zone's name alone, as some clients
+  // write it, read in another zone: the zone's rules come from the zone
+  // data the program brings (Windows has none that libical reads; without
+  // it the time would float, and land at 15:00 in every zone).
+  void anEventInAnotherZone_data() {
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("slotText");
+    QTest::newRow("winter, read in UTC") << QByteArray("UTC") << "20261215T150000"
+                                         << "20261215T140000";
+    QTest::newRow("summer, read in UTC") << QByteArray("UTC") << "20270715T150000"
+                                         << "20270715T130000";
+    // Offsets alone: Qt under Wine knows few zones by their names.
+    QTest::newRow("winter, read nine hours ahead of UTC, a night slot")
+        << QByteArray("UTC+09:00") << "20261215T150000"
+        << "20261215T230000";
+    QTest::newRow("the night before, read five hours behind UTC, a night slot")
+        << QByteArray("UTC-05:00") << "20261216T030000"
+        << "20261215T210000";
+  }
+  void anEventInAnotherZone() {
+    QFETCH(QByteArray, zone);
+    QFETCH(QString, start);
+    QFETCH(QString, slotText);
+    const QTimeZone reader(zone);
+    QVERIFY(reader.isValid());
+    const QString end = start.left(9) + QString::number(start.mid(9, 2).toInt() + 1).rightJustified(2, '0') + "0000";
+    const EventReading reading = EventMapping(reader, recordFile())
+                                     .Read(phoneEvent("z@x", ";TZID=Europe/Berlin:" + start,
+                                                      ";TZID=Europe/Berlin:" + end, "Call Hamburg"));
+    QVERIFY(reading.memo);
+    QCOMPARE(SlotTextOf(reading.slot), slotText);
+    QCOMPARE(reading.text, QString("Call Hamburg"));
+  }
+
   // An event after midnight is the memo of the night view's slot, on its
   // own day; the sheet hears of it.
   void anEventOfTheSmallHoursIsANightSlotsMemo() {

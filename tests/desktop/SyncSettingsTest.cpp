@@ -9,11 +9,8 @@
 #include "desktop/RunTime.h"
 #include "desktop/sync/SyncSettings.h"
 #include "platform/SysUtils.h"
+#include "support/FileTimes.h"
 #include "support/TempHome.h"
-
-#ifndef _WIN32
-#include <sys/stat.h>
-#endif
 
 class SyncSettingsTest : public QObject {
   Q_OBJECT
@@ -119,11 +116,8 @@ class SyncSettingsTest : public QObject {
     // No temporary file stays beside it.
     QCOMPARE(QDir(QFileInfo(SyncSettings::FileName()).path()).entryList(QDir::Files), QStringList{"sync.json"});
     QCOMPARE(SyncSettings::Load().serverAddress, QString("https://two/"));
-#ifndef _WIN32
-    struct stat status {};
-    QCOMPARE(::stat(SyncSettings::FileName().toLocal8Bit().constData(), &status), 0);
-    QCOMPARE(status.st_mode & 0777, mode_t(0600));
-#endif
+    if (const std::optional<unsigned> bits = PermissionBitsOf(SyncSettings::FileName().toStdString()))
+      QCOMPARE(*bits, 0600u);
   }
 
   void aSaveThatCannotBeMadeRaisesTheReason() {

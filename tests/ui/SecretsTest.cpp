@@ -12,18 +12,8 @@
 #include <QTest>
 #include <QTextStream>
 
+#include "TestKeyring.h"
 #include "desktop/sync/Secrets.h"
-#ifndef _WIN32
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-
-#include "PrivateBuses.h"
-
-namespace {
-const QString secretsName = QStringLiteral("org.freedesktop.secrets");
-const QByteArray keyringUnlock = "unlock-the-test-keyring";
-}  // namespace
-#endif
 
 class SecretsTest : public QObject {
   Q_OBJECT
@@ -47,12 +37,9 @@ class SecretsTest : public QObject {
   static QStringList filesHolding(const QString& folder, const QByteArray& text);
 
   QTemporaryDir keyringHome_;
+  TestKeyring keyring_{keyringHome_.path()};
   // What was stored, to be deleted at the end.
   QList<QPair<QString, QString>> stored_;
-#ifndef _WIN32
-  PrivateBus bus_;
-  QProcess keyring_;
-#endif
 };
 
 bool SecretsTest::store(const QString& server, const QString& user, const QString& password, QString* error) {
@@ -60,45 +47,8 @@ bool SecretsTest::store(const QString& server, const QString& user, const QStrin
   return SystemSecrets().Store(server, user, password, error);
 }
 
-#ifdef _WIN32
-// The Credential Manager is the system's own and always there.
-bool SecretsTest::startKeyring() { return true; }
-void SecretsTest::stopKeyring() {}
-#else
-
-bool SecretsTest::startKeyring() {
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("DBUS_SESSION_BUS_ADDRESS", bus_.Address());
-  environment.insert("HOME", keyringHome_.path());
-  environment.insert("XDG_DATA_HOME", keyringHome_.filePath("data"));
-  environment.insert("XDG_RUNTIME_DIR", keyringHome_.filePath("run"));
-  QDir().mkpath(keyringHome_.filePath("run"));
-  QFile::setPermissions(keyringHome_.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  keyring_.setProcessEnvironment(environment);
-  keyring_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  keyring_.start("gnome-keyring-daemon", {"--foreground", "--unlock", "--components=secrets"});
-  if (!keyring_.waitForStarted(5000)) return false;
-  keyring_.write(keyringUnlock);
-  keyring_.closeWriteChannel();
-  QDBusConnection probe = QDBusConnection::connectToBus(bus_.Address(), "probe");
-  for (int tries = 0; tries < 100; ++tries) {
-    if (probe.interface()->isServiceRegistered(secretsName)) return true;
-    QTest::qWait(50);
-  }
-  return false;
-}
-
-void SecretsTest::stopKeyring() {
-  if (keyring_.state() == QProcess::NotRunning) return;
-  // The daemon has written its file at each change; an end that does not
-  // wait for its goodbyes is a crash it must survive anyway.
-  keyring_.kill();
-  keyring_.waitForFinished();
-  QDBusConnection probe = QDBusConnection::connectToBus(bus_.Address(), "probe");
-  for (int tries = 0; tries < 100 && probe.interface()->isServiceRegistered(secretsName); ++tries) QTest::qWait(50);
-}
-
-#endif
+bool SecretsTest::startKeyring() { return keyring_.Start(); }
+void SecretsTest::stopKeyring() { keyring_.Stop(); }
 
 QStringList SecretsTest::filesHolding(const QString& folder, const QByteArray& text) {
   QStringList holding;
@@ -112,20 +62,14 @@ QStringList SecretsTest::filesHolding(const QString& folder, const QByteArray& t
 
 void SecretsTest::initTestCase() {
   QVERIFY(keyringHome_.isValid());
-#ifndef _WIN32
-  QVERIFY(!bus_.Address().isEmpty());
-  // Before anything asks the keyring, so that it finds this bus alone.
-  qputenv("DBUS_SESSION_BUS_ADDRESS", bus_.Address().toUtf8());
-#endif
-  QVERIFY2(startKeyring(), "gnome-keyring-daemon did not come up on the test's bus");
+  QVERIFY2(startKeyring(), "the test's keyring did not come up");
 }
 
 void SecretsTest::cleanupTestCase() {
   // A keyring of the test's own goes with its folder; the system's keeps
   // nothing of the test's.
-#ifdef _WIN32
-  for (const auto& account : stored_) SystemSecrets().Delete(account.first, account.second, nullptr);
-#endif
+  if (TestKeyring::OutlivesTheTest())
+    for (const auto& account : stored_) SystemSecrets().Delete(account.first, account.second, nullptr);
   stopKeyring();
 }
 
@@ -207,9 +151,7 @@ void SecretsTest::keptInTheKeyringAlone() {
 }
 
 void SecretsTest::noKeyringFailsWithTheReason() {
-#ifdef _WIN32
-  QSKIP("The Credential Manager cannot be stopped");
-#endif
+  if (!TestKeyring::CanStop()) QSKIP("The system's keyring cannot be stopped");
   stopKeyring();
   const QString password = "nowhere-to-keep-0815";
   QString error;

@@ -411,6 +411,69 @@ class SyncFormTest : public FormsFixture {
     QCOMPARE(form_->SubscriptionStatus->text(), QString("example.org: server not reachable"));
   }
 
+  // A certificate this computer does not trust: its fingerprint shown, and
+  // pinned for its host and port only on a yes, then the server asked
+  // again; a no leaves the settings as they were.
+  void anUntrustedCertificateIsPinnedOnAYes_data() {
+    QTest::addColumn<int>("answer");
+    QTest::newRow("yes") << int(IDYES);
+    QTest::newRow("no") << int(IDNO);
+  }
+  void anUntrustedCertificateIsPinnedOnAYes() {
+    QFETCH(int, answer);
+    const QString sha256 = QString("ab").repeated(32);
+    int asked = 0;
+    TSyncForm::FindCalendarsWith = [&](const QString&, const QString&, const QString&) {
+      ++asked;
+      const std::vector<PinnedCertificate> pins = SyncSettings::Load().pinnedCertificates;
+      if (pins.empty())
+        throw TSyncForm::UntrustedCertificate("certificate not trusted", "cal.example.org", 8443, sha256);
+      return std::vector<CalendarInfo>{{"https://cal.example.org:8443/ann/work/", "Work"}};
+    };
+    open();
+    fill("https://cal.example.org:8443/", "ann", password);
+    answers << answer;
+    QTest::mouseClick(form_->FindCalendars, Qt::LeftButton);
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown[0].text.contains("AB:AB:AB"), qPrintable(shown[0].text));
+    QCOMPARE(shown[0].flags & 0x0F, int(MB_YESNO));
+    QCOMPARE(shown[0].flags & MB_DEFBUTTON2, int(MB_DEFBUTTON2));
+    const std::vector<PinnedCertificate> pins = SyncSettings::Load().pinnedCertificates;
+    if (answer == IDYES) {
+      QCOMPARE(asked, 2);
+      QCOMPARE(pins.size(), std::size_t(1));
+      QVERIFY(pins[0] == (PinnedCertificate{"cal.example.org", 8443, sha256}));
+      QCOMPARE(form_->Calendars->count(), 1);
+      // Saved with the rest, the pin stays.
+      save();
+      QCOMPARE(SyncSettings::Load().pinnedCertificates.size(), std::size_t(1));
+    } else {
+      QCOMPARE(asked, 1);
+      QVERIFY(pins.empty());
+      QCOMPARE(form_->FindResult->text(), QString("certificate not trusted"));
+      QCOMPARE(form_->Calendars->count(), 0);
+    }
+  }
+
+  // A sync that ends later: the line says so until it has ended.
+  void syncNowSaysItRunsUntilItEnds() {
+    open();
+    fill("https://cal.example.org/", "ann", password);
+    save();
+    open();
+    int runs = 0;
+    TSyncForm::SyncNowWith = [&runs] { ++runs; };
+    QTest::mouseClick(form_->SyncNow, Qt::LeftButton);
+    QCOMPARE(runs, 1);
+    QCOMPARE(form_->LastSync->text(), QString("Syncing\u2026"));
+    SyncSettings settings = SyncSettings::Load();
+    settings.lastSync = QDateTime::currentDateTimeUtc();
+    settings.lastResult = "1 sent, 0 received, 0 merged, 0 failed";
+    settings.Save();
+    form_->ShowLastSync();
+    QVERIFY(form_->LastSync->text().endsWith(": 1 sent, 0 received, 0 merged, 0 failed"));
+  }
+
   void theFileMenuOpensIt() {
     startForms();
     QAction* item = Form1->findChild<QAction*>("CalendarSync1");

@@ -26,3 +26,10 @@ bool AppendBackdated(const AnsiString& fileName, const AnsiString& bytes, int se
 }
 
 bool RenamesOverAnOpenFile() { return true; }
+
+std::optional<unsigned> PermissionBitsOf(const AnsiString& fileName) {
+  struct stat status {};
+  // A file that is not there has no bits the test could expect.
+  if (::stat(fileName.c_str(), &status) != 0) return ~0u;
+  return static_cast<unsigned>(status.st_mode & 07777);
+}

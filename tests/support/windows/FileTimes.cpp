@@ -20,3 +20,5 @@ bool AppendBackdated(const AnsiString& fileName, const AnsiString& bytes, int se
 }
 
 bool RenamesOverAnOpenFile() { return false; }
+
+std::optional<unsigned> PermissionBitsOf(const AnsiString&) { return std::nullopt; }
