@@ -1,5 +1,6 @@
 #include "desktop/DaySheet.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "desktop/RunTime.h"
@@ -81,4 +82,16 @@ DaySheet::Undo DaySheet::UndoLastCommit() {
   if ((now != nullptr ? Utf8Of(now->Text) : AnsiString()) != undone.after) return Undo::ChangedSince;
   save_(undone.key, undone.before);
   return Undo::Done;
+}
+
+std::vector<PeerEvent> DaySheet::PeerEventsOn(const QDate& day) const {
+  std::vector<PeerEvent> events;
+  for (const PeerSource& source : peerSources_) {
+    const std::vector<PeerEvent> found = source(day);
+    events.insert(events.end(), found.begin(), found.end());
+  }
+  std::stable_sort(events.begin(), events.end(), [](const PeerEvent& a, const PeerEvent& b) {
+    return a.time.isValid() != b.time.isValid() ? a.time.isValid() : a.time < b.time;
+  });
+  return events;
 }

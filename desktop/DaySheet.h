@@ -10,7 +10,9 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <vector>
 
+#include "desktop/sync/EventMapping.h"
 #include "platform/AnsiText.h"
 #include "platform/DateTime.h"
 #include "store/Slots.h"
@@ -87,6 +89,16 @@ class DaySheet : public QObject {
   // answered just now is no step to take back.
   int Refusals() const { return refusals_; }
 
+  // Where the events of others come from that the sheet shows beside its
+  // memos, read-only: a calendar's that are no memos, those subscribed to.
+  using PeerSource = std::function<std::vector<PeerEvent>(const QDate& day)>;
+  void AddPeerSource(PeerSource source) { peerSources_.push_back(std::move(source)); }
+  // Every source's events of the day, timed ones by their time, those of
+  // the whole day last.
+  std::vector<PeerEvent> PeerEventsOn(const QDate& day) const;
+  // A source has other events now: the sheet shows them anew.
+  void TellPeerEventsChanged() { emit PeerEventsChanged(); }
+
   bool CanUndo() const { return lastCommit_.valid; }
   enum class Undo { Nothing, Done, ChangedSince };
   // Puts back what the last undoable commit replaced, while the slot still
@@ -97,6 +109,7 @@ class DaySheet : public QObject {
   // The store holds memos the sheet did not write: read again from the
   // record file, or handed over.
   void ChangedElsewhere();
+  void PeerEventsChanged();
 
  private:
   CDaybook& memos_;
@@ -115,4 +128,5 @@ class DaySheet : public QObject {
   LastCommit lastCommit_;
   std::optional<RefusedTyping> refused_;
   int refusals_ = 0;
+  std::vector<PeerSource> peerSources_;
 };

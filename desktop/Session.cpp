@@ -15,6 +15,8 @@
 #include "desktop/Reminder.h"
 #include "desktop/SingleInstance.h"
 #include "desktop/SleepAndLock.h"
+#include "desktop/sync/Subscriptions.h"
+#include "desktop/sync/SyncSettings.h"
 #include "desktop/sync/CalendarSync.h"
 #include "platform/AnsiText.h"
 #include "platform/Application.h"
@@ -61,8 +63,21 @@ Session::Session(QObject* parent, const TakeOverQuestion& takeOver, Services ser
   // The countdown's ticks and polls go on after a suspend or a change of the
   // clock, when the hour's timer may be far off the wall clock.
   connect(clock_, &BreakClock::TimeLeftChanged, hourWatch_, &HourWatch::Look);
+  subscriptions_ = new Subscriptions(EventMapping(QTimeZone::systemTimeZone(), setting_->DaybookFile),
+                                     Subscriptions::DefaultCacheFile(), this);
+  // The copies kept show from the start, before any fetch, and offline.
+  subscriptions_->SetAddresses(SyncSettings::Load().subscriptions);
+  sheet_->AddPeerSource([this](const QDate& day) { return subscriptions_->PeerEventsOn(day); });
+  connect(subscriptions_, &Subscriptions::Changed, sheet_, &DaySheet::TellPeerEventsChanged);
   sync_ = new CalendarSync(*sheet_, SingleInstance::RealRecordFile(setting_->DaybookFile), SyncSchedule::Intervals(),
                            this);
+  // The calendar's events that are no memos show beside them, as the last
+  // sync brought them.
+  sheet_->AddPeerSource([this](const QDate& day) {
+    const SyncEngine* engine = sync_->Engine();
+    return engine != nullptr ? engine->PeerEventsOn(day) : std::vector<PeerEvent>{};
+  });
+  connect(sync_, &CalendarSync::Finished, sheet_, &DaySheet::TellPeerEventsChanged);
   current = this;
 }
 
@@ -108,6 +123,14 @@ void Session::storeThePause() {
   } catch (const Exception& error) {
     emit PauseNotStored(QString::fromStdString(error.what()));
   }
+}
+
+void Session::FollowSubscriptions() {
+  const SyncSettings settings = SyncSettings::Load();
+  subscriptions_->SetAddresses(settings.subscriptions);
+  subscriptions_->SetPins(settings.pinnedCertificates);
+  subscriptions_->Start();
+  sheet_->TellPeerEventsChanged();
 }
 
 Session& CurrentSession() { return *current; }

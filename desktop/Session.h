@@ -21,6 +21,7 @@ class HourWatch;
 struct BreakEvent;
 class RecordFileWatch;
 class Reminder;
+class Subscriptions;
 
 class Session : public QObject {
   Q_OBJECT
@@ -47,6 +48,11 @@ class Session : public QObject {
   DaySheet& Sheet() { return *sheet_; }
   // When the notice shows, what it, the countdown and the pause menus say.
   Reminder& Notices() { return *reminder_; }
+  // The calendars subscribed to, whose events the day sheet shows.
+  Subscriptions& Subscribed() { return *subscriptions_; }
+  // Takes the subscriptions of the sync's settings anew and fetches them
+  // now, then hourly.
+  void FollowSubscriptions();
   // The calendar sync; it waits while sync is not set up.
   CalendarSync& Sync() { return *sync_; }
 
@@ -72,6 +78,7 @@ class Session : public QObject {
   HourWatch* hourWatch_;
   DaySheet* sheet_;
   Reminder* reminder_;
+  Subscriptions* subscriptions_;
   CalendarSync* sync_;
 
   // A timed pause outlives the program: its end is stored while it runs and

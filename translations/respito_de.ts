@@ -609,6 +609,25 @@ Die Datei enthält %n Notizen. Sie in Respito übernehmen? Die Datei bleibt, wie
     </message>
 </context>
 <context>
+    <name>Subscriptions</name>
+    <message>
+        <source>password refused</source>
+        <translation>Passwort abgelehnt</translation>
+    </message>
+    <message>
+        <source>not an iCalendar file</source>
+        <translation>keine iCalendar-Datei</translation>
+    </message>
+    <message>
+        <source>more than %1 events</source>
+        <translation>mehr als %1 Termine</translation>
+    </message>
+    <message>
+        <source>copy not kept: %1</source>
+        <translation>Kopie nicht gespeichert: %1</translation>
+    </message>
+</context>
+<context>
     <name>SyncEngine</name>
     <message>
         <source>— changed on the server: </source>
@@ -1057,6 +1076,14 @@ Die Datei enthält %n Notizen. Sie in Respito übernehmen? Die Datei bleibt, wie
     <message>
         <source>&amp;Calendar Sync…</source>
         <translation>&amp;Kalenderabgleich …</translation>
+    </message>
+    <message>
+        <source>All day</source>
+        <translation>Ganztägig</translation>
+    </message>
+    <message>
+        <source>Also today:</source>
+        <translation>Außerdem heute:</translation>
     </message>
     <message>
         <source>%1 (%2)</source>
@@ -1538,6 +1565,30 @@ Möchten Sie sie ersetzen?</translation>
     <message>
         <source>Please save the calendar&apos;s settings first.</source>
         <translation>Bitte speichern Sie zuerst die Einstellungen des Kalenders.</translation>
+    </message>
+    <message>
+        <source>Su&amp;bscribed:</source>
+        <translation>Ab&amp;onniert:</translation>
+    </message>
+    <message>
+        <source>Calendars (.ics) shown beside the memos, read-only:</source>
+        <translation>Kalender (.ics), neben den Notizen angezeigt, nur zum Lesen:</translation>
+    </message>
+    <message>
+        <source>Subscribed calendars</source>
+        <translation>Abonnierte Kalender</translation>
+    </message>
+    <message>
+        <source>&amp;Add</source>
+        <translation>&amp;Hinzufügen</translation>
+    </message>
+    <message>
+        <source>&amp;Remove</source>
+        <translation>&amp;Entfernen</translation>
+    </message>
+    <message>
+        <source>Please give the calendar&apos;s address, such as webcal://example.org/holidays.ics.</source>
+        <translation>Bitte geben Sie die Adresse des Kalenders an, etwa webcal://example.org/feiertage.ics.</translation>
     </message>
     <message>
         <source>The certificate of %1 is not trusted by this computer. Its SHA-256 fingerprint is:

@@ -4,6 +4,7 @@
 #include <QCalendarWidget>
 #include <QCloseEvent>
 #include <QDateEdit>
+#include <QLabel>
 #include <QTextCharFormat>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -29,6 +31,7 @@
 #include "desktop/RunTime.h"
 #include "desktop/Session.h"
 #include "desktop/UnsavedMemos.h"
+#include "desktop/sync/Subscriptions.h"
 #include "desktop/sync/CalendarSync.h"
 #include "platform/AnsiText.h"
 #include "platform/Application.h"
@@ -133,6 +136,7 @@ void TForm1::takeComponents() {
   DateTimePicker1 = ui->DateTimePicker1;
   MonthCalendar1 = ui->MonthCalendar1;
   StringGrid1 = ui->StringGrid1;
+  AlsoToday = ui->AlsoToday;
   StatusBar1 = ui->StatusBar1;
   PauseBreak1 = ui->PauseBreak1;
   PauseBreak2 = ui->PauseBreak2;
@@ -373,6 +377,7 @@ void TForm1::connectTheSheet() {
   connect(StringGrid1, &TStringGrid::EditorOpened, this, [this](int row) { Sheet().SetLastRow(row); });
   // Memos read again from the record file or handed over show at once.
   connect(&Sheet(), &DaySheet::ChangedElsewhere, this, &TForm1::ShowHandedOverMemos);
+  connect(&Sheet(), &DaySheet::PeerEventsChanged, this, Handled(this, &TForm1::showPeerEventsOfTheSheet));
   connect(StringGrid1, &TStringGrid::Left, this, Handled(this, &TForm1::StringGrid1Click));
   connect(Image4, &TImage::Click, this, Handled(this, &TForm1::Image4Click));
   connect(Image5, &TImage::Click, this, Handled(this, &TForm1::Image5Click));
@@ -462,6 +467,45 @@ TDateTime TForm1::slotOf(const TDateTime& date, int row) const {
 
 void TForm1::ShowDay(const TDateTime& date) {
   for (int row = 0; row < SlotCount; ++row) showCell(row, storedText(date, row));
+  showPeerEvents(QDateOf(date));
+}
+
+namespace {
+
+QString peerLineOf(const PeerEvent& event) {
+  return event.time.isValid() ? event.time.toString("HH:mm") + ' ' + event.summary
+                              : TForm1::tr("All day") + ": " + event.summary;
+}
+
+}  // namespace
+
+void TForm1::showPeerEventsOfTheSheet() { showPeerEvents(Sheet().Day()); }
+
+void TForm1::showPeerEvents(const QDate& day) {
+  const bool night = Sheet().NightView();
+  std::map<int, std::vector<PeerEvent>> days;
+  for (int offset : {0, 1}) days[offset] = Sheet().PeerEventsOn(day.addDays(offset));
+  for (int row = 0; row < SlotCount; ++row) {
+    QStringList lines;
+    for (const PeerEvent& event : days[SlotDayOffset(night, row)])
+      if (event.time.isValid() && event.time.hour() == SlotHour(night, row)) lines << peerLineOf(event);
+    StringGrid1->SetPeerLines(row, lines);
+  }
+  QStringList today;
+  for (const PeerEvent& event : days[0]) today << peerLineOf(event);
+  const QString line = today.isEmpty() ? QString() : tr("Also today:") + ' ' + today.join(", ");
+  const QString shown = AlsoToday->fontMetrics().elidedText(line, Qt::ElideRight, AlsoToday->width());
+  AlsoToday->setText(shown);
+  AlsoToday->setAccessibleName(line);
+  // Cut short, the whole day shows in its tooltip, one event a line.
+  AlsoToday->setToolTip(shown != line ? Qt::convertFromPlainText(today.join('\n'), Qt::WhiteSpaceNormal) : QString());
+  // The window grows by the line while it shows, and the sheet keeps its
+  // size where nothing shows beside the memos.
+  if (AlsoToday->isVisibleTo(this) == !line.isEmpty()) return;
+  const int room = AlsoToday->height() + 2;
+  AlsoToday->setVisible(!line.isEmpty());
+  centralWidget()->setMinimumHeight(centralWidget()->minimumHeight() + (line.isEmpty() ? -room : room));
+  setFixedSize(sizeHint());
 }
 
 void TForm1::showCell(int row, const QString& text) {
@@ -898,9 +942,14 @@ void TForm1::Setup2Click() { Setup1Click(); }
 void TForm1::CalendarSync1Click() {
   TSyncForm form(this);
   form.setObjectName("SyncForm");
+  form.ShowSubscriptionStatus(CurrentSession().Subscribed().Status());
   connect(&CurrentSession().Sync(), &CalendarSync::Finished, &form, &TSyncForm::ShowLastSync);
-  // A new calendar or account is synced with at once; none stops the sync.
-  if (form.exec() == QDialog::Accepted) CurrentSession().Sync().Start();
+  // A new calendar or account is synced with at once, none stops the sync;
+  // the calendars subscribed to now are fetched at once.
+  if (form.exec() == QDialog::Accepted) {
+    CurrentSession().Sync().Start();
+    CurrentSession().FollowSubscriptions();
+  }
 }
 
 void TForm1::Output1Click() { OutputForm->exec(); }

@@ -56,6 +56,9 @@ class TForm1 : public QMainWindow {
   QDateEdit* DateTimePicker1;
   QCalendarWidget* MonthCalendar1;
   TStringGrid* StringGrid1;
+  // "Also today: 09:30 Stand-up, All day: Holiday": others' events of the
+  // day, below the grid; hidden when there are none.
+  QLabel* AlsoToday;
   QStatusBar* StatusBar1;
   TStatusPanel* StatusPanel0;
   TStatusPanel* StatusPanel1;
@@ -232,6 +235,10 @@ class TForm1 : public QMainWindow {
   TDateTime slotOf(const TDateTime& date, int row) const;
   // The memo cell as the store had it, and what the grid showed there.
   void showCell(int row, const QString& text);
+  // Others' events of the day shown: in the tooltips of their hours' slots
+  // and in the line below the grid.
+  void showPeerEvents(const QDate& day);
+  void showPeerEventsOfTheSheet();
   QString storedText(const TDateTime& date, int row) const;
   // Of the sheet date.
   QString storedText(int row) const;

@@ -106,6 +106,7 @@ void SaveTypingWhenTheDisplayIsLost() {
 void CreateForms(TApplication& application) {
   KeepWindowsInWorkArea();
   session.reset(new Session(nullptr, askToTakeOver));
+  session->FollowSubscriptions();
   application.CreateForm(Form1);
   application.CreateForm(BreakForm);
   Form1->FollowTheNotice();

@@ -11,6 +11,11 @@
 #include <algorithm>
 #include <limits>
 
+namespace {
+// Others' events of a slot's hour, for its tooltip.
+constexpr int PeerLinesRole = Qt::UserRole + 1;
+}  // namespace
+
 class InPlaceEditor : public QStyledItemDelegate {
  public:
   InPlaceEditor(TStringGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
@@ -147,9 +152,16 @@ void TStringGrid::tellWholeMemo(int row) {
   if (memo == nullptr) return;
   QString text = memo->text();
   text.replace("\r\n", "\n");
-  const QString tip =
-      text.trimmed().isEmpty() ? QString() : Qt::convertFromPlainText(cutForTooltip(text), Qt::WhiteSpaceNormal);
+  QString whole = text.trimmed().isEmpty() ? QString() : cutForTooltip(text);
+  const QString peers = memo->data(PeerLinesRole).toStringList().join('\n');
+  if (!peers.isEmpty()) whole = whole.isEmpty() ? peers : whole + "\n\n" + peers;
+  const QString tip = whole.isEmpty() ? QString() : Qt::convertFromPlainText(whole, Qt::WhiteSpaceNormal);
   if (memo->data(Qt::ToolTipRole).toString() != tip) memo->setData(Qt::ToolTipRole, tip);
+}
+
+void TStringGrid::SetPeerLines(int row, const QStringList& lines) {
+  QTableWidgetItem* memo = item(row, 1);
+  if (memo != nullptr && memo->data(PeerLinesRole).toStringList() != lines) memo->setData(PeerLinesRole, lines);
 }
 
 QString TStringGrid::Cell(int column, int row) const {

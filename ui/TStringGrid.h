@@ -17,6 +17,9 @@ class TStringGrid : public QTableWidget {
   // Moves the current cell without raising Click.
   void SetRow(int row);
   bool Editing() const { return state() == EditingState; }
+  // Others' events in the slot's hour, one line each ("09:30 Stand-up"),
+  // shown below the memo in its tooltip.
+  void SetPeerLines(int row, const QStringList& lines);
 
  signals:
   // A left press on a cell of column 1, or the current cell moved by the keyboard.
@@ -37,6 +40,7 @@ class TStringGrid : public QTableWidget {
   void keyPressEvent(QKeyEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+
  private:
   friend class InPlaceEditor;
   void currentMoved();

@@ -3,12 +3,14 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QUrl>
 #include <algorithm>
 
 #include "desktop/RunTime.h"
 #include "desktop/sync/Secrets.h"
+#include "desktop/sync/Subscriptions.h"
 #include "ui_fSyncForm.h"
 
 TSyncForm::CalendarFinder TSyncForm::FindCalendarsWith;
@@ -27,6 +29,16 @@ TSyncForm::TSyncForm(QWidget* parent) : QDialog(parent, DialogBorder), ui(new Ui
   SyncNow = ui->SyncNow;
   btnSave = ui->btnSave;
   btnCancel = ui->btnCancel;
+  Subscriptions = ui->Subscriptions;
+  SubscriptionAddress = ui->SubscriptionAddress;
+  AddSubscription = ui->AddSubscription;
+  RemoveSubscription = ui->RemoveSubscription;
+  SubscriptionStatus = ui->SubscriptionStatus;
+  SubscriptionStatus->hide();
+  connect(AddSubscription, &QPushButton::clicked, this, Handled([this] { AddSubscriptionClick(); }));
+  connect(RemoveSubscription, &QPushButton::clicked, this, Handled(this, &TSyncForm::RemoveSubscriptionClick));
+  connect(SubscriptionAddress, &QLineEdit::textChanged, this, [this] { enableSubscriptionButtons(); });
+  connect(Subscriptions, &QListWidget::currentRowChanged, this, [this] { enableSubscriptionButtons(); });
   connect(FindCalendars, &QPushButton::clicked, this, Handled(this, &TSyncForm::FindCalendarsClick));
   connect(SyncNow, &QPushButton::clicked, this, Handled(this, &TSyncForm::SyncNowClick));
   connect(btnSave, &QPushButton::clicked, this, Handled(this, &TSyncForm::btnSaveClick));
@@ -46,10 +58,52 @@ TSyncForm::TSyncForm(QWidget* parent) : QDialog(parent, DialogBorder), ui(new Ui
   // The keyring is not asked when the window opens: it may want to be
   // unlocked, and the password is shown to no one anyway.
   if (loaded_.Configured()) Password->setPlaceholderText(tr("kept in the system keyring; type to replace it"));
+  Subscriptions->addItems(loaded_.subscriptions);
+  enableSubscriptionButtons();
   ShowLastSync();
 }
 
 TSyncForm::~TSyncForm() = default;
+
+QStringList TSyncForm::subscriptions() const {
+  QStringList addresses;
+  for (int row = 0; row < Subscriptions->count(); ++row) addresses << Subscriptions->item(row)->text();
+  return addresses;
+}
+
+void TSyncForm::enableSubscriptionButtons() {
+  AddSubscription->setEnabled(!SubscriptionAddress->text().trimmed().isEmpty());
+  RemoveSubscription->setEnabled(Subscriptions->currentItem() != nullptr);
+}
+
+bool TSyncForm::AddSubscriptionClick() {
+  const QString typed = SubscriptionAddress->text().trimmed();
+  if (typed.isEmpty()) return true;
+  if (!SyncSettings::IsWebAddress(::Subscriptions::AddressOf(typed))) {
+    ShowMessage(tr("Please give the calendar's address, such as webcal://example.org/holidays.ics."), MB_ICONWARNING);
+    SubscriptionAddress->setFocus();
+    return false;
+  }
+  const QString address = typed.contains("://") ? typed : "https://" + typed;
+  // The same calendar twice would show its events twice.
+  const QUrl meant = ::Subscriptions::AddressOf(address);
+  bool known = false;
+  for (const QString& other : subscriptions()) known = known || ::Subscriptions::AddressOf(other) == meant;
+  if (!known) Subscriptions->addItem(address);
+  Subscriptions->setCurrentRow(subscriptions().indexOf(address));
+  SubscriptionAddress->clear();
+  return true;
+}
+
+void TSyncForm::RemoveSubscriptionClick() {
+  delete Subscriptions->takeItem(Subscriptions->currentRow());
+  enableSubscriptionButtons();
+}
+
+void TSyncForm::ShowSubscriptionStatus(const QString& status) {
+  SubscriptionStatus->setText(status);
+  SubscriptionStatus->setVisible(!status.isEmpty());
+}
 
 Secrets& TSyncForm::keyring() const { return Keyring != nullptr ? *Keyring : SystemSecrets(); }
 
@@ -113,11 +167,31 @@ bool TSyncForm::gather(SyncSettings& settings) {
   settings.user = user;
   settings.calendarUrl = calendar;
   settings.plainHttpConfirmed = consent;
+  settings.subscriptions = subscriptions();
   return true;
 }
 
 void TSyncForm::btnSaveClick() {
+  // An address typed and not added yet is meant to be kept too.
+  if (!AddSubscriptionClick()) return;
   SyncSettings settings;
+  // Calendars to subscribe to need no account of the own.
+  const bool subscriptionsAlone = loaded_.serverAddress.isEmpty() && loaded_.user.isEmpty() &&
+                                  ServerAddress->text().trimmed().isEmpty() && UserName->text().trimmed().isEmpty() &&
+                                  Password->text().isEmpty();
+  if (subscriptionsAlone) {
+    settings = loaded_;
+    settings.subscriptions = subscriptions();
+    try {
+      settings.Save();
+    } catch (const std::exception& failure) {
+      ShowMessage(tr("The settings were not saved: %1").arg(TApplication::MessageOf(failure)), MB_ICONERROR);
+      return;
+    }
+    loaded_ = settings;
+    accept();
+    return;
+  }
   if (!gather(settings)) return;
   const QString password = Password->text();
   const bool sameAccount = loaded_.Configured() && settings.serverAddress == loaded_.serverAddress &&

@@ -18,6 +18,7 @@ class TSyncForm;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QLocale;
 class QPushButton;
 class Secrets;
@@ -36,6 +37,13 @@ class TSyncForm : public QDialog {
   QLabel* FindResult;
   QLabel* LastSync;
   QPushButton* SyncNow;
+  // The .ics addresses subscribed to, added and removed here, saved with
+  // the rest.
+  QListWidget* Subscriptions;
+  QLineEdit* SubscriptionAddress;
+  QPushButton* AddSubscription;
+  QPushButton* RemoveSubscription;
+  QLabel* SubscriptionStatus;
   QPushButton* btnSave;
   QPushButton* btnCancel;
 
@@ -74,6 +82,12 @@ class TSyncForm : public QDialog {
   // or the keyring refuses.
   void btnSaveClick();
   void ShowLastSync();
+  // Takes the address typed into the list; false with a message where it
+  // is no web address.
+  bool AddSubscriptionClick();
+  void RemoveSubscriptionClick();
+  // Why the subscribed calendars were not fetched last; empty when they were.
+  void ShowSubscriptionStatus(const QString& status);
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -82,6 +96,8 @@ class TSyncForm : public QDialog {
   Secrets& keyring() const;
   // What the fields say, checked; false with a message shown where not.
   bool gather(SyncSettings& settings);
+  QStringList subscriptions() const;
+  void enableSubscriptionButtons();
   // Asks whether to trust the certificate; pins it where the user says yes.
   bool pin(const UntrustedCertificate& certificate);
   std::unique_ptr<Ui::TSyncForm> ui;

@@ -133,8 +133,12 @@ void takeOccurrence(icalcomponent*, struct icaltime_span* span, void* data) {
 }  // namespace
 
 std::vector<PeerEvent> EventMapping::PeerEventsOn(const QByteArray& ics, const QDate& day) const {
+  if (Read(ics).memo) return {};
+  return EventsOn(ics, day);
+}
+
+std::vector<PeerEvent> EventMapping::EventsOn(const QByteArray& ics, const QDate& day) const {
   std::vector<PeerEvent> found;
-  if (Read(ics).memo) return found;
   const Component root = parsed(ics);
   // Two days either side hold every zone's occurrences of the day; each is
   // then placed on the user's days.

@@ -48,6 +48,9 @@ class EventMapping {
   // The events of the resource that happen on the day (recurring ones
   // expanded), unless the resource is the memo of a slot.
   std::vector<PeerEvent> PeerEventsOn(const QByteArray& ics, const QDate& day) const;
+  // Every event of the calendar that happens on the day, as a subscribed
+  // calendar's are shown: none of them is a memo.
+  std::vector<PeerEvent> EventsOn(const QByteArray& ics, const QDate& day) const;
 
  private:
   QTimeZone zone_;

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTimeEdit>
 #include <QTextDocument>
 #include <QTimer>
@@ -82,6 +83,25 @@ class DaySheetTest : public FormsFixture {
 
   QFileSystemWatcher* watcher() const { return CurrentSession().RecordWatch().findChild<QFileSystemWatcher*>(); }
 
+  // Events as "16 05:15 Deploy" or "15 all Holiday", for the days of
+  // December 2026, as a calendar would give them.
+  static DaySheet::PeerSource sourceOf(const QStringList& events) {
+    return [events](const QDate& day) {
+      std::vector<PeerEvent> found;
+      for (const QString& event : events) {
+        const QStringList parts = event.split(' ');
+        if (QDate(2026, 12, parts[0].toInt()) != day) continue;
+        found.push_back({parts[1] == "all" ? QTime() : QTime::fromString(parts[1], "HH:mm"), parts.mid(2).join(' ')});
+      }
+      return found;
+    };
+  }
+  QString plainTipOf(int row) const {
+    QTextDocument tip;
+    tip.setHtml(grid()->item(row, 1)->data(Qt::ToolTipRole).toString());
+    return tip.toPlainText();
+  }
+
  private slots:
   void init() {
     setUpHome();
@@ -90,6 +110,99 @@ class DaySheetTest : public FormsFixture {
     QVERIFY(QTest::qWaitForWindowExposed(Form1));
   }
   void cleanup() { tearDown(); }
+
+  // Others' events: in the tooltip of the slot of their hour, below a memo
+  // the slot has, and all of the day's in the line below the grid.
+  void othersEventsShowInTheirSlotsAndTheLineBelow_data() {
+    QTest::addColumn<bool>("night");
+    QTest::addColumn<QStringList>("calendar");
+    QTest::addColumn<QStringList>("subscribed");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("tip");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("half past nine, a holiday")
+        << false << QStringList{"15 09:30 Stand-up", "15 all Holiday"} << QStringList{} << 2 << "09:30 Stand-up"
+        << "Also today: 09:30 Stand-up, All day: Holiday";
+    QTest::newRow("below the slot's memo") << false << QStringList{"15 08:45 Review"} << QStringList{} << 1
+                                           << "Call back Mr Rossi\nabout the invoice\n08:45 Review"
+                                           << "Also today: 08:45 Review";
+    QTest::newRow("two sources by time") << false << QStringList{"15 10:45 Wrap-up", "15 all Holiday"}
+                                         << QStringList{"15 10:00 Board", "15 all Fair"} << 3
+                                         << "10:00 Board\n10:45 Wrap-up"
+                                         << "Also today: 10:00 Board, 10:45 Wrap-up, All day: Holiday, All day: Fair";
+    QTest::newRow("another day's are not shown")
+        << false << QStringList{"14 09:30 Stand-up", "16 all Holiday"} << QStringList{} << 2 << ""
+        << "";
+    QTest::newRow("the night's small hours are the next day's")
+        << true << QStringList{"16 05:15 Deploy", "15 05:15 Too early"} << QStringList{} << 10 << "05:15 Deploy"
+        << "Also today: 05:15 Too early";
+    QTest::newRow("the night view, the evening")
+        << true << QStringList{"15 20:30 Dinner"} << QStringList{} << 1 << "20:30 Dinner"
+        << "Also today: 20:30 Dinner";
+    QTest::newRow("nothing") << false << QStringList{} << QStringList{} << 2 << ""
+                             << "";
+  }
+  void othersEventsShowInTheirSlotsAndTheLineBelow() {
+    QFETCH(bool, night);
+    QFETCH(QStringList, calendar);
+    QFETCH(QStringList, subscribed);
+    QFETCH(int, row);
+    QFETCH(QString, tip);
+    QFETCH(QString, line);
+    storeMemo(15, 8, "Call back Mr Rossi\r\nabout the invoice");
+    const int height = Form1->height();
+    Form1->MonthCalendar1->setSelectedDate(QDate(2026, 12, 15));
+    if (night) QTest::mouseClick(Form1->Image4, Qt::LeftButton);
+    QCOMPARE(Form1->NightView(), night);
+    CurrentSession().Sheet().AddPeerSource(sourceOf(calendar));
+    CurrentSession().Sheet().AddPeerSource(sourceOf(subscribed));
+    Form1->ShowDay(EncodeDate(2026, 12, 15));
+    QCOMPARE(plainTipOf(row), tip);
+    for (int other = 0; other < 12; ++other) {
+      if (other == row) continue;
+      const QString expected = !night && other == 1 ? "Call back Mr Rossi\nabout the invoice" : "";
+      QCOMPARE(plainTipOf(other), expected);
+    }
+    QCOMPARE(Form1->AlsoToday->accessibleName(), line);
+    QCOMPARE(Form1->AlsoToday->isVisible(), !line.isEmpty());
+    if (line.isEmpty()) {
+      QCOMPARE(Form1->height(), height);
+      return;
+    }
+    QVERIFY(Form1->height() > height);
+    // Below the grid, inside the window, above the status bar.
+    const QRect shown(Form1->AlsoToday->mapTo(Form1, QPoint(0, 0)), Form1->AlsoToday->size());
+    QVERIFY(shown.top() >= Form1->StringGrid1->mapTo(Form1, QPoint(0, Form1->StringGrid1->height())).y());
+    QVERIFY(shown.bottom() < Form1->StatusBar1->mapTo(Form1, QPoint(0, 0)).y());
+    if (fontsMeasureText() && Form1->AlsoToday->text() == line)
+      QVERIFY(Form1->AlsoToday->fontMetrics().horizontalAdvance(line) <= Form1->AlsoToday->width());
+    // A line too long for the window ends in "…"; its tooltip has them all.
+    if (Form1->AlsoToday->text() != line) {
+      QVERIFY(Form1->AlsoToday->text().endsWith(QChar(0x2026)));
+      QVERIFY(!Form1->AlsoToday->toolTip().isEmpty());
+    }
+  }
+
+  // New copies of a calendar show at once; a day without events takes the
+  // line and the room it took away again.
+  void theLineFollowsTheEventsAndGoesWithThem() {
+    const int height = Form1->height();
+    auto events = std::make_shared<std::vector<PeerEvent>>();
+    CurrentSession().Sheet().AddPeerSource(
+        [events](const QDate& day) { return day == QDate(2026, 12, 15) ? *events : std::vector<PeerEvent>{}; });
+    Form1->MonthCalendar1->setSelectedDate(QDate(2026, 12, 15));
+    QVERIFY(!Form1->AlsoToday->isVisible());
+    events->push_back({QTime(9, 30), "Stand-up"});
+    CurrentSession().Sheet().TellPeerEventsChanged();
+    QCOMPARE(Form1->AlsoToday->accessibleName(), QString("Also today: 09:30 Stand-up"));
+    if (fontsMeasureText()) QCOMPARE(Form1->AlsoToday->text(), QString("Also today: 09:30 Stand-up"));
+    QCOMPARE(plainTipOf(2), QString("09:30 Stand-up"));
+    QVERIFY(Form1->height() > height);
+    Form1->MonthCalendar1->setSelectedDate(QDate(2026, 12, 16));
+    QVERIFY(!Form1->AlsoToday->isVisible());
+    QCOMPARE(plainTipOf(2), QString());
+    QCOMPARE(Form1->height(), height);
+  }
 
   void startShowsTodayAndItsMemos() {
     tearDown();

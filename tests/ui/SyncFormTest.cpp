@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
@@ -337,6 +338,77 @@ class SyncFormTest : public FormsFixture {
     QCOMPARE(runs, 1);
     const QString when = form_->locale().toString(QDateTime(QDate(2027, 1, 2), QTime(9, 30)), QLocale::ShortFormat);
     QCOMPARE(form_->LastSync->text(), when + ": 3 sent, 2 received, 0 merged, 0 failed");
+  }
+
+  // The calendars subscribed to: added, a second time not, removed, and
+  // saved with the account; the dialog shows them again.
+  void subscriptionsAreAddedRemovedAndSavedWithTheAccount() {
+    open();
+    fill("https://cal.example.org/", "ann", password);
+    QVERIFY(!form_->AddSubscription->isEnabled());
+    QVERIFY(!form_->RemoveSubscription->isEnabled());
+    for (const QString& typed : QStringList{"webcal://example.org/holidays.ics", "intranet.example.com/team.ics",
+                                            "https://example.org/fairs.ics", "WEBCAL://example.org/holidays.ics"}) {
+      QTest::keyClicks(form_->SubscriptionAddress, typed);
+      QVERIFY(form_->AddSubscription->isEnabled());
+      QTest::mouseClick(form_->AddSubscription, Qt::LeftButton);
+      QCOMPARE(form_->SubscriptionAddress->text(), QString());
+    }
+    QCOMPARE(form_->Subscriptions->count(), 3);
+    form_->Subscriptions->setCurrentRow(2);
+    QVERIFY(form_->RemoveSubscription->isEnabled());
+    QTest::mouseClick(form_->RemoveSubscription, Qt::LeftButton);
+    save();
+    QVERIFY(!form_->isVisible());
+    QCOMPARE(shown.size(), 0);
+    const QStringList expected{"webcal://example.org/holidays.ics", "https://intranet.example.com/team.ics"};
+    QCOMPARE(SyncSettings::Load().subscriptions, expected);
+    open();
+    QCOMPARE(form_->Subscriptions->count(), 2);
+    QCOMPARE(form_->Subscriptions->item(0)->text(), expected[0]);
+    QCOMPARE(form_->Subscriptions->item(1)->text(), expected[1]);
+  }
+
+  // Holidays alone need no server: an address typed, not yet added, is
+  // saved by Save, and no password is asked for.
+  void subscriptionsAloneNeedNoAccount() {
+    open();
+    QTest::keyClicks(form_->SubscriptionAddress, "webcal://example.org/holidays.ics");
+    save();
+    QVERIFY(!form_->isVisible());
+    QCOMPARE(shown.size(), 0);
+    QCOMPARE(keyring_.stores, 0);
+    const SyncSettings settings = SyncSettings::Load();
+    QCOMPARE(settings.subscriptions, QStringList{"webcal://example.org/holidays.ics"});
+    QVERIFY(!settings.Configured());
+  }
+
+  void aSubscriptionThatIsNoWebAddressIsRefused_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("ftp") << "ftp://example.org/holidays.ics";
+    QTest::newRow("no host") << "webcal:///holidays.ics";
+    QTest::newRow("a file") << "file:///home/ann/holidays.ics";
+  }
+  void aSubscriptionThatIsNoWebAddressIsRefused() {
+    QFETCH(QString, typed);
+    open();
+    QTest::keyClicks(form_->SubscriptionAddress, typed);
+    QTest::mouseClick(form_->AddSubscription, Qt::LeftButton);
+    QCOMPARE(form_->Subscriptions->count(), 0);
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown[0].text.startsWith("Please give the calendar's address"), qPrintable(shown[0].text));
+    QCOMPARE(form_->SubscriptionAddress->text(), typed);
+    save();
+    QVERIFY(form_->isVisible());
+    QVERIFY(!QFile::exists(SyncSettings::FileName()));
+  }
+
+  void whyTheSubscriptionsWereNotFetchedShows() {
+    open();
+    QVERIFY(!form_->SubscriptionStatus->isVisible());
+    form_->ShowSubscriptionStatus("example.org: server not reachable");
+    QVERIFY(form_->SubscriptionStatus->isVisible());
+    QCOMPARE(form_->SubscriptionStatus->text(), QString("example.org: server not reachable"));
   }
 
   // A certificate this computer does not trust: its fingerprint shown, and
