@@ -121,8 +121,7 @@ void Exchanger::both(const QString& uid, const QDateTime& slot, const QString& l
   }
   // A merge the server holds already, from a sync broken off before its
   // state was kept: the memo takes it.
-  if (remote.reading.slot == slot &&
-      ComparableMemo(server).startsWith(ComparableMemo(local) + "\n" + SyncEngine::ServerMarker())) {
+  if (remote.reading.slot == slot && SyncEngine::IsMergeOf(ComparableMemo(server), ComparableMemo(local))) {
     const AgreedEvent agreed{remote.href, remote.etag, slot, AgreedHashOf(server)};
     change(slot, local, server, uid, &agreed);
     ++plan_.result.received;
@@ -412,8 +411,17 @@ SyncEngine::SyncEngine(DaySheet& sheet, EventMapping mapping, QString collection
   state_.collection = collection_;
 }
 
-QString SyncEngine::ServerMarker() {
-  return QCoreApplication::translate("SyncEngine", "\u2014 changed on the server: ");
+namespace {
+const char* const serverMarkerText = QT_TRANSLATE_NOOP("SyncEngine", "\u2014 changed on the server: ");
+}  // namespace
+
+QString SyncEngine::ServerMarker() { return QCoreApplication::translate("SyncEngine", serverMarkerText); }
+
+bool SyncEngine::IsMergeOf(const QString& merged, const QString& local) {
+  // The merge may have been written in the language of an earlier start.
+  for (const QString& marker : {ServerMarker(), QString::fromUtf8(serverMarkerText)})
+    if (merged.startsWith(local + "\n" + marker)) return true;
+  return false;
 }
 
 MemoSnapshot SyncEngine::Snapshot() const {

@@ -83,6 +83,9 @@ class SyncEngine {
 
   // The marked line that brings the server's text below the memo's.
   static QString ServerMarker();
+  // Whether the text is the local one with the server's below its marker,
+  // in this language or in the one the marker's text is written in.
+  static bool IsMergeOf(const QString& merged, const QString& local);
 
  private:
   DaySheet& sheet_;

@@ -3,6 +3,7 @@
 // memos, and the record file's bytes and character set afterwards.
 #include <QCoreApplication>
 #include <QTest>
+#include <QTranslator>
 #include <QTimeZone>
 #include <memory>
 #include <thread>
@@ -39,6 +40,17 @@ QByteArray phoneEvent(const QString& uid, const QString& start, const QString& e
 }
 
 }  // namespace
+
+// A language whose marker above the server's text is another.
+class OtherMarker : public QTranslator {
+ public:
+  bool isEmpty() const override { return false; }
+  QString translate(const char* context, const char* source, const char*, int) const override {
+    if (qstrcmp(context, "SyncEngine") == 0 && QString::fromUtf8(source).startsWith("\u2014 changed"))
+      return "\u2014 auf dem Server ge\u00e4ndert: ";
+    return QString();
+  }
+};
 
 class SyncEngineTest : public QObject {
   Q_OBJECT
@@ -362,11 +374,14 @@ class SyncEngineTest : public QObject {
   // next start neither doubles the event nor loses the memo.
   void interruptedAfterThePut_data() {
     QTest::addColumn<bool>("conflict");
-    QTest::newRow("a new memo") << false;
-    QTest::newRow("a merge") << true;
+    QTest::addColumn<bool>("otherLanguage");
+    QTest::newRow("a new memo") << false << false;
+    QTest::newRow("a merge") << true << false;
+    QTest::newRow("a merge, started again in another language") << true << true;
   }
   void interruptedAfterThePut() {
     QFETCH(bool, conflict);
+    QFETCH(bool, otherLanguage);
     const QString marker = "\n\u2014 changed on the server: ";
     QString expected = "Standup";
     if (conflict) {
@@ -384,7 +399,9 @@ class SyncEngineTest : public QObject {
     QCOMPARE(server->events.size(), std::size_t(1));
     QCOMPARE(FileExists(stateFile()) ? ReadFileBytes(stateFile()) : AnsiString(), stateBefore);
 
-    // The program starts again.
+    // The program starts again, perhaps in another language.
+    OtherMarker german;
+    if (otherLanguage) QCoreApplication::installTranslator(&german);
     newEngine();
     const SyncResult again = sync();
     QCOMPARE(again.failed, 0);
