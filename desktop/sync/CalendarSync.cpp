@@ -32,8 +32,9 @@ CalendarSync::~CalendarSync() {
   // A server that does not answer must not hold up the end of the
   // program. What was written there without the state kept is found again
   // by the next sync, which neither loses nor doubles a memo for it; the
-  // thread ends with the process.
+  // thread goes when it ends, or with the process.
   worker_->setParent(nullptr);
+  connect(worker_, &QThread::finished, worker_, &QObject::deleteLater);
   worker_ = nullptr;
 }
 

@@ -45,6 +45,8 @@ class CalendarSync : public QObject {
   void SetPasswordReader(PasswordReader reader) { passwords_ = std::move(reader); }
   // How long the end of the program waits for a sync that runs.
   void SetQuitWait(int milliseconds) { quitWaitMs_ = milliseconds; }
+  // The thread of the exchange that runs; none between syncs.
+  QThread* Worker() const { return worker_; }
 
   // Starts the schedule where sync is set up, and stops it where not: at
   // program start, and again when the settings changed.

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QSemaphore>
 #include <QSignalSpy>
+#include <QPointer>
 #include <QTest>
 #include <QTimeZone>
 #include <atomic>
@@ -267,10 +268,13 @@ class CalendarSyncTest : public QObject {
     sync->SetQuitWait(100);
     sync->SyncNow();
     QVERIFY(entered.tryAcquire(1, 5000));
+    const QPointer<QThread> worker = sync->Worker();
+    QVERIFY(worker != nullptr);
     sync.reset();
-    // The worker ends once let go; nothing of it is applied any more.
+    QVERIFY(worker != nullptr);
+    // The worker ends once let go, and goes; nothing of it is applied.
     gate.release();
-    QTest::qWait(100);
+    QTRY_VERIFY_WITH_TIMEOUT(worker.isNull(), 10000);
     QVERIFY(memoAt(9).isEmpty());
   }
 };
