@@ -125,7 +125,8 @@ test-windows: windows
 	$(WINESERVER) -k 2>/dev/null; \
 	[ $$result = 0 ] && echo "Windows core tests passed under $$($(WINE) --version)" || echo "Windows core tests FAILED under Wine"; \
 	[ $$result = 0 ] || exit $$result; \
-	WINEPATH="$$($(WINE) winepath -w $(QT_WINDOWS)/bin)" WINEQT_PLUGIN_PATH="$$($(WINE) winepath -w $(QT_WINDOWS)/plugins)" \
+	WINEPATH="$$($(WINE) winepath -w $(QT_WINDOWS)/bin);$$($(WINE) winepath -w $(DEPS_WINDOWS)/bin)" \
+	  WINEQT_PLUGIN_PATH="$$($(WINE) winepath -w $(QT_WINDOWS)/plugins)" \
 	  WINEQT_QPA_PLATFORM=offscreen WINEQT_FORCE_STDERR_LOGGING=1 \
 	  $(WINE) $(WINDOWS_BUILD)/tests/WindowsBackendsTest.exe; result=$$?; \
 	$(WINESERVER) -k 2>/dev/null; \
